@@ -1,0 +1,142 @@
+// The DOS services KARTO and WANDLER are written against, with DOS results.
+//
+// Names are DOS paths in CP437: an optional drive letter ("A:".."J:"), backslashes,
+// 8.3 components, "." and "..", matched without regard to case. A path without a
+// drive is on the current drive, a path without a leading backslash is relative to
+// that drive's current directory. Every call returns 0 or a DOS error number (the
+// constants below); none of them throws or shows anything.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// DOS error numbers and critical-error codes as the run-time library reports them.
+enum Error : uint16_t {
+  kOk = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInsufficientMemory = 8,
+  kInvalidAccess = 12,
+  kInvalidDrive = 15,
+  kRemoveCurrentDirectory = 16,
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kWriteProtected = 150,
+  kUnknownUnit = 151,
+  kNotReady = 152,
+  kUnknownCommand = 153,
+  kCrcError = 154,
+  kBadRequestLength = 155,
+  kSeekError = 156,
+  kUnknownMedia = 157,
+  kSectorNotFound = 158,
+  kOutOfPaper = 159,
+  kWriteFault = 160,
+  kReadFault = 161,
+  kGeneralFailure = 162,
+};
+
+// Attribute bits of directory entries and of find-first masks.
+enum Attribute : uint8_t {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kVolumeLabel = 0x08,
+  kDirectory = 0x10,
+  kArchive = 0x20,
+};
+
+using Handle = int16_t;
+inline constexpr Handle kNoHandle = -1;
+
+enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class SeekOrigin : uint8_t { kBegin = 0, kCurrent = 1, kEnd = 2 };
+
+// ---- File handles (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h, 45h, 57h) ----
+uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle);
+uint16_t Open(std::string_view path, OpenMode mode, Handle& handle);
+uint16_t Close(Handle handle);
+// A short count at the end of the file is not an error.
+uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred);
+// Writing 0 bytes cuts the file at the current position, as DOS does.
+uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& transferred);
+uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& position);
+uint16_t Duplicate(Handle handle, Handle& copy);
+uint16_t GetFileTime(Handle handle, uint16_t& time, uint16_t& date);
+uint16_t SetFileTime(Handle handle, uint16_t time, uint16_t date);
+
+// ---- Names (41h, 43h, 56h) ----
+uint16_t Delete(std::string_view path);
+uint16_t Rename(std::string_view from, std::string_view to);  // also moves within a drive
+uint16_t GetAttributes(std::string_view path, uint8_t& attributes);
+uint16_t SetAttributes(std::string_view path, uint8_t attributes);
+
+// ---- Find first / find next (4Eh, 4Fh) ----
+// The mask is a path whose last part may hold "*" and "?". An entry is skipped when
+// it has a directory, volume, system or hidden bit that the search attributes lack;
+// a search for the volume label alone (08h) returns only the label.
+struct SearchState;
+struct FindData {
+  std::string name;  // 8.3 name as DOS shows it ("FILE.TXT", "SUBDIR", ".", "..")
+  uint8_t attributes = 0;
+  uint16_t time = 0;  // DOS packed time
+  uint16_t date = 0;  // DOS packed date
+  uint32_t size = 0;
+  std::shared_ptr<SearchState> state;  // the position of the search
+};
+uint16_t FindFirst(std::string_view mask, uint8_t attributes, FindData& found);
+uint16_t FindNext(FindData& found);  // kNoMoreFiles at the end
+
+// ---- Drives and directories (0Eh, 19h, 39h, 3Ah, 3Bh, 47h) ----
+// Drive numbers: 0 = A .. 9 = J where a call takes "the drive"; calls that take
+// "0 = default" say so.
+uint8_t GetCurrentDrive();
+uint16_t SetCurrentDrive(uint8_t drive);
+// The current directory of a drive (0 = default, 1 = A) without drive and leading
+// backslash, upper case, as DOS 47h gives it: "" at the root, "KAT\\ALT" below.
+uint16_t GetCurrentDirectory(uint8_t drive, std::string& path);
+uint16_t ChangeDirectory(std::string_view path);  // also changes a drive's directory
+uint16_t MakeDirectory(std::string_view path);
+uint16_t RemoveDirectory(std::string_view path);
+
+// ---- Disk facts (36h, 4408h, 440Eh, 6900h, FCB label calls, 30h) ----
+// Bytes in all and free on a drive (0 = default, 1 = A); -1 when it is not ready or
+// not a drive. Counts above 2^31 - 1 are clamped.
+int32_t DiskCapacity(uint8_t drive);
+int32_t DiskFree(uint8_t drive);
+uint16_t IsRemovable(uint8_t drive, bool& removable);  // drive 0 = default, 1 = A
+uint16_t GetSerialNumber(uint8_t drive, uint32_t& serial);
+// Volume label (the label entry of the root directory), read through FindFirst with
+// attribute 08h; written as the extended-FCB calls do: delete the old entry, create
+// the new one.
+uint16_t DeleteVolumeLabel(uint8_t drive);
+uint16_t CreateVolumeLabel(uint8_t drive, std::string_view label);
+inline constexpr uint8_t kDosMajorVersion = 5;
+inline constexpr uint8_t kDosMinorVersion = 0;
+
+// True when the drive letter (0 = A) is mapped to a place (ready or not).
+bool IsDriveMapped(uint8_t drive);
+
+// ---- Full names ----
+// Expands a DOS path to "D:\DIR\NAME.EXT" against the current drive and directory,
+// upper case, with "." and ".." resolved. Fails with kInvalidDrive or kPathNotFound
+// when the name cannot be a DOS path.
+uint16_t FullPath(std::string_view path, std::string& full);
+
+// ---- Fault injection for tests ----
+// When set, every handle read and write (and create/open) first asks the injector;
+// a non-zero answer fails that call with the returned DOS error number without
+// touching the file. Tests use it to simulate a full disk or a pulled diskette.
+enum class Operation : uint8_t { kCreate, kOpen, kRead, kWrite };
+using FaultInjector = uint16_t (*)(Operation operation, Handle handle);
+void SetFaultInjector(FaultInjector injector);  // nullptr switches it off
+
+}  // namespace dos

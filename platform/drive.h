@@ -1,0 +1,80 @@
+// A drive letter's place: a host directory tree or a diskette image.
+//
+// The DOS services (dos.h) resolve names, the current directory and the find-first
+// rules once, and hand each drive absolute, normalised paths: "\" for the root,
+// otherwise "\DIR\SUB\NAME.EXT" in upper-case CP437 with no "." or "..". A drive
+// answers with DOS error numbers (dos::Error).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace dos {
+
+struct DirEntry {
+  std::string name;  // 8.3 name as DOS shows it, upper case CP437 ("README.TXT")
+  uint8_t attributes = 0;
+  uint16_t time = 0;  // DOS packed time and date
+  uint16_t date = 0;
+  uint32_t size = 0;  // clamped to 2^31 - 1
+};
+
+// One open file of a drive. Positions are kept by the DOS handle table, not here.
+class DriveFile {
+ public:
+  virtual ~DriveFile() = default;
+  virtual uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) = 0;
+  virtual uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length,
+                           uint32_t& transferred) = 0;
+  virtual uint16_t Size(uint32_t& size) = 0;
+  virtual uint16_t Truncate(uint32_t size) = 0;
+  // Make written data durable (what DOS does when a duplicate handle is closed).
+  virtual uint16_t Commit() = 0;
+  virtual uint16_t GetTime(uint16_t& time, uint16_t& date) = 0;
+  virtual uint16_t SetTime(uint16_t time, uint16_t date) = 0;
+};
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // kOk when the diskette (image or directory) is there, else kNotReady. A drive
+  // notices here that its diskette was changed and forgets what it had cached.
+  virtual uint16_t Check() = 0;
+
+  // Every entry of a directory in directory order, with "." and ".." in
+  // subdirectories and the volume label entry in the root, as DOS stores them.
+  virtual uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) = 0;
+  virtual uint16_t Stat(const std::string& path, DirEntry& entry) = 0;
+
+  virtual uint16_t OpenFile(const std::string& path, OpenMode mode,
+                            std::unique_ptr<DriveFile>& file) = 0;
+  // Creates or truncates a file.
+  virtual uint16_t CreateFile(const std::string& path, uint8_t attributes,
+                              std::unique_ptr<DriveFile>& file) = 0;
+  virtual uint16_t DeleteFile(const std::string& path) = 0;
+  virtual uint16_t Rename(const std::string& from, const std::string& to) = 0;
+  virtual uint16_t MakeDirectory(const std::string& path) = 0;
+  virtual uint16_t RemoveDirectory(const std::string& path) = 0;
+  virtual uint16_t SetAttributes(const std::string& path, uint8_t attributes) = 0;
+
+  // Bytes in all and free (not clamped here).
+  virtual uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) = 0;
+  virtual uint16_t GetSerialNumber(uint32_t& serial) = 0;
+  virtual uint16_t DeleteVolumeLabel() = 0;
+  virtual uint16_t CreateVolumeLabel(std::string_view label) = 0;
+  virtual bool IsRemovable() const = 0;
+};
+
+// Puts a drive behind a letter (0 = A .. 9 = J), replacing what was there; nullptr
+// unmaps the letter. Resets that drive's current directory to the root.
+void MountDrive(uint8_t drive, std::unique_ptr<Drive> place);
+Drive* MountedDrive(uint8_t drive);  // nullptr when the letter is not mapped
+void UnmountAllDrives();
+
+}  // namespace dos
