@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,11 @@ struct VideoMemory {
   }
 };
 
-// The one screen of the program.
+// The one screen of the program. It starts as the BIOS leaves it: blanks in
+// attribute 07h, the cursor at (1, 1) with its normal shape.
 VideoMemory& Video();
+// Puts the screen back to that state (tests start each case with it).
+void ResetVideo();
 
 // A BIOS key: scan code in the high byte, character in the low byte. Extended keys
 // (F1..F10, cursor block, Alt-letters ...) have character 0.
@@ -49,6 +53,33 @@ constexpr BiosKey MakeKey(uint8_t scan, uint8_t character) {
 }
 constexpr uint8_t KeyChar(BiosKey key) { return static_cast<uint8_t>(key & 0xFF); }
 constexpr uint8_t KeyScan(BiosKey key) { return static_cast<uint8_t>(key >> 8); }
+
+// The keys KARTO acts on, as a US BIOS keyboard delivers them.
+inline constexpr BiosKey kKeyEnter = MakeKey(0x1C, 13);
+inline constexpr BiosKey kKeyEscape = MakeKey(0x01, 27);
+inline constexpr BiosKey kKeyTab = MakeKey(0x0F, 9);
+inline constexpr BiosKey kKeyShiftTab = MakeKey(0x0F, 0);
+inline constexpr BiosKey kKeyBackspace = MakeKey(0x0E, 8);
+constexpr BiosKey FunctionKey(int n) {  // F1..F10
+  return MakeKey(static_cast<uint8_t>(0x3A + n), 0);
+}
+inline constexpr BiosKey kKeyF1 = FunctionKey(1);
+inline constexpr BiosKey kKeyHome = MakeKey(0x47, 0);
+inline constexpr BiosKey kKeyUp = MakeKey(0x48, 0);
+inline constexpr BiosKey kKeyPageUp = MakeKey(0x49, 0);
+inline constexpr BiosKey kKeyLeft = MakeKey(0x4B, 0);
+inline constexpr BiosKey kKeyRight = MakeKey(0x4D, 0);
+inline constexpr BiosKey kKeyEnd = MakeKey(0x4F, 0);
+inline constexpr BiosKey kKeyDown = MakeKey(0x50, 0);
+inline constexpr BiosKey kKeyPageDown = MakeKey(0x51, 0);
+inline constexpr BiosKey kKeyInsert = MakeKey(0x52, 0);
+inline constexpr BiosKey kKeyDelete = MakeKey(0x53, 0);
+inline constexpr BiosKey kKeyCtrlLeft = MakeKey(0x73, 0);
+inline constexpr BiosKey kKeyCtrlRight = MakeKey(0x74, 0);
+// Alt and a letter A..Z (by its US key position), character 0.
+BiosKey AltKey(char letter);
+// Ctrl and a letter A..Z: the control character with the letter's scan code.
+BiosKey CtrlKey(char letter);
 
 class Presenter {
  public:
@@ -73,6 +104,9 @@ void SetPresenter(std::unique_ptr<Presenter> presenter);
 Presenter& CurrentPresenter();
 
 // ---- BIOS services over the current presenter ----
+// "Wait until a key is waiting, then discard it" is BiosReadKey() followed by
+// BiosFlushKeyboard(); do not poll BiosKeyWaiting() in a loop, which never ends
+// under the headless presenter.
 BiosKey BiosReadKey();    // INT 16h/00h: shows the screen first, then waits
 bool BiosKeyWaiting();    // INT 16h/01h: non-blocking
 void BiosFlushKeyboard(); // DOS 0Ch: discards waiting keys
@@ -82,7 +116,22 @@ void Bell();              // the speaker: the terminal bell
 void RefreshIfDue();
 void RefreshNow();
 
+// Thrown by the headless presenter when the code under test waits for a key and the
+// queue is empty: the test fails with this message, which holds the screen (Dump()).
+// Code under test must let it pass (no catch (...) that swallows it); a test that
+// expects the code to stop at a key wait says EXPECT_THROW(..., screen::NoMoreKeys).
+class NoMoreKeys : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Headless presenter for tests: keys are queued before the code under test runs.
+//
+//     auto owned = std::make_unique<screen::HeadlessPresenter>();
+//     auto& keys = *owned;
+//     screen::SetPresenter(std::move(owned));
+//     keys.PushText("A:"_cp);
+//     keys.Push(screen::kKeyEnter);
 class HeadlessPresenter : public Presenter {
  public:
   void Push(BiosKey key) { keys_.push_back(key); }

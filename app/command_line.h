@@ -1,0 +1,25 @@
+// The two options of KARTO's command line: -M (monochrome) and -S directory (swap).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karto {
+
+struct CommandLine {
+  bool monochrome = false;
+  std::optional<std::string> swapDirectory;  // -S, upper case, ending in "\" or ":"
+  // Set when the program must end at once (exit code 0) after writing these lines
+  // (CP437) to the console, once the screen has been given back.
+  bool endProgram = false;
+  std::vector<std::string> consoleLines;
+};
+
+// Evaluates the parameters (CP437) from the first to the last.
+CommandLine ParseCommandLine(const std::vector<std::string>& parameters);
+
+// The usage text, one line per entry.
+std::vector<std::string> UsageLines();
+
+}  // namespace karto

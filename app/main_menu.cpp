@@ -1,0 +1,194 @@
+#include "app/main_menu.h"
+
+#include <string>
+
+#include "app/config_record.h"
+#include "app/menu_commands.h"
+#include "platform/cp437.h"
+#include "ui/desktop.h"
+#include "ui/help_hook.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/menu_bar.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+// Hot keys of the bar items, used to open a neighbour after an arrow key.
+constexpr char kBarHotKeys[] = "DIRSE";
+enum BarItem { barDatei = 0, barDiskette, barDrucken, barSonstiges, barEnde, barItems };
+
+struct Entry {
+  std::string_view text;  // "~" around the hot key
+  void (*command)();
+  bool selectable = true;
+};
+
+// Remembered selections, for the whole run.
+int dateiSelection = 1, extraSelection = 1, disketteSelection = 1, druckenSelection = 1,
+    sonstigesSelection = 1;
+
+// Fills the shared record and runs the pull-down; returns RunMenu's result.
+template <std::size_t N>
+int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
+                 const Entry (&entries)[N], int selection) {
+  StartMenu(menuRecord, "", x, y, width, N);
+  for (std::size_t i = 0; i < N; ++i)
+    SetMenuEntry(menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text), entries[i].selectable);
+  arrowsClose = closeWithArrows;
+  helpContext = context;
+  RunMenu(menuRecord, true, selection);
+  return selection;
+}
+
+bool IsEntry(int result, std::size_t count) { return result >= 1 && result <= static_cast<int>(count); }
+
+// menuBarKey after leaving the pull-down of `item` with `result`.
+void LeavePullDown(int item, int result) {
+  if (result == kMenuLeft)
+    menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + barItems - 1) % barItems]);
+  else if (result == kMenuRight)
+    menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + 1) % barItems]);
+  else
+    menuBarKey = 0;
+}
+
+void MenuExtra() {
+  const Entry entries[] = {{"~D~ateimanager", CommandFileManager},
+                           {"~K~atalog wiederaufbauen", CommandRebuildCatalogue},
+                           {"~E~tikettdatei wiederaufbauen", CommandRebuildLabels}};
+  const int result = ShowPullDown(4, 6, 27, 22, false, entries, extraSelection);
+  if (!IsEntry(result, std::size(entries))) return;
+  extraSelection = result;
+  entries[result - 1].command();
+}
+
+void MenuFarbpalette() {
+  const Entry entries[] = {{"Palette ~1~", nullptr}, {"Palette ~2~", nullptr},
+                           {"Palette ~3~", nullptr}, {"~M~ono", nullptr}};
+  const int current = configRecord.paletteNumber >= 1 && configRecord.paletteNumber <= 4
+                          ? configRecord.paletteNumber : kMonoPalette;
+  const int result = ShowPullDown(30, 7, 9, 31, false, entries, current);
+  if (!IsEntry(result, std::size(entries))) return;
+  configRecord.paletteNumber = static_cast<uint8_t>(result);
+  CloseAllWindows();
+  ApplyPalette();
+  DrawDesktop();
+  UpdateStatusLine();
+}
+
+void ToggleSound() {
+  configRecord.sound = configRecord.sound ? 0 : 1;
+  soundOn = configRecord.sound != 0;
+}
+
+void OpenDatei() {
+  menuBarKey = static_cast<uint8_t>(kBarHotKeys[barDatei]);
+}
+
+}  // namespace
+
+void ApplyPalette() {
+  if (!colourScreen) configRecord.paletteNumber = kMonoPalette;
+  SetPalette(configRecord.paletteNumber);
+}
+
+void BuildMenuBar() {
+  MenuBarRecord& bar = menuBar;
+  const std::string_view items[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde"};
+  const uint8_t columns[] = {3, 10, 20, 29, 40};
+  bar = MenuBarRecord{};
+  bar.count = barItems;
+  bar.text.clear();
+  for (int i = 0; i < barItems; ++i) {
+    bar.items[i] = MarkedText(items[i]);
+    bar.columns[i] = columns[i];
+    bar.text += bar.items[i] + "  ";
+  }
+  bar.text += MarkedText("~F1~-Hilfe");
+  bar.hotKeys = std::string(kBarHotKeys) + '\0';
+  bar.exitKeys = std::string(6, '\0');
+  bar.escAllowed = false;
+  bar.keyLine = BarKeyLine();
+  bar.row = 1;
+}
+
+void MenuDatei() {
+  (void)OpenDatei;
+  const Entry entries[] = {{"~Ö~ffnen", CommandOpenCatalogue},
+                           {"~A~nlegen", CommandCreateCatalogue},
+                           {"~E~xtra", MenuExtra}};
+  for (;;) {
+    const int result = ShowPullDown(3, 2, 7, 21, true, entries, dateiSelection);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDatei, result);
+    dateiSelection = result;
+    entries[result - 1].command();
+    CloseAllWindows();
+    if (CatalogueIsOpen()) return;
+  }
+}
+
+void MenuDiskette() {
+  for (;;) {
+    const bool open = CatalogueIsOpen();
+    const bool filled = open && CatalogueDiskCount() > 0;
+    const Entry entries[] = {{"~E~inlesen", CommandReadIn, open},
+                             {"Dateien ~z~eigen", CommandShowFiles, filled},
+                             {"D~i~sketten zeigen", CommandShowDisks, filled},
+                             {"~D~ateisuche", CommandFindFiles, filled},
+                             {"~A~uflisten", CommandListFiles, filled},
+                             {"~L~öschen", CommandDeleteDiskette, filled}};
+    if (!filled) disketteSelection = 1;
+    const int result = ShowPullDown(10, 2, 16, 23, true, entries, disketteSelection);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDiskette, result);
+    disketteSelection = result;
+    entries[result - 1].command();
+    CloseAllWindows();
+  }
+}
+
+void MenuDrucken() {
+  for (;;) {
+    const bool filled = CatalogueIsOpen() && CatalogueDiskCount() > 0;
+    const Entry entries[] = {{"~D~ateiliste drucken", CommandPrintFileList, filled},
+                             {"Lis~t~e in Datei ausg.", CommandExportFileList, filled},
+                             {"~E~tikett beschriften", CommandLabels}};
+    if (!filled) druckenSelection = 3;
+    const int result = ShowPullDown(20, 2, 20, 29, true, entries, druckenSelection);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDrucken, result);
+    druckenSelection = result;
+    entries[result - 1].command();
+    CloseAllWindows();
+  }
+}
+
+void MenuSonstiges() {
+  for (;;) {
+    const Entry entries[] = {{"Feldnamen ~ä~ndern", CommandEditFieldNames},
+                             {"Archiv-~P~arameter", CommandArchiveParameters},
+                             {soundOn ? "Ton ~a~usschalten" : "Ton ~e~inschalten", ToggleSound},
+                             {"~F~arbpalette", MenuFarbpalette},
+                             {"~D~ruckbefehle", CommandPrinterCodes},
+                             {"~B~etriebssystem", CommandShell}};
+    const int result = ShowPullDown(29, 2, 16, 24, true, entries, sonstigesSelection);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barSonstiges, result);
+    sonstigesSelection = result;
+    entries[result - 1].command();
+    CloseAllWindows();
+  }
+}
+
+bool MenuEnde() {
+  const Entry entries[] = {{"KARTO ~v~erlassen", nullptr}, {"~W~eiter mit KARTO", nullptr}};
+  const int result = ShowPullDown(40, 2, 16, 27, true, entries, 2);
+  LeavePullDown(barEnde, result);
+  CloseAllWindows();
+  return result == 1;
+}
+
+}  // namespace karto

@@ -1,0 +1,25 @@
+// The main menu: the bar on row 1 and the handlers of its five pull-downs.
+#pragma once
+
+#include <cstdint>
+
+namespace karto {
+
+// Key handed to RunMenuBar in the next pass of the main loop: the hot key of the
+// neighbouring pull-down after the user left one with an arrow key, else 0.
+inline uint8_t menuBarKey = 0;
+
+// Fills the shared menu bar; again after the file manager has used it.
+void BuildMenuBar();
+
+void MenuDatei();
+void MenuDiskette();
+void MenuDrucken();
+void MenuSonstiges();
+// True when the user chose "KARTO verlassen".
+bool MenuEnde();
+
+// Applies configRecord.paletteNumber (4 on a monochrome screen).
+void ApplyPalette();
+
+}  // namespace karto

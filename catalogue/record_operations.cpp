@@ -1,0 +1,181 @@
+#include "catalogue/record_operations.h"
+
+#include <cstdlib>
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+
+namespace karto {
+
+namespace {
+
+constexpr int kFileIndexes[] = {kFileDiskNameIndex, kFileNameIndex, kFileSelectIndex};
+
+bool ShowFailure() {
+  ShowErrorText(dbError);
+  return false;
+}
+
+// Leaves a failure in the status as it was before clean-up steps changed it.
+void RestoreFailure(uint16_t code) {
+  dbOk = false;
+  dbError = code;
+}
+
+}  // namespace
+
+bool AddDiskRecord(const DiskRecord& record, int32_t& recordNumber) {
+  SelectTable(kDiskTableKind);
+  const DiskBytes bytes = ToBytes(record);
+  InsertRecord(DiskTable, recordNumber, bytes.data());
+  if (!dbOk) return ShowFailure();
+  InsertKey(DiskTable, kDiskNameIndex, recordNumber, DiskKey(record, kDiskNameIndex));
+  if (dbOk) return true;
+  const uint16_t code = dbError;
+  ShowErrorText(code);
+  FreeRecord(DiskTable, recordNumber);
+  RestoreFailure(code);
+  return false;
+}
+
+bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
+  SelectTable(kFileTableKind);
+  const FileBytes bytes = ToBytes(record);
+  InsertRecord(FileTable, recordNumber, bytes.data());
+  if (!dbOk) return false;
+  int inserted = 0;
+  for (int index : kFileIndexes) {
+    const std::string key = FileKey(record, index);
+    if (!key.empty()) InsertKey(FileTable, index, recordNumber, key);
+    if (!dbOk) break;
+    ++inserted;
+  }
+  if (dbOk) return true;
+
+  const uint16_t code = dbError;
+  for (int i = 0; i < inserted; ++i) {
+    const std::string key = FileKey(record, kFileIndexes[i]);
+    if (key.empty()) continue;
+    DeleteKey(FileTable, kFileIndexes[i], recordNumber, key);
+    if (!dbOk) {
+      // The record has keys that can no longer be taken back: going on would leave
+      // the indexes out of step with the data.
+      ShowErrorText(dbError);
+      std::exit(1);
+    }
+  }
+  FreeRecord(FileTable, recordNumber);
+  RestoreFailure(code);
+  return false;
+}
+
+bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber) {
+  SelectTable(kFileTableKind);
+  int deleted = 0;
+  for (int index : kFileIndexes) {
+    const std::string key = FileKey(record, index);
+    if (!key.empty()) DeleteKey(FileTable, index, recordNumber, key);
+    if (!dbOk) break;
+    ++deleted;
+  }
+  if (!dbOk) {
+    const uint16_t code = dbError;
+    ShowErrorText(code);
+    for (int i = 0; i < deleted; ++i) {
+      const std::string key = FileKey(record, kFileIndexes[i]);
+      if (!key.empty()) InsertKey(FileTable, kFileIndexes[i], recordNumber, key);
+    }
+    RestoreFailure(code);
+    return false;
+  }
+  FreeRecord(FileTable, recordNumber);
+  return dbOk || ShowFailure();
+}
+
+bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber) {
+  SelectTable(kDiskTableKind);
+  DeleteKey(DiskTable, kDiskNameIndex, recordNumber, diskName);
+  if (!dbOk) return ShowFailure();
+  FreeRecord(DiskTable, recordNumber);
+  return dbOk || ShowFailure();
+}
+
+bool WriteDiskAndFile(int32_t diskNumber, const DiskRecord& disk, int32_t fileNumber,
+                      const FileRecord& file) {
+  SelectTable(kDiskTableKind);
+  const DiskBytes diskBytes = ToBytes(disk);
+  WriteRecord(DiskTable, diskNumber, diskBytes.data());
+  if (!dbOk) return ShowFailure();
+  SelectTable(kFileTableKind);
+  const FileBytes fileBytes = ToBytes(file);
+  WriteRecord(FileTable, fileNumber, fileBytes.data());
+  return dbOk || ShowFailure();
+}
+
+bool ReadDiskRecord(int32_t recordNumber, DiskRecord& record) {
+  DiskBytes bytes{};
+  ReadRecord(DiskTable, recordNumber, bytes.data());
+  if (!dbOk) return false;
+  record = DiskFromBytes(bytes.data());
+  return true;
+}
+
+bool ReadFileRecord(int32_t recordNumber, FileRecord& record) {
+  FileBytes bytes{};
+  ReadRecord(FileTable, recordNumber, bytes.data());
+  if (!dbOk) return false;
+  record = FileFromBytes(bytes.data());
+  return true;
+}
+
+bool StepFileEntry(int index, bool forward, bool wholeGroup, std::string& key,
+                   int32_t& fileNumber, FileRecord& file, int32_t& diskNumber, DiskRecord& disk,
+                   bool& diskChanged) {
+  SelectTable(kFileTableKind);
+  diskChanged = false;
+  if (forward && wholeGroup)
+    FindKeyAfter(FileTable, index, fileNumber, key);
+  else if (forward)
+    NextEntry(FileTable, index, fileNumber, key);
+  else if (wholeGroup)
+    FindKeyBelow(FileTable, index, fileNumber, key);
+  else
+    PreviousEntry(FileTable, index, fileNumber, key);
+  if (!dbOk || !ReadFileRecord(fileNumber, file)) return ShowFailure();
+  if (file.diskName == currentDiskName) return true;
+
+  diskChanged = true;
+  currentDiskName = file.diskName;
+  SelectTable(kDiskTableKind);
+  FindExactKey(DiskTable, kDiskNameIndex, diskNumber, file.diskName);
+  if (!dbOk || !ReadDiskRecord(diskNumber, disk)) return ShowFailure();
+  return true;
+}
+
+bool StepDiskEntry(int index, bool forward, std::string& key, int32_t& diskNumber,
+                   DiskRecord& disk) {
+  SelectTable(kDiskTableKind);
+  if (forward)
+    NextEntry(DiskTable, index, diskNumber, key);
+  else
+    PreviousEntry(DiskTable, index, diskNumber, key);
+  if (!dbOk || !ReadDiskRecord(diskNumber, disk)) return ShowFailure();
+  currentDiskName = disk.diskName;
+  return true;
+}
+
+bool FileIndexBounds(int index, std::string& key, int32_t& firstNumber, int32_t& lastNumber) {
+  SelectTable(kFileTableKind);
+  RewindIndex(FileTable, index);
+  if (dbOk) PreviousEntry(FileTable, index, lastNumber, key);
+  if (dbOk) RewindIndex(FileTable, index);
+  if (dbOk) NextEntry(FileTable, index, firstNumber, key);
+  return dbOk || ShowFailure();
+}
+
+}  // namespace karto

@@ -1,0 +1,46 @@
+// The engine's thin layer over the DOS file handle services. Each call maps the
+// DOS result to an engine code (drive not ready always becomes 10110), records a
+// failure in dbOk/dbError and returns false; success leaves the status alone, so a
+// caller resets it once per public operation. Also used by the catalogue rebuild.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace karto {
+
+inline constexpr size_t kMaxFileNameLength = 64;
+
+struct DosFileHandle {
+  dos::Handle handle = dos::kNoHandle;  // kNoHandle while the file is closed
+  std::string name;                     // at most 64 characters
+};
+
+void DosPrepareHandle(DosFileHandle& file, std::string_view name);
+bool DosCreate(DosFileHandle& file);
+bool DosOpen(DosFileHandle& file);  // read and write
+bool DosClose(DosFileHandle& file);
+bool DosDelete(std::string_view name);
+bool DosRename(DosFileHandle& file, std::string_view newName);
+// False for a missing file without setting a code; a drive that is not ready
+// sets 10110.
+bool DosExists(std::string_view name);
+
+// Number of bytes read (0 after a failure, which is recorded).
+uint32_t DosReadSome(DosFileHandle& file, void* buffer, uint32_t length);
+bool DosReadExact(DosFileHandle& file, void* buffer, uint32_t length);
+bool DosWriteExact(DosFileHandle& file, const void* buffer, uint32_t length);
+// Seek, then transfer exactly; positions past what a DOS seek can reach fail
+// like a short transfer.
+bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buffer);
+bool DosWriteAt(DosFileHandle& file, int64_t position, uint32_t length, const void* buffer);
+bool DosWriteZeros(DosFileHandle& file, int64_t position, uint32_t length);
+bool DosFileSize(DosFileHandle& file, uint32_t& size);
+// Makes DOS write the file's buffers and directory entry.
+bool DosCommit(DosFileHandle& file);
+bool DosCopyFile(std::string_view source, std::string_view target, bool deleteSource);
+
+}  // namespace karto

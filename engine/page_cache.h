@@ -1,0 +1,54 @@
+// The page cache: one ring of page buffers shared by every open pair, replaced
+// least recently used first. A changed page reaches the disk only when its buffer
+// is taken for another page, or at a flush or close of its pair; the openFlag of
+// the data file guards the time in between.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/page_layout.h"
+#include "engine/record_file.h"
+
+namespace karto {
+
+// Buffers the cache takes unless told otherwise (about 10 MB).
+inline constexpr int kDefaultPageBuffers = 4096;
+inline constexpr int kMinPageBuffers = 8;
+
+// Allocates the ring; returns the number of buffers, or 0 with 10000 when fewer
+// than 8 were asked for or could be had (the cache is then absent). Pages still
+// changed in an earlier cache are written back first.
+int InitPageCache(int buffers = kDefaultPageBuffers);
+void ReleasePageCache();
+
+struct PageBuffer {
+  std::array<uint8_t, kMaxPageSize> page;
+  RecordFile* owner = nullptr;  // nullptr: the buffer is empty
+  int32_t pageNumber = 0;
+  uint8_t indexNumber = 0;
+  bool dirty = false;
+  int previous = 0, next = 0;  // ring links (buffer numbers)
+
+  PageView view() { return PageView(page.data(), owner->sections[indexNumber].keyLength); }
+};
+
+// The buffer holding the page (read on a miss and checked for damage: 10150), or
+// nullptr with the failure recorded.
+PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index);
+// A buffer for a newly allocated page (from the free chain or a new frame).
+PageBuffer* NewPage(RecordFile* file, int index, int32_t& pageNumber);
+inline void MarkPageDirty(PageBuffer* buffer) { buffer->dirty = true; }
+// Puts the page into its index's free chain at once and empties the buffer.
+bool FreePage(PageBuffer* buffer);
+// Writes every changed page of the pair; `drop` also empties its buffers.
+bool FlushPages(RecordFile* file, bool drop);
+// Empties the buffers of one index without writing them.
+void DropIndexPages(RecordFile* file, int index);
+
+// Byte position of a page of an index in the index file.
+inline int64_t PagePosition(const RecordFile* file, int index, int32_t pageNumber) {
+  return static_cast<int64_t>(pageNumber) * file->frameSize + file->sections[index].frameOffset;
+}
+
+}  // namespace karto

@@ -1,0 +1,334 @@
+#include "engine/record_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/index_header.h"
+#include "engine/page_cache.h"
+#include "engine/page_layout.h"
+#include "engine/status.h"
+
+namespace karto {
+namespace {
+
+// Open pairs in the order they were opened; the list owns the descriptors.
+std::vector<std::unique_ptr<RecordFile>> openFiles;
+uint32_t nextCacheId = 1;
+bool exitHandlerRegistered = false;
+
+constexpr int kOpenFlagOffset = 20;
+
+bool WriteDataHeader(RecordFile* file, uint8_t openFlag) {
+  const SectionHeader& s = file->sections[0];
+  uint8_t bytes[kDataHeaderSize];
+  StoreInt32(bytes + 0, s.freeHead);
+  StoreInt32(bytes + 4, s.freeCount);
+  StoreInt32(bytes + 8, s.slotsUsed);
+  StoreInt32(bytes + 12, s.slotSize);
+  StoreInt32(bytes + 16, file->indexCount);
+  bytes[kOpenFlagOffset] = openFlag;
+  return DosWriteAt(file->dataFile, 0, kDataHeaderSize, bytes);
+}
+
+// Values no data header written by the engine can hold.
+bool DataHeaderPossible(const SectionHeader& s) {
+  return s.slotSize >= kMinRecordLength && s.slotsUsed >= 0 && s.freeCount >= 0 &&
+         s.freeCount <= s.slotsUsed &&
+         (s.freeHead == -1 || (s.freeHead >= 1 && s.freeHead <= s.slotsUsed));
+}
+
+int64_t RecordPosition(const RecordFile* file, int32_t recordNumber) {
+  return static_cast<int64_t>(recordNumber) * file->sections[0].slotSize;
+}
+
+// Closes what is open of a pair that could not be set up; with `remove` the
+// files are deleted too. The status keeps the first failure.
+void Abandon(RecordFile* file, bool remove) {
+  const bool okBefore = dbOk;
+  const uint16_t code = dbError;
+  if (file->indexFile.handle != dos::kNoHandle) DosClose(file->indexFile);
+  if (file->dataFile.handle != dos::kNoHandle) DosClose(file->dataFile);
+  if (remove) {
+    DosDelete(file->dataFile.name);
+    if (file->indexCount > 0) DosDelete(file->indexFile.name);
+  }
+  dbOk = okBefore;
+  dbError = code;
+}
+
+bool Register(std::unique_ptr<RecordFile>& file, uint16_t code) {
+  try {
+    openFiles.push_back(std::move(file));
+  } catch (const std::bad_alloc&) {
+    return Fail(code);
+  }
+  return true;
+}
+
+auto FindOpen(const RecordFile* file) {
+  return std::find_if(openFiles.begin(), openFiles.end(),
+                      [file](const auto& open) { return open.get() == file; });
+}
+
+bool AllocateSlot(RecordFile* file, int32_t& recordNumber) {
+  SectionHeader& s = file->sections[0];
+  if (s.freeHead == -1) {
+    if (s.slotsUsed == INT32_MAX) return Fail(kShortWrite);
+    recordNumber = ++s.slotsUsed;
+    s.fromFreeChain = 0;
+  } else {
+    const int32_t head = s.freeHead;
+    if (s.freeCount <= 0 || head < 1 || head > s.slotsUsed) return Fail(kDataFileDamaged);
+    uint8_t link[4];
+    if (!DosReadAt(file->dataFile, RecordPosition(file, head), 4, link)) return false;
+    // A record in use carries 0 here: a chain that reaches one is damaged.
+    const int32_t next = LoadInt32(link);
+    if (next != -1 && (next < 1 || next > s.slotsUsed || next == head)) return Fail(kDataFileDamaged);
+    s.freeHead = next;
+    --s.freeCount;
+    s.fromFreeChain = 1;
+    recordNumber = head;
+  }
+  s.headerDirty = 1;
+  return true;
+}
+
+}  // namespace
+
+void InitRecordEngine() {
+  ResetStatus();
+  openFiles.clear();
+  ReleasePageCache();
+  if (!exitHandlerRegistered) {
+    exitHandlerRegistered = true;
+    std::atexit(CloseAllRecordFiles);
+  }
+}
+
+void CloseAllRecordFiles() {
+  uint16_t firstCode = 0;
+  std::vector<RecordFile*> files;
+  for (const auto& open : openFiles) files.push_back(open.get());
+  for (RecordFile* file : files) {
+    CloseRecordFile(file);
+    if (firstCode == 0) firstCode = dbError;
+  }
+  ResetStatus();
+  if (firstCode != 0) Fail(firstCode);
+}
+
+bool MarkModified(RecordFile* file) {
+  if (file->modified) return true;
+  const uint8_t flag = 1;
+  if (!DosWriteAt(file->dataFile, kOpenFlagOffset, 1, &flag)) return false;
+  file->modified = 1;
+  return true;
+}
+
+void CreateRecordFile(RecordFile*& file, std::string_view name, int32_t recordLength,
+                      int indexCount, std::span<const KeyDescriptor> keys) {
+  ResetStatus();
+  const RecordFileNames names = SplitRecordFileName(name);
+  if (recordLength < kMinRecordLength) return void(Fail(kRecordLengthTooSmall));
+  if (indexCount < 0 || indexCount > kMaxIndexes) return void(Fail(kBadIndexCountAtCreate));
+  // Checked before any file is touched, so a bad descriptor destroys nothing.
+  for (int k = 0; k < indexCount; ++k)
+    if (k >= static_cast<int>(keys.size()) || keys[k].keyLength < 1 || keys[k].keyLength > kMaxKeyLength)
+      return void(Fail(kBadKeyLengthAtCreate));
+  std::unique_ptr<RecordFile> pair(new (std::nothrow) RecordFile);
+  if (!pair) return void(Fail(kNoMemoryForDescriptor));
+  try {
+    pair->sections.resize(static_cast<size_t>(indexCount) + 1);
+  } catch (const std::bad_alloc&) {
+    return void(Fail(kNoMemoryForSectionsAtCreate));
+  }
+  pair->indexCount = static_cast<uint8_t>(indexCount);
+  DosPrepareHandle(pair->dataFile, WithExtension(names.dataBase, DataExtension()));
+  DosPrepareHandle(pair->indexFile, WithExtension(names.indexBase, IndexExtension()));
+  if (!DosCreate(pair->dataFile)) return;
+  if (indexCount == 0) {
+    DosDelete(pair->indexFile.name);
+    ResetStatus();
+  } else if (!DosCreate(pair->indexFile)) {
+    return Abandon(pair.get(), true);
+  }
+
+  SectionHeader& data = pair->sections[0];
+  data.slotSize = recordLength;
+  data.headerDirty = 1;
+  pair->modified = 1;
+  if (!DosWriteZeros(pair->dataFile, 0, static_cast<uint32_t>(recordLength)) || !WriteDataHeader(pair.get(), 1))
+    return Abandon(pair.get(), true);
+
+  for (int k = 1; k <= indexCount; ++k) {
+    SectionHeader& s = pair->sections[k];
+    s.keyLength = keys[k - 1].keyLength;
+    s.allowDuplicates = keys[k - 1].allowDuplicates != 0 ? 1 : 0;
+    s.slotSize = PageSize(s.keyLength);
+    s.frameOffset = pair->frameSize;
+    pair->frameSize += s.slotSize;
+    s.headerDirty = 1;
+  }
+  if (indexCount > 0 && !DosWriteZeros(pair->indexFile, 0, static_cast<uint32_t>(pair->frameSize)))
+    return Abandon(pair.get(), true);
+
+  pair->cacheId = nextCacheId++;
+  RecordFile* created = pair.get();
+  if (!Register(pair, kNoMemoryForDescriptor)) return Abandon(created, true);
+  file = created;
+}
+
+void OpenRecordFile(RecordFile*& file, std::string_view name) {
+  ResetStatus();
+  std::unique_ptr<RecordFile> pair(new (std::nothrow) RecordFile);
+  if (!pair) return void(Fail(kNoMemoryAtOpen));
+  const RecordFileNames names = SplitRecordFileName(name);
+  DosPrepareHandle(pair->dataFile, WithExtension(names.dataBase, DataExtension()));
+  DosPrepareHandle(pair->indexFile, WithExtension(names.indexBase, IndexExtension()));
+  if (!DosOpen(pair->dataFile)) return;
+
+  uint8_t header[kDataHeaderSize];
+  if (!DosReadAt(pair->dataFile, 0, kDataHeaderSize, header)) {
+    Fail(dbError == kShortRead ? kDataFileDamaged : dbError);
+    return Abandon(pair.get(), false);
+  }
+  const int indexCount = header[16];
+  if (indexCount > kMaxIndexes) {
+    Fail(kBadIndexCountInFile);
+    return Abandon(pair.get(), false);
+  }
+  try {
+    pair->sections.resize(static_cast<size_t>(indexCount) + 1);
+  } catch (const std::bad_alloc&) {
+    Fail(kNoMemoryForSectionsAtOpen);
+    return Abandon(pair.get(), false);
+  }
+  pair->indexCount = static_cast<uint8_t>(indexCount);
+  SectionHeader& data = pair->sections[0];
+  data.freeHead = LoadInt32(header + 0);
+  data.freeCount = LoadInt32(header + 4);
+  data.slotsUsed = LoadInt32(header + 8);
+  data.slotSize = LoadInt32(header + 12);
+  if (!DataHeaderPossible(data)) {
+    Fail(kDataFileDamaged);
+    return Abandon(pair.get(), false);
+  }
+
+  if (indexCount > 0 && !DosOpen(pair->indexFile)) {
+    if (dbError != kTooManyOpenFiles) Fail(kIndexDamagedOrMissing);
+    return Abandon(pair.get(), false);
+  }
+  for (int k = 1; k <= indexCount; ++k) {
+    pair->sections[k].frameOffset = pair->frameSize;
+    if (!ReadIndexHeader(pair.get(), k)) return Abandon(pair.get(), false);
+    pair->frameSize += pair->sections[k].slotSize;
+    pair->frameCount = std::max(pair->frameCount, pair->sections[k].slotsUsed);
+  }
+  if (header[kOpenFlagOffset] != 0) {
+    Fail(kIndexDamagedOrMissing);
+    return Abandon(pair.get(), false);
+  }
+
+  pair->modified = 0;
+  pair->cacheId = nextCacheId++;
+  RecordFile* opened = pair.get();
+  if (!Register(pair, kNoMemoryAtOpen)) return Abandon(opened, false);
+  file = opened;
+}
+
+void CloseRecordFile(RecordFile*& file) {
+  ResetStatus();
+  const auto found = FindOpen(file);
+  if (found == openFiles.end()) return void(Fail(kCloseOfUnopenedFile));
+  // A diskette that was taken out: keep the pair open so the user can put it
+  // back and close again.
+  if (!DosExists(file->dataFile.name) && dbError == kDriveNotReady) return;
+  if (file->indexCount > 0 && !DosExists(file->indexFile.name) && dbError == kDriveNotReady) return;
+  ResetStatus();
+
+  std::unique_ptr<RecordFile> pair = std::move(*found);
+  openFiles.erase(found);
+  bool ok = true;
+  if (file->indexCount > 0) {
+    ok = FlushPages(file, true);
+    ok = WriteChangedIndexHeaders(file) && ok;
+    ok = DosClose(file->indexFile) && ok;
+  }
+  ok = WriteDataHeader(file, ok ? 0 : 1) && ok;
+  ok = DosClose(file->dataFile) && ok;
+  file = nullptr;
+  ResetStatus();
+  if (!ok) Fail(kCloseFailed);
+}
+
+void FlushRecordFile(RecordFile* file) {
+  ResetStatus();
+  if (!file->modified) return;
+  if (file->indexCount > 0) {
+    if (!FlushPages(file, false) || !WriteChangedIndexHeaders(file) || !DosCommit(file->indexFile)) return;
+  }
+  // The openFlag set by the first change is cleared whenever the pair is flushed,
+  // not only when the record counters changed: a flushed pair is consistent.
+  if (!WriteDataHeader(file, 0)) return;
+  file->sections[0].headerDirty = 0;
+  if (!DosCommit(file->dataFile)) return;
+  file->modified = 0;
+}
+
+void FlushAllRecordFiles() {
+  ResetStatus();
+  for (const auto& open : openFiles) {
+    FlushRecordFile(open.get());
+    if (!dbOk) return;
+  }
+}
+
+bool IsRecordFileOpen(const RecordFile* file) { return file != nullptr && FindOpen(file) != openFiles.end(); }
+
+int32_t RecordLength(const RecordFile* file) { return file->sections[0].slotSize; }
+
+int IndexCount(const RecordFile* file) { return file->indexCount; }
+
+int32_t RecordsInUse(const RecordFile* file) {
+  return file->sections[0].slotsUsed - file->sections[0].freeCount;
+}
+
+void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record) {
+  ResetStatus();
+  if (!MarkModified(file) || !AllocateSlot(file, recordNumber)) return;
+  SectionHeader& s = file->sections[0];
+  if (!DosWriteAt(file->dataFile, RecordPosition(file, recordNumber), static_cast<uint32_t>(s.slotSize), record) &&
+      !s.fromFreeChain)
+    --s.slotsUsed;
+}
+
+void ReadRecord(RecordFile* file, int32_t recordNumber, void* record) {
+  ResetStatus();
+  DosReadAt(file->dataFile, RecordPosition(file, recordNumber),
+            static_cast<uint32_t>(file->sections[0].slotSize), record);
+}
+
+void WriteRecord(RecordFile* file, int32_t recordNumber, const void* record) {
+  ResetStatus();
+  if (recordNumber == 0) return void(Fail(kWriteOfRecordZero));
+  if (!MarkModified(file)) return;
+  DosWriteAt(file->dataFile, RecordPosition(file, recordNumber),
+             static_cast<uint32_t>(file->sections[0].slotSize), record);
+}
+
+void FreeRecord(RecordFile* file, int32_t recordNumber) {
+  ResetStatus();
+  if (recordNumber == 0) return void(Fail(kFreeOfRecordZero));
+  if (!MarkModified(file)) return;
+  SectionHeader& s = file->sections[0];
+  uint8_t link[4];
+  StoreInt32(link, s.freeHead);
+  if (!DosWriteAt(file->dataFile, RecordPosition(file, recordNumber), 4, link)) return;
+  s.freeHead = recordNumber;
+  ++s.freeCount;
+  s.headerDirty = 1;
+}
+
+}  // namespace karto

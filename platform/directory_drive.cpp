@@ -1,0 +1,426 @@
+#include "platform/directory_drive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/host_errors.h"
+#include "platform/host_file.h"
+#include "platform/host_names.h"
+#include "platform/volume_info.h"
+
+namespace dos {
+
+namespace {
+constexpr const char* kDosAttributeName = "user.DOSATTRIB";
+constexpr uint8_t kFromExtendedAttribute = kHidden | kSystem | kArchive;
+
+std::string HostJoin(const std::string& directory, const std::string& name) {
+  return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+// Every host name of a directory except "." and "..".
+uint16_t ReadHostNames(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return ErrorFromErrno(errno, kPathNotFound);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return kOk;
+}
+
+// Shown are directories and regular files, links followed; sockets, devices,
+// pipes and dangling links are not.
+bool StatShown(const std::string& path, struct stat& st) {
+  return ::stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+// The attribute text Samba and Wine keep ("0x21"); binary forms begin with it too.
+std::optional<uint8_t> ExtendedAttributes(const std::string& path) {
+  char buffer[64] = {};
+  const ssize_t n = ::getxattr(path.c_str(), kDosAttributeName, buffer, sizeof buffer - 1);
+  if (n < 3 || buffer[0] != '0' || (buffer[1] != 'x' && buffer[1] != 'X')) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(buffer + 2, &end, 16);
+  if (end == buffer + 2) return std::nullopt;
+  return static_cast<uint8_t>(value);
+}
+
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+uint8_t DefaultAttributes(const std::string& hostName, const struct stat& st) {
+  uint8_t attributes = S_ISDIR(st.st_mode) ? kDirectory : kArchive;
+  if (hostName.starts_with('.')) attributes |= kHidden;
+  return attributes;
+}
+
+uint8_t AttributesOf(const std::string& path, const std::string& hostName, const struct stat& st) {
+  uint8_t attributes = DefaultAttributes(hostName, st);
+  // Directories are never read-only to DOS; the directory walk skips any
+  // directory whose attributes are not exactly 10h.
+  if (!S_ISDIR(st.st_mode) && IsReadOnly(path, st)) attributes |= kReadOnly;
+  if (const auto stored = ExtendedAttributes(path))
+    attributes = (attributes & ~kFromExtendedAttribute) | (*stored & kFromExtendedAttribute);
+  return attributes;
+}
+
+DirEntry EntryOf(const std::string& dosName, const std::string& path, const std::string& hostName,
+                 const struct stat& st) {
+  DirEntry entry;
+  entry.name = dosName;
+  entry.attributes = AttributesOf(path, hostName, st);
+  PackDosTime(st.st_mtime, entry.time, entry.date);
+  entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+  return entry;
+}
+
+class DirectoryDrive final : public Drive {
+ public:
+  DirectoryDrive(std::string root, bool removable) : root_(std::move(root)), removable_(removable) {}
+
+  uint16_t Check() override {
+    struct stat st {};
+    if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNotReady;
+    if (!volume_ || volumeDevice_ != st.st_dev) {
+      volume_ = ProbeVolume(st.st_dev);
+      volumeDevice_ = st.st_dev;
+      names_.clear();
+    }
+    return kOk;
+  }
+
+  uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) override {
+    entries.clear();
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    if (const uint16_t error = LocateDirectory(directory, host)) return error;
+    const NameTable& table = Refresh(host);
+    struct stat st {};
+    if (directory == "\\") {
+      if (!volume_->label.empty()) {
+        DirEntry label;
+        label.name = LabelEntryName(volume_->label);
+        label.attributes = kVolumeLabel;
+        entries.push_back(label);
+      }
+    } else {
+      for (const char* dots : {".", ".."})
+        if (::stat(HostJoin(host, dots).c_str(), &st) == 0)
+          entries.push_back(EntryOf(dots, HostJoin(host, dots), "", st));
+    }
+    for (const auto& [hostName, dosName] : table.ByHost()) {
+      const std::string path = HostJoin(host, hostName);
+      if (StatShown(path, st)) entries.push_back(EntryOf(dosName, path, hostName, st));
+    }
+    return kOk;
+  }
+
+  uint16_t Stat(const std::string& path, DirEntry& entry) override {
+    entry = DirEntry{};
+    if (const uint16_t error = Check()) return error;
+    if (path == "\\") {
+      entry.attributes = kDirectory;
+      return kOk;
+    }
+    std::string host;
+    struct stat st {};
+    if (const uint16_t error = Locate(path, host, st)) return error;
+    entry = EntryOf(LastPart(path), host, LastHostName(host), st);
+    return kOk;
+  }
+
+  uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    struct stat st {};
+    if (const uint16_t error = Locate(path, host, st)) return error;
+    if (S_ISDIR(st.st_mode)) return kAccessDenied;
+    if (mode != OpenMode::kRead && (AttributesOf(host, LastHostName(host), st) & kReadOnly)) return kAccessDenied;
+    const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+    return OpenRegular(host, flags, 0, file);
+  }
+
+  uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
+    if (const uint16_t error = Check()) return error;
+    std::string parent, existing;
+    if (const uint16_t error = LocateTarget(path, parent, existing)) return error;
+    std::string host = existing;
+    if (!existing.empty()) {
+      struct stat st {};
+      if (::stat(existing.c_str(), &st) != 0) return ErrorFromErrno(errno, kPathNotFound);
+      if (!S_ISREG(st.st_mode) || (AttributesOf(existing, LastHostName(existing), st) & kReadOnly))
+        return kAccessDenied;
+    } else {
+      host = HostJoin(parent, cp437::ToUtf8(LastPart(path)));
+      names_.erase(parent);
+    }
+    if (const uint16_t error = OpenRegular(host, O_RDWR | O_CREAT | O_TRUNC, 0666, file)) return error;
+    if (attributes & kReadOnly) {
+      struct stat st {};
+      if (::stat(host.c_str(), &st) == 0) ::chmod(host.c_str(), st.st_mode & ~0222);
+    }
+    if (attributes & (kHidden | kSystem)) StoreAttributes(host, static_cast<uint8_t>(attributes | kArchive));
+    return kOk;
+  }
+
+  uint16_t DeleteFile(const std::string& path) override {
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    struct stat st {};
+    if (const uint16_t error = Locate(path, host, st)) return error;
+    if (S_ISDIR(st.st_mode) || (AttributesOf(host, LastHostName(host), st) & kReadOnly)) return kAccessDenied;
+    if (::unlink(host.c_str()) != 0) return ErrorFromErrno(errno, kFileNotFound);
+    names_.erase(HostParent(host));
+    return kOk;
+  }
+
+  uint16_t Rename(const std::string& from, const std::string& to) override {
+    if (const uint16_t error = Check()) return error;
+    std::string source, parent, existing;
+    struct stat st {};
+    if (const uint16_t error = Locate(from, source, st)) return error;
+    if (const uint16_t error = LocateTarget(to, parent, existing)) return error;
+    if (!existing.empty()) return kAccessDenied;
+    const std::string target = HostJoin(parent, cp437::ToUtf8(LastPart(to)));
+    // Never replace a host file that exists under a spelling DOS cannot see.
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno, kPathNotFound);
+      struct stat other {};
+      if (::lstat(target.c_str(), &other) == 0) return kAccessDenied;
+      if (::rename(source.c_str(), target.c_str()) != 0) return ErrorFromErrno(errno, kPathNotFound);
+    }
+    names_.erase(HostParent(source));
+    names_.erase(parent);
+    return kOk;
+  }
+
+  uint16_t MakeDirectory(const std::string& path) override {
+    if (const uint16_t error = Check()) return error;
+    std::string parent, existing;
+    if (const uint16_t error = LocateTarget(path, parent, existing)) return error;
+    if (!existing.empty()) return kAccessDenied;
+    if (::mkdir(HostJoin(parent, cp437::ToUtf8(LastPart(path))).c_str(), 0777) != 0)
+      return ErrorFromErrno(errno, kPathNotFound);
+    names_.erase(parent);
+    return kOk;
+  }
+
+  uint16_t RemoveDirectory(const std::string& path) override {
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    struct stat st {};
+    const uint16_t error = Locate(path, host, st);
+    if (error) return error == kFileNotFound ? uint16_t{kPathNotFound} : error;
+    if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+    if (::rmdir(host.c_str()) != 0) return ErrorFromErrno(errno, kPathNotFound);
+    names_.erase(HostParent(host));
+    return kOk;
+  }
+
+  uint16_t SetAttributes(const std::string& path, uint8_t attributes) override {
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    struct stat st {};
+    if (const uint16_t error = Locate(path, host, st)) return error;
+    if (!S_ISDIR(st.st_mode)) {
+      const mode_t mode = attributes & kReadOnly ? st.st_mode & ~0222 : st.st_mode | (0222 & ~CurrentUmask());
+      if ((mode & 07777) != (st.st_mode & 07777) && ::chmod(host.c_str(), mode & 07777) != 0)
+        return ErrorFromErrno(errno, kFileNotFound);
+    }
+    const uint8_t wanted = attributes & kFromExtendedAttribute;
+    const uint8_t derived = DefaultAttributes(LastHostName(host), st) & kFromExtendedAttribute;
+    if (wanted == derived && !ExtendedAttributes(host)) return kOk;
+    if (!StoreAttributes(host, static_cast<uint8_t>((attributes & ~kDirectory) | (S_ISDIR(st.st_mode) ? kDirectory : 0))))
+      return kAccessDenied;
+    return kOk;
+  }
+
+  uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) override {
+    capacity = free = 0;
+    if (const uint16_t error = Check()) return error;
+    struct statvfs vfs {};
+    if (::statvfs(root_.c_str(), &vfs) != 0) return ErrorFromErrno(errno, kNotReady);
+    capacity = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+    free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    return kOk;
+  }
+
+  uint16_t GetSerialNumber(uint32_t& serial) override {
+    serial = 0;
+    if (const uint16_t error = Check()) return error;
+    serial = volume_->serial;
+    return kOk;
+  }
+
+  // The label of a host file system is not KARTO's to change.
+  uint16_t DeleteVolumeLabel() override { return Check() ? kNotReady : kAccessDenied; }
+  uint16_t CreateVolumeLabel(std::string_view) override { return Check() ? kNotReady : kAccessDenied; }
+
+  bool IsRemovable() const override {
+    if (removable_) return true;
+    if (volume_) return volume_->removable;
+    struct stat st {};
+    return ::stat(root_.c_str(), &st) == 0 && ProbeVolume(st.st_dev).removable;
+  }
+
+ private:
+  static mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }
+
+  static std::string HostParent(const std::string& host) {
+    const auto slash = host.rfind('/');
+    return slash == 0 ? "/" : host.substr(0, slash);
+  }
+
+  std::string LastHostName(const std::string& host) const {
+    return host == root_ ? std::string() : host.substr(host.rfind('/') + 1);
+  }
+
+  static bool StoreAttributes(const std::string& host, uint8_t attributes) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", attributes);
+    return ::setxattr(host.c_str(), kDosAttributeName, text, std::char_traits<char>::length(text), 0) == 0;
+  }
+
+  // The names of a host directory, read again when it changed since last time.
+  const NameTable& Names(const std::string& host) {
+    struct stat st {};
+    ::stat(host.c_str(), &st);
+    const auto it = names_.find(host);
+    if (it != names_.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+        it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+      return it->second.table;
+    return Refresh(host);
+  }
+
+  const NameTable& Refresh(const std::string& host) {
+    struct stat st {};
+    ::stat(host.c_str(), &st);
+    std::vector<std::string> hostNames;
+    ReadHostNames(host, hostNames);
+    if (names_.size() >= 64) names_.clear();  // a walk of a large tree must not pile up
+    names_.insert_or_assign(host, Cached{st.st_mtim, NameTable(std::move(hostNames))});
+    return names_.at(host).table;
+  }
+
+  // The host name behind one DOS name in a host directory; a name that is not in
+  // the cached table is looked for once more in a fresh listing (the directory may
+  // have changed within one tick of its time stamp).
+  std::string FindHost(const std::string& hostDirectory, const std::string& dosName) {
+    std::string found = Names(hostDirectory).HostName(dosName);
+    if (found.empty()) found = Refresh(hostDirectory).HostName(dosName);
+    return found.empty() ? std::string() : HostJoin(hostDirectory, found);
+  }
+
+  // The host path of an existing entry shown by this drive.
+  uint16_t Locate(const std::string& path, std::string& host, struct stat& st) {
+    host = root_;
+    if (path == "\\") return ::stat(root_.c_str(), &st) == 0 ? kOk : kNotReady;
+    std::size_t start = 1;
+    while (true) {
+      const auto end = path.find('\\', start);
+      const bool last = end == std::string::npos;
+      const std::string part = path.substr(start, last ? std::string::npos : end - start);
+      const std::string next = part.empty() ? std::string() : FindHost(host, part);
+      if (next.empty() || !StatShown(next, st)) return last ? kFileNotFound : kPathNotFound;
+      host = next;
+      if (last) return kOk;
+      if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+      start = end + 1;
+    }
+  }
+
+  uint16_t LocateDirectory(const std::string& path, std::string& host) {
+    struct stat st {};
+    const uint16_t error = Locate(path, host, st);
+    if (error == kFileNotFound || (!error && !S_ISDIR(st.st_mode))) return kPathNotFound;
+    return error;
+  }
+
+  // The host directory a new entry goes into, and the host path of an entry that
+  // already has this DOS name there ("" when none).
+  uint16_t LocateTarget(const std::string& path, std::string& parent, std::string& existing) {
+    existing.clear();
+    const std::string name = LastPart(path);
+    if (!IsShortName(name)) return kPathNotFound;
+    if (const uint16_t error = LocateDirectory(ParentOf(path), parent)) return error;
+    existing = FindHost(parent, name);
+    return kOk;
+  }
+
+  static uint16_t OpenRegular(const std::string& host, int flags, mode_t mode, std::unique_ptr<DriveFile>& file) {
+    // Non-blocking for the open only: a pipe put in place of the file must not hang it.
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0) return ErrorFromErrno(errno, kFileNotFound);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return kAccessDenied;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file = MakeHostFile(fd);
+    return kOk;
+  }
+
+  struct Cached {
+    timespec modified;
+    NameTable table;
+  };
+
+  std::string root_;
+  bool removable_;
+  std::optional<VolumeFacts> volume_;
+  dev_t volumeDevice_ = 0;
+  std::map<std::string, Cached> names_;
+};
+}  // namespace
+
+std::unique_ptr<Drive> MakeDirectoryDrive(const std::string& hostDirectory, bool removable) {
+  return std::make_unique<DirectoryDrive>(hostDirectory, removable);
+}
+
+bool DosPathOfHostDirectory(const std::string& hostDirectory, const std::string& relative, std::string& dosPath) {
+  dosPath.clear();
+  std::string host = hostDirectory;
+  std::size_t start = 0;
+  while (start < relative.size()) {
+    auto end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    std::vector<std::string> names;
+    if (ReadHostNames(host, names) != kOk) return false;
+    const std::string dosName = NameTable(std::move(names)).DosName(part);
+    host = HostJoin(host, part);
+    struct stat st {};
+    if (dosName.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    dosPath += "\\" + dosName;
+  }
+  if (dosPath.empty()) dosPath.assign(1, '\\');
+  return true;
+}
+
+}  // namespace dos

@@ -1,0 +1,160 @@
+// The DOS name, directory and disk calls: each resolves its names once and hands
+// the drive a normalised path.
+#include "platform/dos.h"
+
+#include <algorithm>
+
+#include "platform/dos_path.h"
+#include "platform/drive.h"
+#include "platform/drive_table.h"
+
+namespace dos {
+
+namespace {
+// The name calls report a drive that does not exist as a path that does not.
+uint16_t ResolveName(std::string_view path, ResolvedPath& resolved) {
+  const uint16_t error = ResolvePath(path, resolved);
+  return error == kInvalidDrive ? uint16_t{kPathNotFound} : error;
+}
+
+// Drive numbers of the calls where 0 is the default drive and 1 is A:.
+Drive* DriveByNumber(uint8_t number, uint8_t& drive) {
+  drive = number == 0 ? GetCurrentDrive() : static_cast<uint8_t>(number - 1);
+  return number > kDriveCount ? nullptr : MountedDrive(drive);
+}
+
+int32_t Clamp(uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes, INT32_MAX)); }
+
+bool IsWithin(const std::string& directory, const std::string& path) {
+  return path == directory || (directory == "\\" ? true : path.starts_with(directory + "\\"));
+}
+}  // namespace
+
+uint16_t Delete(std::string_view path) {
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolveName(path, resolved)) return error;
+  if (resolved.path == "\\") return kAccessDenied;
+  return MountedDrive(resolved.drive)->DeleteFile(resolved.path);
+}
+
+uint16_t Rename(std::string_view from, std::string_view to) {
+  ResolvedPath source, target;
+  if (const uint16_t error = ResolveName(from, source)) return error;
+  if (const uint16_t error = ResolveName(to, target)) return error;
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (source.path == "\\" || target.path == "\\") return kAccessDenied;
+  return MountedDrive(source.drive)->Rename(source.path, target.path);
+}
+
+uint16_t GetAttributes(std::string_view path, uint8_t& attributes) {
+  attributes = 0;
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolveName(path, resolved)) return error;
+  if (resolved.path == "\\") return kFileNotFound;  // DOS has no entry for the root
+  DirEntry entry;
+  if (const uint16_t error = MountedDrive(resolved.drive)->Stat(resolved.path, entry)) return error;
+  attributes = entry.attributes;
+  return kOk;
+}
+
+uint16_t SetAttributes(std::string_view path, uint8_t attributes) {
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolveName(path, resolved)) return error;
+  if (resolved.path == "\\" || (attributes & (kVolumeLabel | kDirectory))) return kAccessDenied;
+  return MountedDrive(resolved.drive)->SetAttributes(resolved.path, attributes);
+}
+
+uint16_t GetCurrentDirectory(uint8_t drive, std::string& path) {
+  path.clear();
+  uint8_t letter = 0;
+  if (!DriveByNumber(drive, letter)) return kInvalidDrive;
+  path = CurrentDirectoryOf(letter).substr(1);
+  return kOk;
+}
+
+uint16_t ChangeDirectory(std::string_view path) {
+  if (path.empty()) return kPathNotFound;
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolvePath(path, resolved)) return error;
+  Drive* drive = MountedDrive(resolved.drive);
+  if (resolved.path == "\\") {
+    if (const uint16_t error = drive->Check()) return error;
+  } else {
+    DirEntry entry;
+    const uint16_t error = drive->Stat(resolved.path, entry);
+    if (error == kFileNotFound) return kPathNotFound;
+    if (error) return error;
+    if (!(entry.attributes & kDirectory)) return kPathNotFound;
+  }
+  SetCurrentDirectoryOf(resolved.drive, resolved.path);
+  // As the run-time library's ChDir: a name with a drive makes that drive current.
+  if (resolved.driveGiven) SetCurrentDrive(resolved.drive);
+  return kOk;
+}
+
+uint16_t MakeDirectory(std::string_view path) {
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolveName(path, resolved)) return error;
+  if (resolved.path == "\\") return kAccessDenied;
+  return MountedDrive(resolved.drive)->MakeDirectory(resolved.path);
+}
+
+uint16_t RemoveDirectory(std::string_view path) {
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolveName(path, resolved)) return error;
+  if (resolved.path == "\\") return kAccessDenied;
+  if (IsWithin(resolved.path, CurrentDirectoryOf(resolved.drive))) return kRemoveCurrentDirectory;
+  return MountedDrive(resolved.drive)->RemoveDirectory(resolved.path);
+}
+
+int32_t DiskCapacity(uint8_t drive) {
+  uint8_t letter = 0;
+  Drive* place = DriveByNumber(drive, letter);
+  uint64_t capacity = 0, free = 0;
+  if (!place || place->SpaceInfo(capacity, free) != kOk) return -1;
+  return Clamp(capacity);
+}
+
+int32_t DiskFree(uint8_t drive) {
+  uint8_t letter = 0;
+  Drive* place = DriveByNumber(drive, letter);
+  uint64_t capacity = 0, free = 0;
+  if (!place || place->SpaceInfo(capacity, free) != kOk) return -1;
+  return Clamp(free);
+}
+
+uint16_t IsRemovable(uint8_t drive, bool& removable) {
+  removable = false;
+  uint8_t letter = 0;
+  Drive* place = DriveByNumber(drive, letter);
+  if (!place) return kInvalidDrive;
+  removable = place->IsRemovable();
+  return kOk;
+}
+
+// These three take the drive as 0 = A, like the other calls that name "the drive".
+uint16_t GetSerialNumber(uint8_t drive, uint32_t& serial) {
+  serial = 0;
+  Drive* place = MountedDrive(drive);
+  return place ? place->GetSerialNumber(serial) : uint16_t{kInvalidDrive};
+}
+
+uint16_t DeleteVolumeLabel(uint8_t drive) {
+  Drive* place = MountedDrive(drive);
+  return place ? place->DeleteVolumeLabel() : uint16_t{kInvalidDrive};
+}
+
+uint16_t CreateVolumeLabel(uint8_t drive, std::string_view label) {
+  Drive* place = MountedDrive(drive);
+  return place ? place->CreateVolumeLabel(label) : uint16_t{kInvalidDrive};
+}
+
+uint16_t FullPath(std::string_view path, std::string& full) {
+  full.clear();
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolvePath(path, resolved, true)) return error;
+  full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":" + resolved.path;
+  return kOk;
+}
+
+}  // namespace dos

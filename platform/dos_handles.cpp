@@ -1,0 +1,176 @@
+// The DOS handle table. Handles 0..4 belong to the standard devices, so files get
+// 5 and up. Duplicated handles share one open file and its position, as DOS
+// shares one system file table entry between them.
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/drive.h"
+#include "platform/drive_table.h"
+
+namespace dos {
+
+namespace {
+constexpr Handle kFirstHandle = 5;
+constexpr std::size_t kHandleCount = 250;
+
+struct OpenFile {
+  std::shared_ptr<Drive> drive;  // keeps the drive alive while the file is open
+  std::unique_ptr<DriveFile> file;
+  OpenMode mode = OpenMode::kRead;
+  uint32_t position = 0;
+  // A time stamp set through the handle; writes after it must not replace it.
+  std::optional<std::pair<uint16_t, uint16_t>> stamp;
+
+  ~OpenFile() {
+    if (stamp && file) file->SetTime(stamp->first, stamp->second);
+  }
+};
+
+std::array<std::shared_ptr<OpenFile>, kHandleCount> handles;
+FaultInjector injector = nullptr;
+
+uint16_t Inject(Operation operation, Handle handle) { return injector ? injector(operation, handle) : uint16_t{kOk}; }
+
+std::shared_ptr<OpenFile> Lookup(Handle handle) {
+  if (handle < kFirstHandle || static_cast<std::size_t>(handle - kFirstHandle) >= kHandleCount) return nullptr;
+  return handles[handle - kFirstHandle];
+}
+
+uint16_t Register(std::shared_ptr<OpenFile> open, Handle& handle) {
+  for (std::size_t i = 0; i < kHandleCount; ++i) {
+    if (!handles[i]) {
+      handles[i] = std::move(open);
+      handle = static_cast<Handle>(kFirstHandle + i);
+      return kOk;
+    }
+  }
+  return kTooManyOpenFiles;
+}
+
+// Resolves a file name for the handle and name calls, which report a drive that
+// does not exist as a path that does not exist.
+uint16_t ResolveFile(std::string_view path, ResolvedPath& resolved, std::shared_ptr<Drive>& drive) {
+  if (const uint16_t error = ResolvePath(path, resolved)) return error == kInvalidDrive ? uint16_t{kPathNotFound} : error;
+  drive = SharedDrive(resolved.drive);
+  if (resolved.path == "\\") return kAccessDenied;  // the root is not a file
+  return kOk;
+}
+
+uint16_t OpenWith(std::string_view path, Operation operation, OpenMode mode, uint8_t attributes,
+                  Handle& handle) {
+  handle = kNoHandle;
+  ResolvedPath resolved;
+  std::shared_ptr<Drive> drive;
+  if (const uint16_t error = ResolveFile(path, resolved, drive)) return error;
+  if (const uint16_t error = Inject(operation, kNoHandle)) return error;
+  auto open = std::make_shared<OpenFile>();
+  open->drive = drive;
+  open->mode = mode;
+  const uint16_t error = operation == Operation::kCreate
+                             ? drive->CreateFile(resolved.path, attributes, open->file)
+                             : drive->OpenFile(resolved.path, mode, open->file);
+  if (error) return error;
+  return Register(std::move(open), handle);
+}
+}  // namespace
+
+void SetFaultInjector(FaultInjector faultInjector) { injector = faultInjector; }
+
+uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle) {
+  if (attributes & (kVolumeLabel | kDirectory)) return kAccessDenied;
+  return OpenWith(path, Operation::kCreate, OpenMode::kReadWrite, attributes, handle);
+}
+
+uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
+  if (mode != OpenMode::kRead && mode != OpenMode::kWrite && mode != OpenMode::kReadWrite) {
+    handle = kNoHandle;
+    return kInvalidAccess;
+  }
+  return OpenWith(path, Operation::kOpen, mode, 0, handle);
+}
+
+uint16_t Close(Handle handle) {
+  std::shared_ptr<OpenFile> open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  handles[handle - kFirstHandle].reset();
+  // Closing one of several handles of a file makes DOS write it out.
+  if (open.use_count() > 1) return open->file->Commit();
+  return kOk;
+}
+
+uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred) {
+  transferred = 0;
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  if (open->mode == OpenMode::kWrite) return kAccessDenied;
+  if (const uint16_t error = Inject(Operation::kRead, handle)) return error;
+  if (length == 0) return kOk;
+  const uint16_t error = open->file->ReadAt(open->position, buffer, length, transferred);
+  open->position += transferred;
+  return error;
+}
+
+uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& transferred) {
+  transferred = 0;
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  if (open->mode == OpenMode::kRead) return kAccessDenied;
+  if (const uint16_t error = Inject(Operation::kWrite, handle)) return error;
+  if (length == 0) return open->file->Truncate(open->position);
+  const uint16_t error = open->file->WriteAt(open->position, buffer, length, transferred);
+  open->position += transferred;
+  return error;
+}
+
+uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& position) {
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  int64_t base = 0;
+  switch (origin) {
+    case SeekOrigin::kBegin: break;
+    case SeekOrigin::kCurrent: base = open->position; break;
+    case SeekOrigin::kEnd: {
+      uint32_t size = 0;
+      if (const uint16_t error = open->file->Size(size)) return error;
+      base = size;
+      break;
+    }
+    default: return kInvalidFunction;
+  }
+  const int64_t target = base + offset;
+  // DOS would wrap to a position near 4 GB; a write there would make a huge file.
+  if (target < 0 || target > UINT32_MAX) return kSeekError;
+  open->position = static_cast<uint32_t>(target);
+  position = open->position;
+  return kOk;
+}
+
+uint16_t Duplicate(Handle handle, Handle& copy) {
+  copy = kNoHandle;
+  auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  return Register(std::move(open), copy);
+}
+
+uint16_t GetFileTime(Handle handle, uint16_t& time, uint16_t& date) {
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  if (open->stamp) {
+    std::tie(time, date) = *open->stamp;
+    return kOk;
+  }
+  return open->file->GetTime(time, date);
+}
+
+uint16_t SetFileTime(Handle handle, uint16_t time, uint16_t date) {
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  if (const uint16_t error = open->file->SetTime(time, date)) return error;
+  open->stamp = {time, date};
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,85 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+
+namespace dos {
+
+char UpperCaseChar(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  switch (b) {
+    case 0x81: return '\x9A';  // ü
+    case 0x82: return '\x90';  // é
+    case 0x84: return '\x8E';  // ä
+    case 0x86: return '\x8F';  // å
+    case 0x87: return '\x80';  // ç
+    case 0x91: return '\x92';  // æ
+    case 0x94: return '\x99';  // ö
+    case 0xA4: return '\xA5';  // ñ
+    default: return c;
+  }
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperCaseChar(c);
+  return out;
+}
+
+bool IsNameChar(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b <= 0x20 || b == 0x7F || b == 0xFF) return false;
+  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+}
+
+bool IsShortName(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  return std::all_of(base.begin(), base.end(), IsNameChar) &&
+         std::all_of(ext.begin(), ext.end(), IsNameChar);
+}
+
+namespace {
+// Copies one part of a name or mask into a fixed field, widening "*".
+void FillField(std::string_view part, char* field, std::size_t width) {
+  for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+    if (part[i] == '*') {
+      std::fill(field + i, field + width, '?');
+      return;
+    }
+    field[i] = UpperCaseChar(part[i]);
+  }
+}
+}  // namespace
+
+std::string FcbForm(std::string_view name) {
+  std::string form(11, ' ');
+  if (name == "." || name == "..") {
+    form.replace(0, name.size(), name);
+    return form;
+  }
+  const auto dot = name.rfind('.');
+  FillField(name.substr(0, dot), form.data(), 8);
+  if (dot != std::string_view::npos) FillField(name.substr(dot + 1), form.data() + 8, 3);
+  return form;
+}
+
+bool MatchesMask(std::string_view mask, std::string_view name) {
+  const std::string m = FcbForm(mask);
+  const std::string n = FcbForm(name);
+  for (std::size_t i = 0; i < 11; ++i)
+    if (m[i] != '?' && m[i] != n[i]) return false;
+  return true;
+}
+
+std::string LabelEntryName(std::string_view label) {
+  std::string text(label.substr(0, 11));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.size() > 8) text.insert(8, ".");
+  return text;
+}
+
+}  // namespace dos

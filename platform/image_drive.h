@@ -1,0 +1,22 @@
+// A drive on a raw FAT12 or FAT16 image file (.img .ima .vfd .dsk, 160 KB diskettes
+// up to 2 GB FAT16 images), behaving like a write-protected diskette in a drive:
+//   - the image file missing (or unreadable) is an empty drive: kNotReady;
+//   - an image file replaced by another one (other inode, size or modification time,
+//     or a symlink that now names another file) is a changed diskette: whatever was
+//     cached of the old one is forgotten at the next access;
+//   - files are read; the volume label can be deleted and created in the image in
+//     place; every other change fails with kWriteProtected;
+//   - damaged images give the errors listed in platform/fat_volume.h for the file or
+//     directory concerned.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/drive.h"
+
+namespace dos {
+
+std::unique_ptr<Drive> MakeImageDrive(const std::string& hostImagePath);
+
+}  // namespace dos

@@ -1,0 +1,286 @@
+// The terminal presenter in a real terminal: the test binary runs its own demo mode
+// (--terminal-demo) inside a detached tmux session, types with send-keys and reads
+// the screen with capture-pane.
+#include "platform/terminal_presenter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "platform/terminal_colours.h"
+
+using namespace cp437_literals;
+
+namespace {
+
+// ---- The demo: a framed window that lists the codes of the keys typed ----
+
+void WriteAt(int column, int row, uint8_t attr, std::string_view text) {
+  for (unsigned char c : text) {
+    screen::Video().Char(column, row) = c;
+    screen::Video().Attr(column++, row) = attr;
+  }
+}
+
+void DrawDemoScreen() {
+  screen::ResetVideo();
+  for (int row = 1; row <= screen::kRows; ++row)
+    WriteAt(1, row, 0x17, std::string(screen::kColumns, '\xB0'));
+  WriteAt(10, 3, 0x1E, "\xC9" + std::string(59, '\xCD') + "\xBB");
+  for (int row = 4; row <= 19; ++row)
+    WriteAt(10, row, 0x1E, "\xBA" + std::string(59, ' ') + "\xBA");
+  WriteAt(10, 20, 0x1E, "\xC8" + std::string(59, '\xCD') + "\xBC");
+  WriteAt(30, 3, 0x4F, " KARTO Tastentest "_cp);
+  WriteAt(12, 5, 0x1F, "Umlaute: äöüß ÄÖÜ, Rahmen ╔═╗, Alt-X beendet"_cp);
+  screen::Video().cursorStart = 0x20;  // hidden
+}
+
+int RunDemo() {
+  std::string error;
+  auto presenter = screen::MakeTerminalPresenter(error);
+  if (!presenter) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    return 2;
+  }
+  screen::SetPresenter(std::move(presenter));
+  DrawDemoScreen();
+  std::vector<std::string> lines;
+  for (int count = 1;; ++count) {
+    const screen::BiosKey key = screen::BiosReadKey();
+    if (key == screen::AltKey('X')) break;
+    char line[40];
+    std::snprintf(line, sizeof line, "Taste %02d: %04X", count, key);
+    lines.emplace_back(line);
+    if (lines.size() > 13) lines.erase(lines.begin());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      WriteAt(12, 7 + static_cast<int>(i), 0x1E, lines[i]);
+  }
+  screen::SetPresenter(nullptr);  // gives the terminal back
+  return 0;
+}
+
+// ---- The test side ----
+
+std::string Quote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      output.append(buffer.data(), n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+std::string SelfPath() {
+  std::array<char, 4096> path{};
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  return n > 0 ? std::string(path.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+class TmuxDemo {
+ public:
+  // Starts the demo with the given TERM in a detached session of width × height.
+  TmuxDemo(const std::string& term, int width, int height)
+      : tmux_("LC_ALL=C.UTF-8 tmux -u -f /dev/null -L karto-term-" + std::to_string(getpid()) +
+              "-" + term + " ") {
+    const std::string inner = "TERM=" + term + " " + Quote(SelfPath()) +
+                              " --terminal-demo; echo \"demo ended $?\"; stty -a; exec sleep 600";
+    Run(tmux_ + "new-session -d -s demo -x " + std::to_string(width) + " -y " +
+        std::to_string(height) + " " + Quote("sh -c " + Quote(inner)) + " 2>&1");
+    Run(tmux_ + "set-option -g window-size manual 2>&1");
+  }
+  ~TmuxDemo() { Run(tmux_ + "kill-server 2>/dev/null"); }
+
+  std::string Capture(bool withAttributes = false) {
+    return Run(tmux_ + "capture-pane -p " + (withAttributes ? "-e " : "") + "-t demo");
+  }
+  void Send(const std::string& keys) { Run(tmux_ + "send-keys -t demo " + keys); }
+  void Resize(int width, int height) {
+    Run(tmux_ + "resize-window -t demo -x " + std::to_string(width) + " -y " +
+        std::to_string(height));
+  }
+  std::string PanePid() { return Run(tmux_ + "display-message -p -t demo '#{pane_pid}'"); }
+
+  // Polls the screen until `text` shows; false after a generous limit (a hung demo).
+  bool WaitFor(const std::string& text, bool withAttributes = false) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      if (Capture(withAttributes).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  std::string tmux_;
+};
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+struct TypedKey {
+  const char* tmuxKeys;  // send-keys arguments
+  const char* code;      // the BIOS key the demo must show
+};
+
+const TypedKey kTypedKeys[] = {
+    {"F1", "3B00"},       {"F10", "4400"},     {"Home", "4700"},   {"End", "4F00"},
+    {"PageUp", "4900"},   {"PageDown", "5100"}, {"Up", "4800"},    {"Down", "5000"},
+    {"Left", "4B00"},     {"Right", "4D00"},   {"IC", "5200"},     {"DC", "5300"},
+    {"C-Left", "7300"},   {"C-Right", "7400"}, {"BTab", "0F00"},   {"M-a", "1E00"},
+    {"M-q", "1000"},      {"Escape", "011B"},  {"BSpace", "0E08"}, {"Enter", "1C0D"},
+    {"Tab", "0F09"},      {"C-q", "1011"},     {"C-s", "1F13"},    {"C-z", "2C1A"},
+    {"-l ä", "0084"},     {"-l Ö", "0099"},    {"-l ß", "00E1"},   {"-l x", "2D78"},
+};
+
+class TerminalPresenterTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalPresenterTest, DrawsTheScreenAndDecodesEveryKeyInTmux) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxDemo demo(GetParam(), 80, 25);
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  const std::string screen = demo.Capture();
+  EXPECT_NE(screen.find("╔═══"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Umlaute: äöüß ÄÖÜ, Rahmen ╔═╗"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("░░░░░░░░░║"), std::string::npos) << screen;
+
+  int count = 0;
+  for (const TypedKey& typed : kTypedKeys) {
+    demo.Send(typed.tmuxKeys);
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "Taste %02d: %s", ++count, typed.code);
+    // Each key is awaited before the next, so ESC is never read as Alt-Backspace.
+    ASSERT_TRUE(demo.WaitFor(expected)) << typed.tmuxKeys << "\n" << demo.Capture();
+  }
+
+  demo.Send("M-x");
+  ASSERT_TRUE(demo.WaitFor("demo ended 0")) << demo.Capture();
+  const std::string after = demo.Capture();
+  // The terminal is given back: full-screen mode left, line editing and echo on.
+  EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
+  EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
+  EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+}
+
+TEST_P(TerminalPresenterTest, ShowsBiosColoursWithTheirTerminalNumbers) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxDemo demo(GetParam(), 80, 25);
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  const std::string colours = demo.Capture(true);
+  // 1Eh, yellow on blue: BIOS blue (1) is terminal colour 4; bright yellow (0Eh) is
+  // colour 11 (SGR 93) with 16 colours, yellow and bold with 8. 4Fh: white on red.
+  const bool sixteen = std::string(GetParam()) != "screen";
+  EXPECT_NE(colours.find(sixteen ? "\x1b[93m\x1b[44m" : "\x1b[1m\x1b[33m\x1b[44m"),
+            std::string::npos)
+      << colours;
+  EXPECT_NE(colours.find(sixteen ? "\x1b[97m\x1b[41m" : "\x1b[1m\x1b[37m\x1b[41m"),
+            std::string::npos)
+      << colours;
+}
+
+TEST_P(TerminalPresenterTest, WaitsWithANoticeWhileTheTerminalIsTooSmall) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxDemo demo(GetParam(), 60, 20);
+  ASSERT_TRUE(demo.WaitFor("mindestens 80 × 25 Zeichen (jetzt 60 × 20)")) << demo.Capture();
+  demo.Send("F1");  // typed blind: dropped
+  demo.Resize(80, 25);
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  demo.Send("F2");
+  ASSERT_TRUE(demo.WaitFor("Taste 01: 3C00")) << demo.Capture();
+  // A resize redraws the whole screen.
+  demo.Resize(81, 26);
+  demo.Send("F3");
+  ASSERT_TRUE(demo.WaitFor("Taste 02: 3D00")) << demo.Capture();
+  const std::string screen = demo.Capture();
+  EXPECT_NE(screen.find("KARTO Tastentest"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Taste 01: 3C00"), std::string::npos) << screen;
+}
+
+TEST_P(TerminalPresenterTest, AFatalSignalGivesTheTerminalBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxDemo demo(GetParam(), 80, 25);
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  const std::string shell = demo.PanePid();
+  ASSERT_FALSE(shell.empty());
+  // The demo is the child of the pane's shell.
+  Run("pkill -TERM -P " + std::to_string(std::atoi(shell.c_str())) + " -f terminal-demo");
+  ASSERT_TRUE(demo.WaitFor("demo ended 143")) << demo.Capture();
+  const std::string after = demo.Capture();
+  EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
+  EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
+  EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPresenterTest,
+                         ::testing::Values("screen", "tmux-256color", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// ---- Attributes to terminal colours (no terminal needed) ----
+
+TEST(TerminalColoursTest, BiosAttributesMapToCursesColours) {
+  using screen::CellLook;
+  using screen::ColourDepth;
+  const struct {
+    uint8_t attribute;
+    ColourDepth depth;
+    CellLook expected;
+  } cases[] = {
+      {0x07, ColourDepth::kSixteen, {7, 0, false, false, false}},
+      {0x1E, ColourDepth::kSixteen, {11, 4, false, false, false}},  // yellow on blue
+      {0x4F, ColourDepth::kSixteen, {15, 1, false, false, false}},  // white on red
+      {0x30, ColourDepth::kSixteen, {0, 6, false, false, false}},   // black on cyan
+      {0x5F, ColourDepth::kSixteen, {15, 5, false, false, false}},  // on magenta
+      {0x6E, ColourDepth::kSixteen, {11, 3, false, false, false}},  // on brown
+      {0x09, ColourDepth::kSixteen, {12, 0, false, false, false}},  // light blue
+      {0x0C, ColourDepth::kSixteen, {9, 0, false, false, false}},   // light red
+      {0x02, ColourDepth::kSixteen, {2, 0, false, false, false}},   // green stays
+      {0x9C, ColourDepth::kSixteen, {9, 1, false, true, false}},    // blink
+      {0x1E, ColourDepth::kEight, {3, 4, true, false, false}},
+      {0x74, ColourDepth::kEight, {1, 7, false, false, false}},
+      {0x70, ColourDepth::kMonochrome, {7, 0, false, false, true}},
+      {0x0F, ColourDepth::kMonochrome, {7, 0, true, false, false}},
+      {0x87, ColourDepth::kMonochrome, {7, 0, false, true, false}},
+  };
+  for (const auto& c : cases) {
+    const CellLook look = screen::LookOf(c.attribute, c.depth);
+    EXPECT_EQ(look, c.expected) << std::hex << int{c.attribute} << " depth "
+                                << static_cast<int>(c.depth) << ": fg " << std::dec
+                                << look.foreground << " bg " << look.background;
+  }
+}
+
+TEST(TerminalPresenterSetupTest, RefusesWhenNotOnATerminal) {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run on a terminal";
+  std::string error;
+  EXPECT_EQ(screen::MakeTerminalPresenter(error), nullptr);
+  EXPECT_NE(error.find("terminal"), std::string::npos) << error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--terminal-demo") == 0) return RunDemo();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

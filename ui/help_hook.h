@@ -1,0 +1,18 @@
+// The connection from F1 to the help viewer.
+//
+// Every screen sets helpContext before it reads keys (0 means no help); F1 calls
+// the installed help procedure with it. Start-up installs the help viewer.
+#pragma once
+
+#include <cstdint>
+
+namespace karto {
+
+using HelpProcedure = void (*)(uint8_t context);
+extern uint8_t helpContext;
+extern HelpProcedure helpProcedure;  // nullptr until start-up installs one
+
+// F1: the help procedure with the current helpContext; nothing without one.
+void CallHelp();
+
+}  // namespace karto

@@ -1,0 +1,125 @@
+#include "ui/messages.h"
+
+#include <array>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "ui/keyboard.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+constexpr int kTitleColumn = 67;
+constexpr int kTitleWidth = 14;
+
+struct RowCopy {
+  std::array<uint8_t, screen::kColumns> chars{};
+  std::array<uint8_t, screen::kColumns> attrs{};
+};
+
+RowCopy CopyRow(int y) {
+  RowCopy copy;
+  const screen::VideoMemory& video = screen::Video();
+  for (int x = 1; x <= screen::kColumns; ++x) {
+    copy.chars[x - 1] = video.Char(x, y);
+    copy.attrs[x - 1] = video.Attr(x, y);
+  }
+  return copy;
+}
+
+void PutRow(int y, const RowCopy& copy) {
+  screen::VideoMemory& video = screen::Video();
+  for (int x = 1; x <= screen::kColumns; ++x) {
+    video.Char(x, y) = copy.chars[x - 1];
+    video.Attr(x, y) = copy.attrs[x - 1];
+  }
+}
+
+RowCopy savedKeyLine;
+std::string savedTitle(kTitleWidth, ' ');
+
+struct Notice {
+  int code;
+  std::string_view text;
+  PaletteSlot slot;
+};
+
+constexpr std::array<Notice, 12> kNotices = {{
+    {300, "Falsches Dateiformat oder Datei defekt!"_cp, attrError},
+    {301, "Ungültiger Dateiname!"_cp, attrError},
+    {302, "Kann Archivdatei nicht lesen!"_cp, attrError},
+    {303, "Nur einen Eintrag gefunden!"_cp, attrError},
+    {307, "FEHLER bei Label-Vergabe!"_cp, attrError},
+    {308, "Dateianfang!"_cp, attrInfo},
+    {309, "Dateiende!"_cp, attrInfo},
+    {310, "Es gibt nichts zu speichern!"_cp, attrError},
+    {311, "Es gibt nichts zu drucken!"_cp, attrError},
+    {312, "Datei ist leer!"_cp, attrError},
+    {313, "Keine weiteren Schlüssel gefunden!"_cp, attrError},
+    {314, "Ungültige Eingabe!"_cp, attrError},
+}};
+}  // namespace
+
+void ShowKeyLine(std::string_view text, int y, const HotAttrs& attrs) {
+  FillArea(1, y, screen::kColumns, y, attrs[0], ' ');
+  WriteHotText(text, y, 2, attrs);
+}
+
+void ShowCenteredLine(std::string_view text, int y, uint8_t attr) {
+  FillArea(1, y, screen::kColumns, y, attr, ' ');
+  WriteCentered(y, TruncateText(text, screen::kColumns));
+}
+
+void SaveKeyLine() { savedKeyLine = CopyRow(kKeyLineRow); }
+
+void RestoreKeyLine() { PutRow(kKeyLineRow, savedKeyLine); }
+
+void SaveTitleArea() {
+  const screen::VideoMemory& video = screen::Video();
+  for (int i = 0; i < kTitleWidth; ++i)
+    savedTitle[i] = static_cast<char>(video.Char(kTitleColumn + i, 1));
+}
+
+void RestoreTitleArea() { WriteAt(kTitleColumn, 1, Attr(attrTitle), savedTitle); }
+
+void ShowTitle(std::string_view text) {
+  WriteAt(kTitleColumn, 1, Attr(attrTitle), CenterText(text, kTitleWidth));
+}
+
+void ShowMessage(std::string_view text, uint8_t attr) {
+  const std::string shown = TruncateText(text, screen::kColumns);
+  // A copy of its own, so that a caller's SaveKeyLine survives the message.
+  const RowCopy covered = CopyRow(kKeyLineRow);
+  FlushKeyboard();
+  if (shown.empty()) {
+    ShowCenteredLine("Beliebige Taste ..."_cp, kKeyLineRow, attr);
+  } else {
+    WriteAt(1, kKeyLineRow, attr, PadRight("  " + shown, screen::kColumns));
+    WriteCharsAt(70, kKeyLineRow, "<Taste>"_cp);
+  }
+  screen::BiosReadKey();
+  FlushKeyboard();
+  PutRow(kKeyLineRow, covered);
+}
+
+void ShowMessageCode(int code) {
+  Beep(100, 20, soundOn);
+  for (const Notice& notice : kNotices)
+    if (notice.code == code) ShowMessage(notice.text, Attr(notice.slot));
+}
+
+bool CheckAbort(std::string_view what) {
+  if (!screen::BiosKeyWaiting()) return false;
+  const uint8_t key = ReadKey();
+  if (extendedKey || key != kKeyEsc) return false;
+  Beep(100, 15, soundOn);
+  ShowMessage(TruncateText(what, 50).append(" abgebrochen!"_cp), Attr(attrAbort));
+  return true;
+}
+
+}  // namespace karto

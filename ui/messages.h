@@ -1,0 +1,41 @@
+// Row 25 and the title field: key lines, messages, the ESC check of long
+// operations.
+//
+// Messages stand on row 25 and wait for a key without time-out; what they covered
+// comes back afterwards. The title field is columns 67..80 of row 1.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/palette.h"
+
+namespace karto {
+
+inline constexpr int kKeyLineRow = 25;
+
+// Row y blanked in attrs[0], then text from column 2 as hot text.
+void ShowKeyLine(std::string_view text, int y, const HotAttrs& attrs);
+// Row y blanked in attr, then text (max 80) centred around column 40, characters only.
+void ShowCenteredLine(std::string_view text, int y, uint8_t attr);
+// One saved copy of row 25; a second save replaces the first.
+void SaveKeyLine();
+void RestoreKeyLine();
+// One saved copy of the 14 characters of the title field.
+void SaveTitleArea();
+void RestoreTitleArea();  // written back in attrTitle
+// Text (max 14, a longer one cut evenly on both sides) centred in the title field.
+void ShowTitle(std::string_view text);
+
+// The message (max 80) on row 25 in attr, "<Taste>" at column 70, or "Beliebige
+// Taste ..." centred for an empty text; waits for any key, which is discarded, and
+// restores row 25. Does not beep.
+void ShowMessage(std::string_view text, uint8_t attr);
+// The program's notices 300..314: a beep, then the notice; a code without a text
+// only beeps.
+void ShowMessageCode(int code);
+// True after ESC was pressed: then a beep and "<what> abgebrochen!". Any other
+// waiting key is discarded; without a waiting key returns false at once.
+bool CheckAbort(std::string_view what);
+
+}  // namespace karto

@@ -1,0 +1,51 @@
+#include "ui/palette.h"
+
+namespace karto {
+
+namespace {
+using Palette = std::array<uint8_t, kPaletteSlots>;
+
+constexpr std::array<Palette, 4> kPalettes = {{
+    {0x70, 0x0F, 0x74, 0x5F, 0x3F, 0x1F, 0x5F, 0x4E, 0x17, 0x1E, 0x1F, 0x30, 0x4F},
+    {0x30, 0x4F, 0x34, 0x6F, 0x5F, 0x3F, 0x5F, 0x4E, 0x47, 0x4E, 0x4F, 0x4F, 0x70},
+    {0x0B, 0x4F, 0x0C, 0x0A, 0x0A, 0x0E, 0x0D, 0x0C, 0x02, 0x0E, 0x0F, 0x0B, 0x70},
+    {0x07, 0x70, 0x0F, 0x0F, 0x70, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x0F, 0x70},
+}};
+
+struct MenuSets {
+  HotAttrs normal, selected, disabled, disabledSelected;
+};
+
+constexpr MenuSets DeriveSets(const Palette& p, bool mono) {
+  const uint8_t normal = p[attrNormal];
+  const uint8_t selected = p[attrSelected];
+  // The hot key of a highlighted entry is the selection colour a shade darker; on
+  // the mono palette that would vanish, so it is bright white on grey instead.
+  const uint8_t selectedHot = mono ? uint8_t{0x7F} : static_cast<uint8_t>(selected & 0xFE);
+  return {{normal, p[attrHotKey], normal, normal},
+          {selected, selectedHot, selected, selected},
+          {normal, normal, normal, normal},
+          {selected, selected, selected, selected}};
+}
+
+constexpr MenuSets kInitialSets = DeriveSets(kPalettes[0], false);
+}  // namespace
+
+// Palette 1 until start-up loads the configured one.
+std::array<uint8_t, kPaletteSlots> palette = kPalettes[0];
+HotAttrs menuNormalAttrs = kInitialSets.normal;
+HotAttrs menuSelectedAttrs = kInitialSets.selected;
+HotAttrs menuDisabledAttrs = kInitialSets.disabled;
+HotAttrs menuDisabledSelectedAttrs = kInitialSets.disabledSelected;
+
+void SetPalette(int number) {
+  const bool mono = number < 1 || number > 3;
+  palette = kPalettes[mono ? kMonoPalette - 1 : number - 1];
+  const MenuSets sets = DeriveSets(palette, mono);
+  menuNormalAttrs = sets.normal;
+  menuSelectedAttrs = sets.selected;
+  menuDisabledAttrs = sets.disabled;
+  menuDisabledSelectedAttrs = sets.disabledSelected;
+}
+
+}  // namespace karto

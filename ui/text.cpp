@@ -1,0 +1,95 @@
+#include "ui/text.h"
+
+#include <algorithm>
+
+namespace karto {
+
+namespace {
+std::size_t Width(int width) { return width > 0 ? static_cast<std::size_t>(width) : 0; }
+}  // namespace
+
+std::string TrimLeft(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+std::string PadRight(std::string_view s, int width, char ch) {
+  std::string result(s.substr(0, std::min(s.size(), Width(width))));
+  result.resize(Width(width), ch);
+  return result;
+}
+
+std::string PadLeft(std::string_view s, int width, char ch) {
+  const std::size_t w = Width(width);
+  if (s.size() >= w) return std::string(s.substr(0, w));
+  return std::string(w - s.size(), ch) + std::string(s);
+}
+
+std::string CenterText(std::string_view s, int width, char ch) {
+  const std::size_t w = Width(width);
+  if (s.size() >= w) return std::string(s.substr((s.size() - w) / 2, w));
+  const std::size_t left = (w - s.size()) / 2;
+  return std::string(left, ch) + std::string(s) + std::string(w - s.size() - left, ch);
+}
+
+std::string TruncateText(std::string_view s, int n) {
+  return std::string(s.substr(0, std::min(s.size(), Width(n))));
+}
+
+std::string RemoveChar(char ch, std::string_view s) {
+  std::string result;
+  for (char c : s)
+    if (c != ch) result += c;
+  return result;
+}
+
+std::string TrimChar(char mode, char ch, std::string_view s) {
+  if (mode != 'R' && mode != 'B') return std::string(s);
+  if (mode == 'B')
+    while (s.size() > 1 && s.front() == ch) s.remove_prefix(1);
+  while (!s.empty() && s.back() == ch) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool IsWordChar(uint8_t ch) {
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))
+    return true;
+  switch (ch) {
+    case 0x81: case 0x84: case 0x8E: case 0x94: case 0x99: case 0x9A: case 0xE1:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string TwoDigits(int n) {
+  std::string text = std::to_string(n);
+  return text.size() == 1 ? "0" + text : text;
+}
+
+std::string IntToText(int32_t n, int width) {
+  std::string text = std::to_string(n);
+  return static_cast<int>(text.size()) < width ? PadLeft(text, width) : text;
+}
+
+uint8_t UpperCaseChar(uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
+  switch (ch) {
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x84: return 0x8E;  // ä
+    case 0x87: return 0x80;  // ç
+    case 0x91: return 0x92;  // æ
+    case 0x94: return 0x99;  // ö
+    case 0xA4: return 0xA5;  // ñ
+    default: return ch;
+  }
+}
+
+std::string UpperCaseText(std::string_view s) {
+  std::string result(s);
+  for (char& c : result) c = static_cast<char>(UpperCaseChar(static_cast<uint8_t>(c)));
+  return result;
+}
+
+}  // namespace karto
