@@ -3,6 +3,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/program_files.h"
+#include "ui/file_names.h"
+#include "ui/keyboard.h"
+
 namespace karto {
 namespace {
 
@@ -72,6 +76,34 @@ std::string ChooseConfigFileName(const std::filesystem::path& programDirectory,
   const std::filesystem::path inCurrent = currentDirectory / name;
   if (std::filesystem::exists(inCurrent, error)) return std::filesystem::absolute(inCurrent, error).string();
   return besideProgram.string();
+}
+
+bool LoadConfigFrom(const std::string& fileName, bool colourScreen) {
+  configFileName = fileName;
+  std::string bytes(kConfigRecordSize, '\0');
+  std::ifstream in(fileName, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(in ? kConfigRecordSize : 0);
+  const std::optional<ConfigRecord> record = DecodeConfig(bytes);
+  if (!record) {
+    configRecord = DefaultConfig(colourScreen);
+    soundOn = true;
+    ArchiveMode = ArchiveAsk;
+    return false;
+  }
+  configRecord = *record;
+  soundOn = configRecord.sound != 0;
+  if (!configRecord.swapPath.empty() && DirectoryExists(configRecord.swapPath))
+    swapDirectory = configRecord.swapPath;
+  ArchiveMode = configRecord.archiveMode;
+  return true;
+}
+
+bool LoadConfig(bool colourScreen) {
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return LoadConfigFrom(ChooseConfigFileName(dos::WritableFilesDirectory(), current, dos::ProgramName()),
+                        colourScreen);
 }
 
 bool SaveConfig() {

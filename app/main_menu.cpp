@@ -87,10 +87,6 @@ void ToggleSound() {
   soundOn = configRecord.sound != 0;
 }
 
-void OpenDatei() {
-  menuBarKey = static_cast<uint8_t>(kBarHotKeys[barDatei]);
-}
-
 }  // namespace
 
 void ApplyPalette() {
@@ -119,8 +115,7 @@ void BuildMenuBar() {
 }
 
 void MenuDatei() {
-  (void)OpenDatei;
-  const Entry entries[] = {{"~Ö~ffnen", CommandOpenCatalogue},
+  const Entry entries[] = {{"~Ö~ffnen"_cp, CommandOpenCatalogue},
                            {"~A~nlegen", CommandCreateCatalogue},
                            {"~E~xtra", MenuExtra}};
   for (;;) {
@@ -142,7 +137,7 @@ void MenuDiskette() {
                              {"D~i~sketten zeigen", CommandShowDisks, filled},
                              {"~D~ateisuche", CommandFindFiles, filled},
                              {"~A~uflisten", CommandListFiles, filled},
-                             {"~L~öschen", CommandDeleteDiskette, filled}};
+                             {"~L~öschen"_cp, CommandDeleteDiskette, filled}};
     if (!filled) disketteSelection = 1;
     const int result = ShowPullDown(10, 2, 16, 23, true, entries, disketteSelection);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDiskette, result);
@@ -169,7 +164,7 @@ void MenuDrucken() {
 
 void MenuSonstiges() {
   for (;;) {
-    const Entry entries[] = {{"Feldnamen ~ä~ndern", CommandEditFieldNames},
+    const Entry entries[] = {{"Feldnamen ~ä~ndern"_cp, CommandEditFieldNames},
                              {"Archiv-~P~arameter", CommandArchiveParameters},
                              {soundOn ? "Ton ~a~usschalten" : "Ton ~e~inschalten", ToggleSound},
                              {"~F~arbpalette", MenuFarbpalette},

@@ -7,7 +7,7 @@
 #include "catalogue/tables.h"
 #include "convert/old_disk_record.h"
 #include "engine/dos_file.h"
-#include "engine/index.h"
+#include "engine/btree.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"

@@ -87,6 +87,7 @@ void FindKeyAtLeast(RecordFile* file, int index, int32_t& recordNumber, std::str
     return;
   }
   if (dbError != 0) return;
+  ResetStatus();
   if (StepForward(file, index, found, key)) {
     recordNumber = found;
     return;

@@ -191,7 +191,7 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
 
   uint8_t header[kDataHeaderSize];
   if (!DosReadAt(pair->dataFile, 0, kDataHeaderSize, header)) {
-    Fail(dbError == kShortRead ? kDataFileDamaged : dbError);
+    Fail(dbError == kShortRead ? static_cast<uint16_t>(kDataFileDamaged) : dbError);
     return Abandon(pair.get(), false);
   }
   const int indexCount = header[16];

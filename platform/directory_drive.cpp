@@ -113,7 +113,9 @@ class DirectoryDrive final : public Drive {
     if (const uint16_t error = Check()) return error;
     std::string host;
     if (const uint16_t error = LocateDirectory(directory, host)) return error;
-    const NameTable& table = Refresh(host);
+    uint16_t unreadable = kOk;
+    const NameTable& table = Refresh(host, &unreadable);
+    if (unreadable) return unreadable;
     struct stat st {};
     if (directory == "\\") {
       if (!volume_->label.empty()) {
@@ -315,11 +317,12 @@ class DirectoryDrive final : public Drive {
     return Refresh(host);
   }
 
-  const NameTable& Refresh(const std::string& host) {
+  const NameTable& Refresh(const std::string& host, uint16_t* error = nullptr) {
     struct stat st {};
     ::stat(host.c_str(), &st);
     std::vector<std::string> hostNames;
-    ReadHostNames(host, hostNames);
+    const uint16_t result = ReadHostNames(host, hostNames);
+    if (error) *error = result;
     if (names_.size() >= 64) names_.clear();  // a walk of a large tree must not pile up
     names_.insert_or_assign(host, Cached{st.st_mtim, NameTable(std::move(hostNames))});
     return names_.at(host).table;

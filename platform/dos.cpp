@@ -25,6 +25,10 @@ Drive* DriveByNumber(uint8_t number, uint8_t& drive) {
 
 int32_t Clamp(uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes, INT32_MAX)); }
 
+// DOS keeps a current directory in 67 bytes ("X:\", 63 characters, NUL), so a
+// directory with a longer name can be neither entered nor made.
+constexpr std::size_t kMaxDirectoryPath = 64;
+
 bool IsWithin(const std::string& directory, const std::string& path) {
   return path == directory || (directory == "\\" ? true : path.starts_with(directory + "\\"));
 }
@@ -76,6 +80,7 @@ uint16_t ChangeDirectory(std::string_view path) {
   if (path.empty()) return kPathNotFound;
   ResolvedPath resolved;
   if (const uint16_t error = ResolvePath(path, resolved)) return error;
+  if (resolved.path.size() > kMaxDirectoryPath) return kPathNotFound;
   Drive* drive = MountedDrive(resolved.drive);
   if (resolved.path == "\\") {
     if (const uint16_t error = drive->Check()) return error;
@@ -96,6 +101,7 @@ uint16_t MakeDirectory(std::string_view path) {
   ResolvedPath resolved;
   if (const uint16_t error = ResolveName(path, resolved)) return error;
   if (resolved.path == "\\") return kAccessDenied;
+  if (resolved.path.size() > kMaxDirectoryPath) return kPathNotFound;
   return MountedDrive(resolved.drive)->MakeDirectory(resolved.path);
 }
 
@@ -132,20 +138,22 @@ uint16_t IsRemovable(uint8_t drive, bool& removable) {
   return kOk;
 }
 
-// These three take the drive as 0 = A, like the other calls that name "the drive".
 uint16_t GetSerialNumber(uint8_t drive, uint32_t& serial) {
   serial = 0;
-  Drive* place = MountedDrive(drive);
+  uint8_t letter = 0;
+  Drive* place = DriveByNumber(drive, letter);
   return place ? place->GetSerialNumber(serial) : uint16_t{kInvalidDrive};
 }
 
 uint16_t DeleteVolumeLabel(uint8_t drive) {
-  Drive* place = MountedDrive(drive);
+  uint8_t letter = 0;
+  Drive* place = DriveByNumber(drive, letter);
   return place ? place->DeleteVolumeLabel() : uint16_t{kInvalidDrive};
 }
 
 uint16_t CreateVolumeLabel(uint8_t drive, std::string_view label) {
-  Drive* place = MountedDrive(drive);
+  uint8_t letter = 0;
+  Drive* place = DriveByNumber(drive, letter);
   return place ? place->CreateVolumeLabel(label) : uint16_t{kInvalidDrive};
 }
 

@@ -103,7 +103,9 @@ uint16_t SetCurrentDrive(uint8_t drive);
 // The current directory of a drive (0 = default, 1 = A) without drive and leading
 // backslash, upper case, as DOS 47h gives it: "" at the root, "KAT\\ALT" below.
 uint16_t GetCurrentDirectory(uint8_t drive, std::string& path);
-uint16_t ChangeDirectory(std::string_view path);  // also changes a drive's directory
+// Also changes another drive's directory; as the run-time library's ChDir, a path
+// with a drive letter makes that drive the current one too.
+uint16_t ChangeDirectory(std::string_view path);
 uint16_t MakeDirectory(std::string_view path);
 uint16_t RemoveDirectory(std::string_view path);
 
@@ -113,10 +115,11 @@ uint16_t RemoveDirectory(std::string_view path);
 int32_t DiskCapacity(uint8_t drive);
 int32_t DiskFree(uint8_t drive);
 uint16_t IsRemovable(uint8_t drive, bool& removable);  // drive 0 = default, 1 = A
-uint16_t GetSerialNumber(uint8_t drive, uint32_t& serial);
+uint16_t GetSerialNumber(uint8_t drive, uint32_t& serial);  // drive 0 = default, 1 = A
 // Volume label (the label entry of the root directory), read through FindFirst with
 // attribute 08h; written as the extended-FCB calls do: delete the old entry, create
 // the new one.
+// The drive as in the FCB: 0 = default, 1 = A.
 uint16_t DeleteVolumeLabel(uint8_t drive);
 uint16_t CreateVolumeLabel(uint8_t drive, std::string_view label);
 inline constexpr uint8_t kDosMajorVersion = 5;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/dos.h"
+#include "platform/dos_devices.h"
 #include "platform/dos_path.h"
 #include "platform/drive.h"
 #include "platform/drive_table.h"
@@ -62,13 +63,14 @@ uint16_t ResolveFile(std::string_view path, ResolvedPath& resolved, std::shared_
 uint16_t OpenWith(std::string_view path, Operation operation, OpenMode mode, uint8_t attributes,
                   Handle& handle) {
   handle = kNoHandle;
+  if (const uint16_t error = Inject(operation, kNoHandle)) return error;
+  auto open = std::make_shared<OpenFile>();
+  open->mode = mode;
+  if (OpenDevice(path, open->file)) return Register(std::move(open), handle);
   ResolvedPath resolved;
   std::shared_ptr<Drive> drive;
   if (const uint16_t error = ResolveFile(path, resolved, drive)) return error;
-  if (const uint16_t error = Inject(operation, kNoHandle)) return error;
-  auto open = std::make_shared<OpenFile>();
   open->drive = drive;
-  open->mode = mode;
   const uint16_t error = operation == Operation::kCreate
                              ? drive->CreateFile(resolved.path, attributes, open->file)
                              : drive->OpenFile(resolved.path, mode, open->file);

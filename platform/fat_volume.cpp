@@ -87,6 +87,44 @@ bool ReadClassicFormat(const uint8_t* fat, std::size_t size, FatGeometry& g) {
   return false;
 }
 
+// A hard-disk image: the first primary FAT12/FAT16 partition of its master boot
+// record is the volume, as DOS makes it drive C:.
+bool FindFatPartition(const uint8_t* sector, uint64_t& start, uint64_t& length) {
+  if (sector[510] != 0x55 || sector[511] != 0xAA) return false;
+  for (const uint8_t* entry = sector + 0x1BE; entry < sector + 0x1FE; entry += 16) {
+    const uint8_t type = entry[4];
+    const bool fat = type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E;
+    if ((entry[0] != 0x00 && entry[0] != 0x80) || !fat || Le32(entry + 8) == 0 || Le32(entry + 12) == 0)
+      continue;
+    start = uint64_t{Le32(entry + 8)} * 512;
+    length = uint64_t{Le32(entry + 12)} * 512;
+    return true;
+  }
+  return false;
+}
+
+// One partition of a hard-disk image; nothing outside it is read or written.
+class PartitionImage : public ImageSource {
+ public:
+  PartitionImage(std::shared_ptr<ImageSource> disk, uint64_t start, uint64_t length)
+      : disk_(std::move(disk)), start_(start), length_(length) {}
+  uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
+    if (!Inside(offset, length)) return kSeekError;
+    return disk_->ReadAt(start_ + offset, buffer, length);
+  }
+  uint16_t WriteAt(uint64_t offset, const void* buffer, std::size_t length) override {
+    if (!Inside(offset, length)) return kSeekError;
+    return disk_->WriteAt(start_ + offset, buffer, length);
+  }
+
+ private:
+  bool Inside(uint64_t offset, std::size_t length) const {
+    return offset <= length_ && length <= length_ - offset;
+  }
+  std::shared_ptr<ImageSource> disk_;
+  uint64_t start_, length_;
+};
+
 // Bytes of the FAT that hold an entry for every cluster.
 std::size_t FatBytes(const FatGeometry& g) {
   const std::size_t entries = std::size_t{g.clusterCount} + 2;
@@ -145,6 +183,11 @@ uint16_t ParseGeometry(const uint8_t* bootSector, std::size_t bootSize, const ui
 }
 
 uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<FatVolume>& volume) {
+  return Load(std::move(image), volume, true);
+}
+
+uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<FatVolume>& volume,
+                         bool mayBePartitioned) {
   uint8_t boot[512];
   uint16_t error = image->ReadAt(0, boot, sizeof boot);
   if (error == kSeekError) return kUnknownMedia;  // not even a boot sector
@@ -153,6 +196,11 @@ uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<Fat
   const bool haveFatStart = image->ReadAt(512, fatStart, sizeof fatStart) == kOk;
   FatGeometry geometry;
   error = ParseGeometry(boot, sizeof boot, fatStart, haveFatStart ? sizeof fatStart : 0, geometry);
+  if (error == kUnknownMedia && mayBePartitioned) {
+    uint64_t start = 0, length = 0;
+    if (FindFatPartition(boot, start, length))
+      return Load(std::make_shared<PartitionImage>(std::move(image), start, length), volume, false);
+  }
   if (error != kOk) return error;
   std::shared_ptr<FatVolume> loaded(new FatVolume(std::move(image), geometry));
   error = loaded->LoadFat();
@@ -271,29 +319,28 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, const Directory*& direc
 
 uint16_t FatVolume::ResolveDirectory(std::string_view path, uint32_t& firstCluster) {
   if (path.empty() || path.front() != '\\') return kPathNotFound;
-  uint32_t cluster = 0;
+  std::vector<uint32_t> walked = {0};  // start clusters from the root down
   path.remove_prefix(1);
   while (!path.empty()) {
     const auto cut = path.find('\\');
     const std::string_view part = path.substr(0, cut);
     path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    // Paths come normalised; "." and ".." would only lead back up the tree.
+    if (part.empty() || part == "." || part == "..") return kPathNotFound;
     const Directory* directory = nullptr;
-    const uint16_t error = ReadDirectory(cluster, directory);
+    const uint16_t error = ReadDirectory(walked.back(), directory);
     if (error != kOk) return error;
     const auto it = std::find_if(directory->begin(), directory->end(), [&](const Slot& s) {
       return (s.entry.attributes & kVolumeLabel) == 0 && s.entry.name == part;
     });
-    if (part.empty() || it == directory->end() || (it->entry.attributes & kDirectory) == 0)
-      return kPathNotFound;
-    if (it->firstCluster == 0 && part == "..") {
-      cluster = 0;  // ".." of a first-level directory names the root
-    } else if (!IsDataCluster(it->firstCluster)) {
+    if (it == directory->end() || (it->entry.attributes & kDirectory) == 0) return kPathNotFound;
+    // A damaged directory can name itself or one above it: a tree without end.
+    if (!IsDataCluster(it->firstCluster) ||
+        std::find(walked.begin(), walked.end(), it->firstCluster) != walked.end())
       return kReadFault;
-    } else {
-      cluster = it->firstCluster;
-    }
+    walked.push_back(it->firstCluster);
   }
-  firstCluster = cluster;
+  firstCluster = walked.back();
   return kOk;
 }
 

@@ -79,7 +79,8 @@ class FatVolume {
     uint64_t offset = 0;  // of the 32-byte record in the image
   };
 
-  // Reads the boot sector and the first FAT.
+  // Reads the boot sector and the first FAT; in a hard-disk image with a partition
+  // table, those of its first FAT12/FAT16 partition.
   static uint16_t Load(std::shared_ptr<ImageSource> image, std::shared_ptr<FatVolume>& volume);
 
   const FatGeometry& geometry() const { return geometry_; }
@@ -104,6 +105,8 @@ class FatVolume {
   using Directory = std::vector<Slot>;
   FatVolume(std::shared_ptr<ImageSource> image, const FatGeometry& geometry)
       : image_(std::move(image)), geometry_(geometry) {}
+  static uint16_t Load(std::shared_ptr<ImageSource> image, std::shared_ptr<FatVolume>& volume,
+                       bool mayBePartitioned);
   uint16_t LoadFat();
   uint32_t Next(uint32_t cluster) const;
   bool IsDataCluster(uint32_t cluster) const {

@@ -20,6 +20,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// A regular file, or a block device such as a real diskette drive.
+bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.st_mode); }
+
 // The image file, kept open for reading while its diskette is in the drive. Writes
 // (the volume label only) reopen the path and make sure it is still the same file.
 class FileImage : public ImageSource {
@@ -51,7 +54,7 @@ class FileImage : public ImageSource {
     uint16_t error = OpenForWriting(fd, size);
     if (error != kOk) return error;
     // A diskette does not grow: never write past the end of the image.
-    error = offset + length > size ? uint16_t{kSeekError} : kOk;
+    if (offset + length > size) error = kSeekError;
     const auto* in = static_cast<const char*>(buffer);
     while (error == kOk && length > 0) {
       const ssize_t n = ::pwrite(fd, in, length, static_cast<off_t>(offset));
@@ -79,7 +82,7 @@ class FileImage : public ImageSource {
 
  private:
   uint16_t OpenForWriting(int& fd, uint64_t& size) {
-    fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       const uint16_t error = ErrorFromErrno(errno, kNotReady);
       return error == kAccessDenied ? uint16_t{kWriteProtected} : error;
@@ -159,7 +162,7 @@ class ImageDrive : public Drive {
 
   uint16_t Check() override {
     struct stat now {};
-    if (::stat(hostPath_.c_str(), &now) != 0 || S_ISDIR(now.st_mode)) {
+    if (::stat(hostPath_.c_str(), &now) != 0 || !IsImageFile(now)) {
       Forget();
       return kNotReady;
     }
@@ -245,9 +248,10 @@ class ImageDrive : public Drive {
     uint16_t error = Check();
     if (error != kOk) return error;
     if (!image_) {
-      const int fd = ::open(hostPath_.c_str(), O_RDONLY | O_CLOEXEC);
+      // Non-blocking, so that a FIFO put in the image's place cannot stall the open.
+      const int fd = ::open(hostPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return kNotReady;
-      if (::fstat(fd, &known_) != 0) {
+      if (::fstat(fd, &known_) != 0 || !IsImageFile(known_)) {
         ::close(fd);
         return kNotReady;
       }

@@ -1,5 +1,6 @@
 // A drive on a raw FAT12 or FAT16 image file (.img .ima .vfd .dsk, 160 KB diskettes
-// up to 2 GB FAT16 images), behaving like a write-protected diskette in a drive:
+// up to 2 GB FAT16 images, or a hard-disk image with its first FAT partition),
+// behaving like a write-protected diskette in a drive:
 //   - the image file missing (or unreadable) is an empty drive: kNotReady;
 //   - an image file replaced by another one (other inode, size or modification time,
 //     or a symlink that now names another file) is a changed diskette: whatever was

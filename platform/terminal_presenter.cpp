@@ -135,23 +135,29 @@ class TerminalPresenter final : public Presenter {
 
   void SetUpColours() {
     if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
       depth_ = ColourDepth::kSixteen;
-    } else if (COLOR_PAIRS > 8 * 8) {
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
       depth_ = ColourDepth::kEight;
     } else {
       return;
     }
-    const int foregrounds = depth_ == ColourDepth::kSixteen ? 16 : 8;
+    // Pair 0 cannot be defined: it is made light grey on black, the BIOS default.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int background = 0; background < 8; ++background)
-      for (int foreground = 0; foreground < foregrounds; ++foreground)
-        init_pair(static_cast<short>(PairOf(foreground, background)),
-                  static_cast<short>(foreground), static_cast<short>(background));
+      for (int foreground = 0; foreground < Foregrounds(); ++foreground)
+        if (const int pair = PairOf(foreground, background); pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(foreground),
+                    static_cast<short>(background));
   }
 
+  int Foregrounds() const { return depth_ == ColourDepth::kSixteen ? 16 : 8; }
+
+  // Every colour pair the screen can show, numbered so that the default pair 0 is
+  // light grey on black and black on black takes that pair's place.
   int PairOf(int foreground, int background) const {
-    const int foregrounds = depth_ == ColourDepth::kSixteen ? 16 : 8;
-    return 1 + foreground + foregrounds * background;
+    const int pair = foreground + Foregrounds() * background;
+    return pair == COLOR_WHITE ? 0 : pair == 0 ? COLOR_WHITE : pair;
   }
 
   void DrawCell(int column, int row, uint8_t character, uint8_t attribute) {
@@ -187,12 +193,12 @@ class TerminalPresenter final : public Presenter {
     cursorMode_ = -1;
     curs_set(0);
     werase(stdscr);
-    char notice[160];
-    std::snprintf(notice, sizeof notice,
-                  "Das Terminal ist zu klein: KARTO braucht mindestens 80 × 25 Zeichen "
-                  "(jetzt %d × %d).",
-                  COLS, LINES);
-    mvwaddnstr(stdscr, 0, 0, notice, -1);
+    char size[64];
+    std::snprintf(size, sizeof size, "(jetzt %d × %d).", COLS, LINES);
+    const std::string lines[] = {"Das Terminal ist zu klein:", "KARTO braucht mindestens",
+                                 "80 × 25 Zeichen", size};
+    for (int row = 0; row < 4 && row < LINES; ++row)
+      mvwaddnstr(stdscr, row, 0, lines[row].c_str(), -1);
     wnoutrefresh(stdscr);
     doupdate();
   }

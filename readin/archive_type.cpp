@@ -1,6 +1,7 @@
 #include "readin/archive_type.h"
 
-#include <cstring>
+#include "catalogue/error_texts.h"
+#include "readin/byte_source.h"
 
 namespace karto {
 
@@ -26,6 +27,18 @@ bool ClassifyArchive(const uint8_t* bytes, std::size_t count, std::string& exten
       }
       return false;
   }
+}
+
+bool DetectArchiveType(std::string_view path, std::string& extension) {
+  DosFileByteSource source;
+  if (const uint16_t error = source.Open(path)) {
+    ShowErrorText(error);
+    return false;
+  }
+  uint8_t probe[kArchiveProbeSize];
+  uint32_t got = 0;
+  if (source.ReadAt(0, probe, sizeof probe, got) != 0) got = 0;
+  return ClassifyArchive(probe, got, extension);
 }
 
 }  // namespace karto

@@ -30,14 +30,15 @@ ArchiveScan ScanLzhMembers(ByteSource& source, const MemberSink& sink) {
       return {ArchiveFailure::kFormat, 0};
     }
     buffer.Read(header + 5, kNameOffset - 5);
-    const uint8_t nameLength = header[21];
-    buffer.Read(header + kNameOffset, nameLength);
     if (buffer.endOfFile()) break;  // a header cut off by the end lists nothing
     // Level 2 and 3 headers keep the name elsewhere; these offsets would give rubbish.
     if (header[20] > 1) return {ArchiveFailure::kFormat, 0};
+    const uint8_t nameLength = header[21];
+    buffer.Read(header + kNameOffset, nameLength);
+    if (buffer.endOfFile()) break;
     const uint32_t packed = DoubleWord(header + 7);
     ArchiveMember member;
-    // The whole name: a path in front ("TOOLS\\LIST.COM") must not cost the
+    // The whole name: a path in front ("TOOLS\LIST.COM") must not cost the
     // extension; the path is split off later.
     member.storedName.assign(reinterpret_cast<const char*>(header + kNameOffset), nameLength);
     member.size = DoubleWord(header + 11);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/program_files.h"
 #include "platform/screen.h"
 #include "ui/keyboard.h"
 #include "ui/messages.h"
@@ -61,6 +62,15 @@ bool WritePage(uint16_t start) {
 }
 
 }  // namespace
+
+bool OpenHelpFile() {
+  const std::string path = dos::FindHostFile(dos::HelpDirectories(), dos::ProgramName() + ".HLP");
+  if (path.empty()) {
+    CloseHelpFile();
+    return false;
+  }
+  return OpenHelpFileAt(path);
+}
 
 bool OpenHelpFileAt(const std::string& hostPath) {
   CloseHelpFile();

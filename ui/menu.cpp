@@ -35,7 +35,7 @@ void SetMenuEntry(MenuRecord& menu, int i, std::string_view markedText, bool sel
   if (i < 1 || i > kMaxMenuEntries) return;
   menu.items[i - 1] = PadHotText(markedText, menu.width);
   const std::size_t marker = markedText.find('\x01');
-  menu.hotKeys[i - 1] = marker + 1 < markedText.size()
+  menu.hotKeys[i - 1] = marker != std::string_view::npos && marker + 1 < markedText.size()
                             ? UpperCaseChar(static_cast<uint8_t>(markedText[marker + 1]))
                             : 0;
   menu.selectable[i - 1] = selectable;

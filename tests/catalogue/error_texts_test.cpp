@@ -67,21 +67,21 @@ class ErrorDisplay : public ::testing::Test {
 };
 
 TEST_F(ErrorDisplay, ShowsTheTextInTheErrorColourAndWaits) {
-  recorder_.Push(screen::MakeKey(0x39, ' '));
+  recorder_.Key(testing::kSpace);
   ShowErrorText(152);
   ASSERT_EQ(recorder_.waits.size(), 1u);
-  EXPECT_NE(recorder_.waits[0].row25.find("Laufwerk nicht bereit!"_cp), std::string::npos)
+  EXPECT_NE(recorder_.waits[0].Row(25).find("Laufwerk nicht bereit!"_cp), std::string::npos)
       << recorder_.waits[0].screen;
   EXPECT_EQ(recorder_.waits[0].row25Attr, Attr(attrError));
   EXPECT_EQ(recorder_.bells(), 1);
-  EXPECT_EQ(recorder_.PendingKeys(), 0u);
+  EXPECT_EQ(recorder_.KeysLeft(), 0u);
 }
 
 TEST_F(ErrorDisplay, SilentWhenSoundIsOffButStillShown) {
   soundOn = false;
-  recorder_.Push(screen::MakeKey(0x1C, 13));
+  recorder_.Key(testing::kEnter);
   ShowErrorText(10110);
-  EXPECT_TRUE(recorder_.ShowedMessage("Disketten-Schreibfehler/Diskette voll!"_cp));
+  EXPECT_TRUE(recorder_.Showed("Disketten-Schreibfehler/Diskette voll!"_cp));
   EXPECT_EQ(recorder_.bells(), 0);
 }
 
@@ -91,10 +91,10 @@ TEST_F(ErrorDisplay, CheckIOResultKeepsTheResult) {
   EXPECT_EQ(lastIOError, 0);
   EXPECT_TRUE(recorder_.waits.empty()) << "success shows nothing";
 
-  recorder_.Push(screen::MakeKey(0x1C, 13));
+  recorder_.Key(testing::kEnter);
   EXPECT_TRUE(CheckIOResult(150));
   EXPECT_EQ(lastIOError, 150);
-  EXPECT_TRUE(recorder_.ShowedMessage("Diskette ist schreibgeschützt!"_cp));
+  EXPECT_TRUE(recorder_.Showed("Diskette ist schreibgeschützt!"_cp));
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-// A headless presenter that remembers what the screen showed at every key wait, so
-// that tests can check messages which are gone again once their key was read.
+// A headless presenter for the catalogue's screen tests. It remembers what the
+// screen showed at every key wait, so that tests can check messages that are gone
+// once their key was read, and it models the user's timing: a key given with Key()
+// is typed only when the program waits for one (so flushes and ESC polls never see
+// it), a key given with TypeAhead() is waiting already (ESC during a long run).
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,45 +16,76 @@
 
 namespace karto::testing {
 
+inline constexpr screen::BiosKey kEnter = screen::MakeKey(0x1C, 13);
+inline constexpr screen::BiosKey kEsc = screen::MakeKey(0x01, 27);
+inline constexpr screen::BiosKey kSpace = screen::MakeKey(0x39, ' ');
+inline constexpr screen::BiosKey kHome = screen::MakeKey(71, 0);
+inline constexpr screen::BiosKey kEnd = screen::MakeKey(79, 0);
+inline constexpr screen::BiosKey kUp = screen::MakeKey(72, 0);
+inline constexpr screen::BiosKey kDown = screen::MakeKey(80, 0);
+inline constexpr screen::BiosKey kLeft = screen::MakeKey(75, 0);
+inline constexpr screen::BiosKey kRight = screen::MakeKey(77, 0);
+inline constexpr screen::BiosKey kF2 = screen::MakeKey(60, 0);
+
 class ScreenRecorder : public screen::HeadlessPresenter {
  public:
   struct Wait {
-    std::string row25;      // CP437 characters of the message line
-    uint8_t row25Attr = 0;  // attribute of its second column
-    std::string screen;     // the whole screen as UTF-8, for failure messages
-    std::vector<std::string> rows;  // all 25 rows as CP437
+    std::vector<std::string> rows;  // rows 1..25 as CP437 (rows[0] is row 1)
+    uint8_t row25Attr = 0;          // attribute of column 3 of the message line
+    std::string screen;             // the whole screen as UTF-8, for failure messages
+    const std::string& Row(int row) const { return rows[static_cast<std::size_t>(row - 1)]; }
   };
+
+  void Key(screen::BiosKey key) { keys_.push_back(key); }
+  void Keys(std::initializer_list<screen::BiosKey> keys) {
+    for (auto key : keys) keys_.push_back(key);
+  }
+  // Ordinary keys, one per CP437 character of text.
+  void Type(std::string_view cp437text) {
+    for (unsigned char c : cp437text) keys_.push_back(screen::MakeKey(0, c));
+  }
+  void TypeAhead(screen::BiosKey key) { typedAhead_.push_back(key); }
+  std::size_t KeysLeft() const { return keys_.size() + typedAhead_.size(); }
 
   screen::BiosKey WaitKey() override {
     Wait wait;
-    wait.row25 = RowText(25);
-    wait.row25Attr = screen::Video().Attr(2, 25);
-    wait.screen = Dump();
     for (int row = 1; row <= screen::kRows; ++row) wait.rows.push_back(RowText(row));
+    wait.row25Attr = screen::Video().Attr(3, 25);
+    wait.screen = Dump();
     waits.push_back(std::move(wait));
-    return HeadlessPresenter::WaitKey();
+    std::deque<screen::BiosKey>& queue = typedAhead_.empty() ? keys_ : typedAhead_;
+    if (queue.empty())
+      throw std::runtime_error("the program waits for a key, but none is left:\n" + Dump());
+    const screen::BiosKey key = queue.front();
+    queue.pop_front();
+    return key;
   }
+  bool KeyWaiting() override { return !typedAhead_.empty(); }
+  void FlushKeys() override { typedAhead_.clear(); }
 
-  // True when some key wait showed text (CP437) on row 25.
-  bool ShowedMessage(std::string_view text) const {
+  // Some key wait showed text (CP437) on the given row (25 = message line).
+  bool Showed(std::string_view text, int row = 25) const {
     for (const auto& w : waits)
-      if (w.row25.find(text) != std::string::npos) return true;
+      if (w.Row(row).find(text) != std::string::npos) return true;
     return false;
   }
-  // True when some key wait showed text anywhere on the screen.
-  bool ShowedAnywhere(std::string_view text) const {
-    for (const auto& w : waits)
-      for (const auto& row : w.rows)
-        if (row.find(text) != std::string::npos) return true;
-    return false;
+  // How many key waits showed text on the message line.
+  int TimesShown(std::string_view text) const {
+    int count = 0;
+    for (const auto& w : waits) count += w.Row(25).find(text) != std::string::npos;
+    return count;
   }
   std::string History() const {
     std::string out;
-    for (const auto& w : waits) out += cp437::ToUtf8(w.row25) + "\n";
+    for (const auto& w : waits) out += cp437::ToUtf8(w.Row(25)) + "\n";
     return out;
   }
 
   std::vector<Wait> waits;
+
+ private:
+  std::deque<screen::BiosKey> keys_;
+  std::deque<screen::BiosKey> typedAhead_;
 };
 
 // Installs a fresh recorder as the presenter and returns it.

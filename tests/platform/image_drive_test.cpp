@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -256,10 +255,67 @@ TEST_P(ImageFormatTest, ReadsWhatTheToolsWrote) {
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFormatTest,
                          ::testing::Values(Format{"Fat12_360K", "-F 12", 360, 1024},
                                            Format{"Fat12_720K", "-F 12", 720, 1024},
+                                           Format{"Fat12_1200K", "-F 12", 1200, 512},
                                            Format{"Fat12_1440K", "-F 12", 1440, 512},
                                            Format{"Fat12_2880K", "-F 12", 2880, 1024},
                                            Format{"Fat16_32M", "-F 16", 32768, 2048}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageDriveTest, DosServicesFindTheLabelAndTheFilesOfAnImage) {
+  const fs::path image = dir_ / "dos.img";
+  Run("mkfs.fat -C -F 12 -n DISKNR_0001 -i CAFE0001 " + image.string() + " 1440 >/dev/null");
+  Run("mmd -i " + image.string() + " ::SUB");
+  CopyIn(image, "a.txt", "abc", "SUB/A.TXT");
+  dos::MountDrive(0, dos::MakeImageDrive(image.string()));
+  dos::FindData found;
+  ASSERT_EQ(dos::FindFirst("A:*.*", dos::kVolumeLabel, found), dos::kOk);
+  EXPECT_EQ(found.name, "DISKNR_0.001");
+  ASSERT_EQ(dos::FindFirst("A:\\SUB\\*.TXT", 0, found), dos::kOk);
+  EXPECT_EQ(found.name, "A.TXT");
+  EXPECT_EQ(found.size, 3u);
+  uint32_t serial = 0;
+  EXPECT_EQ(dos::GetSerialNumber(1, serial), dos::kOk);
+  EXPECT_EQ(serial, 0xCAFE0001u);
+  ASSERT_EQ(dos::DeleteVolumeLabel(1), dos::kOk);
+  ASSERT_EQ(dos::CreateVolumeLabel(1, "NEU"), dos::kOk);
+  EXPECT_NE(Output("mlabel -s -i " + image.string() + " ::").find("Volume label is NEU"), std::string::npos);
+  dos::Handle handle = dos::kNoHandle;
+  EXPECT_EQ(dos::Create("A:\\NEW.TXT", 0, handle), dos::kWriteProtected);
+  dos::UnmountAllDrives();
+}
+
+TEST_F(ImageDriveTest, HardDiskImageShowsItsFirstFatPartition) {
+  const fs::path volume = dir_ / "volume.img", disk = dir_ / "disk.img";
+  Run("mkfs.fat -C -F 16 -n PARTITION -i 600DD15C " + volume.string() + " 16384 >/dev/null");
+  CopyIn(volume, "c.txt", "on drive C", "C.TXT");
+  // A master boot record with an unused entry, then the FAT16 partition at 1 MB.
+  std::string mbr(1 << 20, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) mbr[at + k] = static_cast<char>(v >> (8 * k));
+  };
+  mbr[0x1CE + 0] = '\x80';
+  mbr[0x1CE + 4] = 0x06;
+  put32(0x1CE + 8, 2048);
+  put32(0x1CE + 12, 16384 * 2);
+  mbr[510] = 0x55;
+  mbr[511] = static_cast<char>(0xAA);
+  PutBytes(disk, mbr + Bytes(volume));
+
+  auto drive = dos::MakeImageDrive(disk.string());
+  std::vector<DirEntry> root;
+  ASSERT_EQ(drive->ListDirectory("\\", root), dos::kOk);
+  EXPECT_EQ(Names(root), (std::vector<std::string>{"PARTITIO.N", "C.TXT"}));
+  std::string content;
+  EXPECT_EQ(ReadAll(*drive, "\\C.TXT", content), dos::kOk);
+  EXPECT_EQ(content, "on drive C");
+  uint32_t serial = 0;
+  EXPECT_EQ(drive->GetSerialNumber(serial), dos::kOk);
+  EXPECT_EQ(serial, 0x600DD15Cu);
+  ASSERT_EQ(drive->DeleteVolumeLabel(), dos::kOk);
+  ASSERT_EQ(drive->CreateVolumeLabel("DRIVE C"), dos::kOk);
+  EXPECT_NE(Output("mlabel -s -i " + disk.string() + "@@1M ::").find("Volume label is DRIVE C"), std::string::npos);
+  EXPECT_EQ(Bytes(disk).substr(0, mbr.size()), mbr);
+}
 
 // The standard 1.44 MB layout mkfs.fat writes: FAT at sector 1, root directory at
 // sector 19 (224 entries), data from sector 33, one sector per cluster.
@@ -270,6 +326,15 @@ size_t RootRecord(const std::string& image, const std::string& name11) {
     if (image.compare(at, 11, name11) == 0) return at;
   ADD_FAILURE() << "no root entry " << name11;
   return kRootAt;
+}
+
+// An entry of a subdirectory that fits into its first cluster.
+size_t SubdirectoryRecord(const std::string& image, uint16_t cluster, const std::string& name11) {
+  const size_t start = kDataAt + (cluster - 2) * 512;
+  for (size_t at = start; at < start + 512; at += 32)
+    if (image.compare(at, 11, name11) == 0) return at;
+  ADD_FAILURE() << "no entry " << name11;
+  return start;
 }
 
 uint16_t StartCluster(const std::string& image, size_t record) {
@@ -286,6 +351,50 @@ void SetFat12(std::string& image, uint32_t cluster, uint16_t value) {
     p[0] = static_cast<uint8_t>(value);
     p[1] = static_cast<uint8_t>((p[1] & 0xF0) | ((value >> 8) & 0x0F));
   }
+}
+
+TEST_F(ImageDriveTest, StoredNamesAsDosShowsThem) {
+  const fs::path image = dir_ / "names.img";
+  Run("mkfs.fat -C -F 12 " + image.string() + " 1440 >/dev/null");
+  CopyIn(image, "x1", "first", "X1.TXT");
+  CopyIn(image, "x2", "second", "X2");
+  std::string bytes = Bytes(image);
+  bytes[RootRecord(bytes, "X1      TXT")] = '\x05';  // how a name beginning with E5h is stored
+  bytes.replace(RootRecord(bytes, "X2         "), 11, "lower   ab ");
+  PutBytes(image, bytes);
+  auto drive = dos::MakeImageDrive(image.string());
+  std::vector<DirEntry> root;
+  ASSERT_EQ(drive->ListDirectory("\\", root), dos::kOk);
+  EXPECT_EQ(Names(root), (std::vector<std::string>{"\xE5" "1.TXT", "LOWER.AB"}));
+  std::string content;
+  EXPECT_EQ(ReadAll(*drive, "\\\xE5" "1.TXT", content), dos::kOk);
+  EXPECT_EQ(content, "first");
+  EXPECT_EQ(ReadAll(*drive, "\\LOWER.AB", content), dos::kOk);
+  EXPECT_EQ(content, "second");
+}
+
+TEST_F(ImageDriveTest, DirectoryNamingItselfOrItsParentIsAReadError) {
+  const fs::path image = dir_ / "cycle.img";
+  Run("mkfs.fat -C -F 12 " + image.string() + " 1440 >/dev/null");
+  Run("mmd -i " + image.string() + " ::SUB ::SUB/SELF ::SUB/MID ::SUB/MID/UP");
+  std::string bytes = Bytes(image);
+  const uint16_t sub = StartCluster(bytes, RootRecord(bytes, "SUB        "));
+  const uint16_t mid = StartCluster(bytes, SubdirectoryRecord(bytes, sub, "MID        "));
+  auto pointAtSub = [&](size_t record) {
+    bytes[record + 26] = static_cast<char>(sub);
+    bytes[record + 27] = static_cast<char>(sub >> 8);
+  };
+  pointAtSub(SubdirectoryRecord(bytes, sub, "SELF       "));
+  pointAtSub(SubdirectoryRecord(bytes, mid, "UP         "));
+  PutBytes(image, bytes);
+  auto drive = dos::MakeImageDrive(image.string());
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(drive->ListDirectory("\\SUB", entries), dos::kOk);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{".", "..", "SELF", "MID"}));
+  EXPECT_EQ(drive->ListDirectory("\\SUB\\MID", entries), dos::kOk);
+  EXPECT_EQ(drive->ListDirectory("\\SUB\\SELF", entries), dos::kReadFault);
+  EXPECT_EQ(drive->ListDirectory("\\SUB\\MID\\UP", entries), dos::kReadFault);
+  EXPECT_EQ(drive->ListDirectory("\\SUB\\..", entries), dos::kPathNotFound);
 }
 
 class LabelTest : public ImageDriveTest {
@@ -469,6 +578,14 @@ TEST_F(ImageDriveTest, MissingAndReplacedImages) {
   fs::remove(image);  // taken out
   EXPECT_EQ(drive->Check(), dos::kNotReady);
   EXPECT_EQ(drive->ListDirectory("\\", entries), dos::kNotReady);
+  // Neither a directory nor a FIFO in its place is a diskette (and the FIFO must not block).
+  fs::create_directory(image);
+  EXPECT_EQ(drive->ListDirectory("\\", entries), dos::kNotReady);
+  fs::remove(image);
+  ASSERT_EQ(mkfifo(image.c_str(), 0644), 0);
+  EXPECT_EQ(drive->Check(), dos::kNotReady);
+  EXPECT_EQ(drive->ListDirectory("\\", entries), dos::kNotReady);
+  fs::remove(image);
 
   fs::create_symlink(dir_ / "THREE.img", image);
   shows("THREE");

@@ -4,6 +4,7 @@
 #include "platform/terminal_presenter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -42,6 +43,9 @@ void DrawDemoScreen() {
   WriteAt(10, 20, 0x1E, "\xC8" + std::string(59, '\xCD') + "\xBC");
   WriteAt(30, 3, 0x4F, " KARTO Tastentest "_cp);
   WriteAt(12, 5, 0x1F, "Umlaute: äöüß ÄÖÜ, Rahmen ╔═╗, Alt-X beendet"_cp);
+  char pid[32];
+  std::snprintf(pid, sizeof pid, "PID %d.", static_cast<int>(getpid()));
+  WriteAt(12, 19, 0x1B, pid);
   screen::Video().cursorStart = 0x20;  // hidden
 }
 
@@ -55,11 +59,18 @@ int RunDemo() {
   screen::SetPresenter(std::move(presenter));
   DrawDemoScreen();
   std::vector<std::string> lines;
-  for (int count = 1;; ++count) {
+  for (int count = 0;;) {
     const screen::BiosKey key = screen::BiosReadKey();
     if (key == screen::AltKey('X')) break;
+    if (key == screen::AltKey('S')) {  // a child program gets the terminal meanwhile
+      screen::CurrentPresenter().Suspend();
+      const int status = std::system("printf 'Kind laeuft, Eingabe: '; read line; echo \"Kind hat $line\"");
+      screen::CurrentPresenter().Resume();
+      if (status != 0) return 3;
+      continue;
+    }
     char line[40];
-    std::snprintf(line, sizeof line, "Taste %02d: %04X", count, key);
+    std::snprintf(line, sizeof line, "Taste %02d: %04X", ++count, key);
     lines.emplace_back(line);
     if (lines.size() > 13) lines.erase(lines.begin());
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -98,16 +109,23 @@ std::string SelfPath() {
 class TmuxDemo {
  public:
   // Starts the demo with the given TERM in a detached session of width × height.
-  TmuxDemo(const std::string& term, int width, int height)
-      : tmux_("LC_ALL=C.UTF-8 tmux -u -f /dev/null -L karto-term-" + std::to_string(getpid()) +
-              "-" + term + " ") {
-    const std::string inner = "TERM=" + term + " " + Quote(SelfPath()) +
+  TmuxDemo(const std::string& term, int width, int height) {
+    char dir[] = "/tmp/karto-term-XXXXXX";
+    if (mkdtemp(dir) != nullptr) directory_ = dir;
+    socket_ = directory_ + "/tmux";
+    tmux_ = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quote(socket_) + " ";
+    // No core files from the signal tests.
+    const std::string inner = "ulimit -c 0; TERM=" + term + " " + Quote(SelfPath()) +
                               " --terminal-demo; echo \"demo ended $?\"; stty -a; exec sleep 600";
     Run(tmux_ + "new-session -d -s demo -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " " + Quote("sh -c " + Quote(inner)) + " 2>&1");
     Run(tmux_ + "set-option -g window-size manual 2>&1");
   }
-  ~TmuxDemo() { Run(tmux_ + "kill-server 2>/dev/null"); }
+  ~TmuxDemo() {
+    Run(tmux_ + "kill-server 2>/dev/null");
+    unlink(socket_.c_str());
+    rmdir(directory_.c_str());
+  }
 
   std::string Capture(bool withAttributes = false) {
     return Run(tmux_ + "capture-pane -p " + (withAttributes ? "-e " : "") + "-t demo");
@@ -117,7 +135,12 @@ class TmuxDemo {
     Run(tmux_ + "resize-window -t demo -x " + std::to_string(width) + " -y " +
         std::to_string(height));
   }
-  std::string PanePid() { return Run(tmux_ + "display-message -p -t demo '#{pane_pid}'"); }
+  // The process id the demo shows of itself.
+  int DemoPid() {
+    const std::string screen = Capture();
+    const std::size_t at = screen.find("PID ");
+    return at == std::string::npos ? 0 : std::atoi(screen.c_str() + at + 4);
+  }
 
   // Polls the screen until `text` shows; false after a generous limit (a hung demo).
   bool WaitFor(const std::string& text, bool withAttributes = false) {
@@ -129,6 +152,8 @@ class TmuxDemo {
   }
 
  private:
+  std::string directory_;
+  std::string socket_;
   std::string tmux_;
 };
 
@@ -178,26 +203,92 @@ TEST_P(TerminalPresenterTest, DrawsTheScreenAndDecodesEveryKeyInTmux) {
   EXPECT_NE(after.find(" echo "), std::string::npos) << after;
 }
 
+// The colours in effect where `text` begins in a capture with attributes (-e):
+// the SGR codes tmux wrote before it, replayed.
+struct Sgr {
+  int foreground = 39;  // 30..37, 90..97, 39 default
+  int background = 49;  // 40..47, 49 default
+  bool bold = false;
+  bool operator==(const Sgr&) const = default;
+};
+
+Sgr SgrAt(const std::string& capture, const std::string& text) {
+  Sgr sgr;
+  const std::size_t end = capture.find(text);
+  for (std::size_t i = 0; i < end && i < capture.size(); ++i) {
+    if (capture[i] != '\x1b' || i + 1 >= capture.size() || capture[i + 1] != '[') continue;
+    const std::size_t m = capture.find('m', i);
+    if (m == std::string::npos || m > end) break;
+    std::string params = capture.substr(i + 2, m - i - 2);
+    if (params.empty()) params = "0";
+    std::size_t at = 0;
+    while (at <= params.size()) {
+      const std::size_t semicolon = std::min(params.find(';', at), params.size());
+      const int code = std::atoi(params.substr(at, semicolon - at).c_str());
+      if (code == 0) sgr = Sgr{};
+      if (code == 1) sgr.bold = true;
+      if (code == 22) sgr.bold = false;
+      if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) sgr.foreground = code;
+      if (code >= 40 && code <= 49) sgr.background = code;
+      at = semicolon + 1;
+    }
+    i = m;
+  }
+  return sgr;
+}
+
+TEST_P(TerminalPresenterTest, HandsTheTerminalToAChildProgramAndTakesItBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxDemo demo(GetParam(), 80, 25);
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  demo.Send("M-s");
+  ASSERT_TRUE(demo.WaitFor("Kind laeuft, Eingabe:")) << demo.Capture();
+  const std::string child = demo.Capture();
+  EXPECT_EQ(child.find("KARTO Tastentest"), std::string::npos) << child;
+  // The child reads a line with the terminal's own line editing and echo.
+  demo.Send("-l weiter");
+  ASSERT_TRUE(demo.WaitFor("Eingabe: weiter")) << demo.Capture();
+  demo.Send("Enter");
+  // Back: the whole screen is drawn again and keys are decoded as before.
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  demo.Send("F5");
+  ASSERT_TRUE(demo.WaitFor("Taste 01: 3F00")) << demo.Capture();
+  const std::string back = demo.Capture();
+  EXPECT_NE(back.find("╔═══"), std::string::npos) << back;
+  EXPECT_EQ(back.find("Kind"), std::string::npos) << back;
+}
+
 TEST_P(TerminalPresenterTest, ShowsBiosColoursWithTheirTerminalNumbers) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo(GetParam(), 80, 25);
   ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
   const std::string colours = demo.Capture(true);
-  // 1Eh, yellow on blue: BIOS blue (1) is terminal colour 4; bright yellow (0Eh) is
-  // colour 11 (SGR 93) with 16 colours, yellow and bold with 8. 4Fh: white on red.
+  // BIOS blue (1) is terminal colour 4, BIOS red (4) terminal colour 1; a bright
+  // foreground is colour 8..15 (SGR 90..97) with 16 colours, bold with 8 (screen).
   const bool sixteen = std::string(GetParam()) != "screen";
-  EXPECT_NE(colours.find(sixteen ? "\x1b[93m\x1b[44m" : "\x1b[1m\x1b[33m\x1b[44m"),
-            std::string::npos)
-      << colours;
-  EXPECT_NE(colours.find(sixteen ? "\x1b[97m\x1b[41m" : "\x1b[1m\x1b[37m\x1b[41m"),
-            std::string::npos)
-      << colours;
+  const struct {
+    const char* text;
+    uint8_t attribute;
+    Sgr expected;
+  } cells[] = {
+      {"╔═══", 0x1E, sixteen ? Sgr{93, 44, false} : Sgr{33, 44, true}},
+      {" KARTO Tastentest", 0x4F, sixteen ? Sgr{97, 41, false} : Sgr{37, 41, true}},
+      {"PID ", 0x1B, sixteen ? Sgr{96, 44, false} : Sgr{36, 44, true}},
+      {"░░░░░░░░░░", 0x17, Sgr{37, 44, false}},
+  };
+  for (const auto& cell : cells) {
+    ASSERT_NE(colours.find(cell.text), std::string::npos) << cell.text;
+    const Sgr sgr = SgrAt(colours, cell.text);
+    EXPECT_EQ(sgr, cell.expected) << std::hex << int{cell.attribute} << std::dec << " at \""
+                                  << cell.text << "\": fg " << sgr.foreground << " bg "
+                                  << sgr.background << " bold " << sgr.bold;
+  }
 }
 
 TEST_P(TerminalPresenterTest, WaitsWithANoticeWhileTheTerminalIsTooSmall) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo(GetParam(), 60, 20);
-  ASSERT_TRUE(demo.WaitFor("mindestens 80 × 25 Zeichen (jetzt 60 × 20)")) << demo.Capture();
+  ASSERT_TRUE(demo.WaitFor("80 × 25 Zeichen\n(jetzt 60 × 20).")) << demo.Capture();
   demo.Send("F1");  // typed blind: dropped
   demo.Resize(80, 25);
   ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
@@ -212,21 +303,6 @@ TEST_P(TerminalPresenterTest, WaitsWithANoticeWhileTheTerminalIsTooSmall) {
   EXPECT_NE(screen.find("Taste 01: 3C00"), std::string::npos) << screen;
 }
 
-TEST_P(TerminalPresenterTest, AFatalSignalGivesTheTerminalBack) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  TmuxDemo demo(GetParam(), 80, 25);
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  const std::string shell = demo.PanePid();
-  ASSERT_FALSE(shell.empty());
-  // The demo is the child of the pane's shell.
-  Run("pkill -TERM -P " + std::to_string(std::atoi(shell.c_str())) + " -f terminal-demo");
-  ASSERT_TRUE(demo.WaitFor("demo ended 143")) << demo.Capture();
-  const std::string after = demo.Capture();
-  EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
-  EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
-  EXPECT_NE(after.find(" echo "), std::string::npos) << after;
-}
-
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPresenterTest,
                          ::testing::Values("screen", "tmux-256color", "xterm-256color"),
                          [](const auto& info) {
@@ -235,6 +311,24 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPresenterTest,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+TEST(TerminalPresenterSignalTest, AFatalSignalGivesTheTerminalBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal));
+    TmuxDemo demo("xterm-256color", 80, 25);
+    ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+    const int pid = demo.DemoPid();
+    ASSERT_GT(pid, 1) << demo.Capture();
+    ASSERT_EQ(kill(pid, signal), 0);
+    // The shell reports 128 + the signal: the demo ended by the signal itself.
+    ASSERT_TRUE(demo.WaitFor("demo ended " + std::to_string(128 + signal))) << demo.Capture();
+    const std::string after = demo.Capture();
+    EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
+    EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
+    EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+  }
+}
 
 // ---- Attributes to terminal colours (no terminal needed) ----
 
@@ -255,7 +349,7 @@ TEST(TerminalColoursTest, BiosAttributesMapToCursesColours) {
       {0x09, ColourDepth::kSixteen, {12, 0, false, false, false}},  // light blue
       {0x0C, ColourDepth::kSixteen, {9, 0, false, false, false}},   // light red
       {0x02, ColourDepth::kSixteen, {2, 0, false, false, false}},   // green stays
-      {0x9C, ColourDepth::kSixteen, {9, 1, false, true, false}},    // blink
+      {0x9C, ColourDepth::kSixteen, {9, 4, false, true, false}},    // blink
       {0x1E, ColourDepth::kEight, {3, 4, true, false, false}},
       {0x74, ColourDepth::kEight, {1, 7, false, false, false}},
       {0x70, ColourDepth::kMonochrome, {7, 0, false, false, true}},

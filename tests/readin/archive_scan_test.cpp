@@ -253,7 +253,7 @@ TEST(ArchiveScan, MemberNamesFollowTheDosPathRules) {
   };
   const Case cases[] = {
       {"SRC/MAIN.C", "SRC/MAIN", "C"},
-      {"DOCS/README.TXT", "DOCS/REA", ""},  // cut to 12 before splitting
+      {"DOCS/README.", "DOCS/REA", ""},  // DOCS/README.TXT as a ZIP scan cuts it
       {"TOOLS\\LIST.COM", "LIST", "COM"},
       {"A:B.TXT", "B", "TXT"},
       {"LONGFILENAME", "LONGFILE", ""},

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
@@ -18,11 +20,40 @@
 
 using namespace cp437_literals;
 
+// Keeps what the screen showed each time the code under test waited for a key, so
+// that a test sees a message that is gone again when the code returns.
+//
+// Keys pushed with Push are type-ahead: a flush of the keyboard discards them.
+// Keys pushed with PushWhenWaiting are pressed only once the program waits with
+// nothing typed ahead, the way a user answers a message; no flush removes them.
+class CapturingPresenter : public screen::HeadlessPresenter {
+ public:
+  void Show(const screen::VideoMemory& video) override {
+    shown.push_back(video);
+    HeadlessPresenter::Show(video);
+  }
+  screen::BiosKey WaitKey() override {
+    if (PendingKeys() == 0 && !later_.empty()) {
+      const screen::BiosKey key = later_.front();
+      later_.pop_front();
+      return key;
+    }
+    return HeadlessPresenter::WaitKey();
+  }
+  void PushWhenWaiting(screen::BiosKey key) { later_.push_back(key); }
+  std::size_t LaterKeys() const { return later_.size(); }
+
+  std::vector<screen::VideoMemory> shown;
+
+ private:
+  std::deque<screen::BiosKey> later_;
+};
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     karto::CloseAllWindows();
-    auto owned = std::make_unique<screen::HeadlessPresenter>();
+    auto owned = std::make_unique<CapturingPresenter>();
     keys = owned.get();
     screen::SetPresenter(std::move(owned));
     screen::ResetVideo();
@@ -55,5 +86,14 @@ class ScreenTest : public ::testing::Test {
       }
   }
 
-  screen::HeadlessPresenter* keys = nullptr;
+  // The screen at the latest key wait.
+  const screen::VideoMemory& Shown() const { return keys->shown.back(); }
+  static std::string RowOf(const screen::VideoMemory& video, int row, int first = 1,
+                           int last = screen::kColumns) {
+    std::string text;
+    for (int x = first; x <= last; ++x) text += static_cast<char>(video.Char(x, row));
+    return text;
+  }
+
+  CapturingPresenter* keys = nullptr;
 };

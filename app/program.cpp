@@ -1,0 +1,167 @@
+#include "app/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/main_menu.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/cp437.h"
+#include "platform/drive_map.h"
+#include "platform/screen.h"
+#include "platform/terminal_presenter.h"
+#include "ui/desktop.h"
+#include "ui/help_hook.h"
+#include "ui/help_viewer.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
+
+namespace karto {
+namespace {
+
+// Lines of the drive map that could not be understood, shown once the desktop stands.
+std::vector<std::string> driveMapProblems;
+
+// The screen as found at start, given back by Terminate.
+uint8_t startAttribute = 0x07;
+uint8_t startCursorStart = 6, startCursorEnd = 7;
+
+void WriteConsole(const std::vector<std::string>& lines, std::FILE* stream) {
+  for (const std::string& line : lines) std::fprintf(stream, "%s\n", cp437::ToUtf8(line).c_str());
+  std::fflush(stream);
+}
+
+// The terminal presenter gives the terminal back as it found it.
+void ReleaseScreen() { screen::SetPresenter(nullptr); }
+
+void OnWindowError(const std::string& line) {
+  ReleaseScreen();
+  WriteConsole({line}, stdout);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  std::exit(0);
+}
+
+std::vector<std::string> Cp437Parameters(const std::vector<std::string>& parameters) {
+  std::vector<std::string> converted;
+  for (const std::string& parameter : parameters) converted.push_back(cp437::FromUtf8(parameter));
+  return converted;
+}
+
+void ShowDriveMapProblems() {
+  for (const std::string& problem : driveMapProblems) {
+    Beep(100, 20, soundOn);
+    ShowMessage(problem, Attr(attrError));
+  }
+}
+
+}  // namespace
+
+void Terminate(const std::vector<std::string>& consoleLines) {
+  FillArea(1, 1, screen::kColumns, screen::kRows, startAttribute, ' ');
+  screen::VideoMemory& video = screen::Video();
+  video.cursorStart = startCursorStart;
+  video.cursorEnd = startCursorEnd;
+  ReleaseScreen();
+  WriteConsole(consoleLines, stdout);
+  std::exit(0);
+}
+
+void StartUp(const std::vector<std::string>& parameters) {
+  screen::VideoMemory& video = screen::Video();
+  startAttribute = video.Attr(video.cursorColumn, video.cursorRow);
+  startCursorStart = video.cursorStart;
+  startCursorEnd = video.cursorEnd;
+  FillArea(1, 1, screen::kColumns, screen::kRows, startAttribute, ' ');
+  // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
+  video.cursorStart |= 0x20;
+  ResetCatalogueState();
+
+  const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
+  if (commandLine.endProgram) Terminate(commandLine.consoleLines);
+  if (commandLine.monochrome) colourScreen = false;
+
+  helpProcedure = ShowHelp;
+  OpenHelpFile();
+  // The index definitions of the three tables are fixed (catalogue/tables.h).
+
+  LoadConfig(colourScreen);
+  if (commandLine.swapDirectory) {
+    swapDirectory = *commandLine.swapDirectory;
+    configRecord.swapPath = *commandLine.swapDirectory;
+  }
+  ApplyPalette();
+  BuildMenuBar();
+  catalogueStatusSource = CatalogueStatusNow;
+  labelStatusSource = LabelStatusNow;
+
+  if (InitPageCache() == 0) {
+    ShowErrorText(dbError);
+    Terminate();
+  }
+}
+
+void MainLoop() {
+  while (!quitRequested) {
+    UpdateStatusLine();
+    helpContext = 45;
+    switch (RunMenuBar(menuBarKey)) {
+      case 1: MenuDatei(); break;
+      case 2: MenuDiskette(); break;
+      case 3: MenuDrucken(); break;
+      case 4: MenuSonstiges(); break;
+      case 5: quitRequested = MenuEnde(); break;
+      default: break;
+    }
+    CloseAllWindows();
+  }
+}
+
+void ShutDown() {
+  if (catalogueOpen) CloseCatalogue();
+  ReleasePageCache();
+  CloseAllWindows();
+  SaveConfig();
+  Terminate();
+}
+
+int RunKarto(int argc, char** argv) {
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  std::string terminalError;
+  std::unique_ptr<screen::Presenter> terminal = screen::MakeTerminalPresenter(terminalError);
+  const bool haveTerminal = terminal != nullptr;
+  if (haveTerminal) screen::SetPresenter(std::move(terminal));
+  InitScreen();
+  SetWindowErrorHandler(OnWindowError);
+  InitRecordEngine();
+  dos::LoadDriveMap(driveMapProblems);
+
+  if (!haveTerminal) {
+    // The command line's own answers need no screen.
+    const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
+    if (commandLine.endProgram) {
+      WriteConsole(commandLine.consoleLines, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "karto: %s\n", terminalError.c_str());
+    return 1;
+  }
+  StartUp(parameters);
+  DrawDesktop();
+  ShowDriveMapProblems();
+  MainLoop();
+  ShutDown();
+}
+
+}  // namespace karto

@@ -1,0 +1,250 @@
+#include "catalogue/rebuild_file.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "catalogue/record_bytes.h"
+#include "catalogue/records.h"
+#include "engine/btree.h"
+#include "engine/dos_file.h"
+#include "engine/status.h"
+
+namespace karto {
+
+namespace {
+
+constexpr int32_t kLargestRecordLength = 65535;
+constexpr int64_t kOpenFlagOffset = 20;
+constexpr int64_t kHeaderRecordLengthOffset = 12;
+
+// The record length a data file's header gives, if the header can be read.
+std::optional<int32_t> HeaderRecordLength(const std::string& name) {
+  DosFileHandle file;
+  DosPrepareHandle(file, name);
+  if (!DosOpen(file)) return std::nullopt;
+  uint8_t field[4] = {};
+  const bool read = DosReadAt(file, kHeaderRecordLengthOffset, sizeof field, field);
+  DosClose(file);
+  if (!read) return std::nullopt;
+  return GetInt32(field);
+}
+
+// Sets the openFlag of a data file, so that a pair whose rebuild stopped half-way
+// cannot be opened (and used) before the rebuild is finished.
+void MarkNotClosedProperly(const std::string& name) {
+  DosFileHandle file;
+  DosPrepareHandle(file, name);
+  if (!DosOpen(file)) return;
+  const uint8_t flag = 1;
+  DosWriteAt(file, kOpenFlagOffset, 1, &flag);
+  DosClose(file);
+}
+
+std::string Crlf(std::string line) { return line + "\r\n"; }
+
+class Rebuild {
+ public:
+  Rebuild(std::string_view name, int32_t newLength, int indexCount,
+          std::span<const KeyDescriptor> keys, int32_t oldLength, const RebuildKeyFunction& keyOf,
+          const RebuildCopyFunction& copy, const RebuildProgress& progress)
+      : names_(SplitRecordFileName(name)),
+        newLength_(newLength),
+        indexCount_(indexCount),
+        keys_(keys),
+        oldLength_(oldLength),
+        keyOf_(keyOf),
+        copy_(copy),
+        progress_(progress) {
+    dataName_ = WithExtension(names_.dataBase, DataExtension());
+    indexName_ = WithExtension(names_.indexBase, IndexExtension());
+    DosPrepareHandle(save_, WithExtension(names_.workBase, "SAV"));
+    DosPrepareHandle(report_, WithExtension(names_.dataBase, "MSG"));
+  }
+
+  void Run();
+
+ private:
+  bool MoveDataToSaveFile();
+  bool CopyPhase();
+  bool KeyPhase();
+  bool ReportDuplicate(const std::string& key, int index, const std::vector<uint8_t>& record);
+  bool Fail(uint16_t code) { return karto::Fail(code); }
+  void Progress(int index, int32_t first, int32_t second) {
+    if (progress_) progress_(index, first, second);
+  }
+  // Ends the rebuild early: keeps the first failure, closes what is open.
+  void Abandon();
+
+  RecordFileNames names_;
+  int32_t newLength_;
+  int indexCount_;
+  std::span<const KeyDescriptor> keys_;
+  int32_t oldLength_;
+  const RebuildKeyFunction& keyOf_;
+  const RebuildCopyFunction& copy_;
+  const RebuildProgress& progress_;
+  std::string dataName_, indexName_;
+  DosFileHandle save_, report_;
+  RecordFile* pair_ = nullptr;
+  std::vector<uint8_t> oldRecord_, newRecord_;
+  bool saveDeleted_ = false;
+};
+
+void Rebuild::Run() {
+  ResetStatus();
+  if (oldLength_ > kLargestRecordLength || newLength_ > kLargestRecordLength ||
+      oldLength_ < kMinRecordLength || newLength_ < kMinRecordLength)
+    return void(Fail(kRecordLengthTooLarge));
+  if (!MoveDataToSaveFile()) return;
+  CreateRecordFile(pair_, names_.dataBase + ";" + names_.indexBase, newLength_, indexCount_, keys_);
+  if (!dbOk) {
+    pair_ = nullptr;
+    return;
+  }
+  try {
+    oldRecord_.resize(static_cast<std::size_t>(oldLength_));
+    newRecord_.resize(static_cast<std::size_t>(newLength_));
+  } catch (const std::bad_alloc&) {
+    Fail(kNoRebuildBuffers);
+    return Abandon();
+  }
+  if (!CopyPhase() || !KeyPhase()) return Abandon();
+  oldRecord_.clear();
+  newRecord_.clear();
+  if (report_.handle != dos::kNoHandle) DosClose(report_);
+  CloseRecordFile(pair_);
+}
+
+bool Rebuild::MoveDataToSaveFile() {
+  // A save file left by an interrupted rebuild holds the old records: it is the
+  // source, and the data file beside it is only a partial copy. The test comes
+  // first so that the save file can never be replaced by that copy.
+  if (DosExists(save_.name)) {
+    const std::optional<int32_t> length = HeaderRecordLength(save_.name);
+    ResetStatus();
+    return (length && *length == oldLength_) || Fail(kNoUsableSaveFile);
+  }
+  ResetStatus();
+  // A data file of another record length is not this table: rebuilding it with this
+  // length would turn its records into rubbish.
+  const std::optional<int32_t> length = HeaderRecordLength(dataName_);
+  ResetStatus();
+  if (length && *length != oldLength_) return Fail(kNoUsableSaveFile);
+
+  DosFileHandle data;
+  DosPrepareHandle(data, dataName_);
+  if (DosRename(data, save_.name)) return true;
+  ResetStatus();
+  if (names_.workBase == names_.dataBase) return Fail(kNoUsableSaveFile);
+  // The save file lies on another drive: copy it there instead.
+  DosDelete(indexName_);
+  ResetStatus();
+  return DosCopyFile(dataName_, save_.name, true);
+}
+
+bool Rebuild::CopyPhase() {
+  if (!DosOpen(save_)) return false;
+  int32_t read = 0, written = 0;
+  // The first slot is the old header; a short read is the normal end of the file.
+  bool header = true;
+  for (;;) {
+    if (!DosReadExact(save_, oldRecord_.data(), static_cast<uint32_t>(oldLength_))) {
+      if (dbError != kShortRead) return false;
+      ResetStatus();
+      break;
+    }
+    if (header) {
+      header = false;
+      continue;
+    }
+    ++read;
+    std::fill(newRecord_.begin(), newRecord_.end(), 0);
+    if (copy_(oldRecord_.data(), newRecord_.data(), newLength_)) {
+      int32_t number = 0;
+      InsertRecord(pair_, number, newRecord_.data());
+      if (!dbOk) return false;
+      ++written;
+    }
+    Progress(0, read, written);
+  }
+  CloseRecordFile(pair_);
+  if (!dbOk) return false;
+  if (!DosClose(save_) || !DosDelete(save_.name)) return false;
+  saveDeleted_ = true;
+  OpenRecordFile(pair_, names_.dataBase + ";" + names_.indexBase);
+  if (!dbOk) pair_ = nullptr;
+  return dbOk;
+}
+
+bool Rebuild::KeyPhase() {
+  const int32_t count = RecordsInUse(pair_);
+  for (int index = 1; index <= indexCount_; ++index) {
+    int32_t inserted = 0;
+    for (int32_t number = 1; number <= count; ++number) {
+      ReadRecord(pair_, number, newRecord_.data());
+      if (!dbOk) return false;
+      if (RecordStatus(newRecord_.data()) == 0) {
+        const std::string key = keyOf_(newRecord_.data(), index);
+        if (!key.empty()) {
+          InsertKey(pair_, index, number, key);
+          if (dbOk) {
+            ++inserted;
+          } else if (dbError == kDuplicateKey) {
+            if (!ReportDuplicate(key, index, newRecord_)) return false;
+            for (int earlier = 1; earlier < index; ++earlier) {
+              const std::string earlierKey = keyOf_(newRecord_.data(), earlier);
+              if (!earlierKey.empty()) DeleteKey(pair_, earlier, number, earlierKey);
+            }
+            FreeRecord(pair_, number);
+            if (!dbOk) return false;
+          } else {
+            return false;
+          }
+        }
+      }
+      Progress(index, number, inserted);
+    }
+  }
+  return true;
+}
+
+bool Rebuild::ReportDuplicate(const std::string& key, int index, const std::vector<uint8_t>& record) {
+  if (report_.handle == dos::kNoHandle && !DosCreate(report_)) return false;
+  const std::string block = Crlf("Key " + key) +
+                            Crlf("with Number " + std::to_string(index) + " duplicate!") +
+                            Crlf("Datensatz-Dump folgt");
+  return DosWriteExact(report_, block.data(), static_cast<uint32_t>(block.size())) &&
+         DosWriteExact(report_, record.data(), static_cast<uint32_t>(record.size()));
+}
+
+void Rebuild::Abandon() {
+  const uint16_t code = dbError;
+  if (save_.handle != dos::kNoHandle) DosClose(save_);
+  if (report_.handle != dos::kNoHandle) DosClose(report_);
+  if (pair_) CloseRecordFile(pair_);
+  // Whatever the new pair holds now is incomplete.
+  MarkNotClosedProperly(dataName_);
+  oldRecord_.clear();
+  newRecord_.clear();
+  dbOk = false;
+  dbError = code;
+}
+
+}  // namespace
+
+bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLength) {
+  if (RecordStatus(oldRecord) != 0) return false;
+  std::copy(oldRecord, oldRecord + newLength, newRecord);
+  return true;
+}
+
+void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,
+                       std::span<const KeyDescriptor> keys, int32_t oldLength,
+                       const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,
+                       const RebuildProgress& progress) {
+  Rebuild(name, newLength, indexCount, keys, oldLength, keyOf, copy, progress).Run();
+}
+
+}  // namespace karto

@@ -1,0 +1,43 @@
+// Rebuilding a record file pair: the records in use are copied densely into a new
+// data file through the save file NAME.SAV, a new index file is filled with every
+// record's keys, and records whose key would be a duplicate in an index without
+// duplicates are taken out and dumped into the report file NAME.MSG.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/record_file.h"
+
+namespace karto {
+
+// Rebuild failures of their own (the others are the engine's and the file layer's).
+inline constexpr uint16_t kNoUsableSaveFile = 10410;
+inline constexpr uint16_t kNoRebuildBuffers = 10411;
+inline constexpr uint16_t kRecordLengthTooLarge = 10412;
+
+// The key of a record for an index (max 30; empty = no entry).
+using RebuildKeyFunction = std::function<std::string(const uint8_t* record, int index)>;
+// Fills the new record from the old one; false when the old record is not taken.
+using RebuildCopyFunction =
+    std::function<bool(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLength)>;
+// Called after every record: index 0 and records read / written during the copy
+// phase, then index i, record number and keys inserted for i during the key phase.
+using RebuildProgress = std::function<void(int index, int32_t first, int32_t second)>;
+
+// The copy function KARTO uses: takes a record exactly when its status is 0 and
+// copies its first newLength bytes.
+bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLength);
+
+// Rebuilds the pair named "DATA[;INDEX[;WORK]]" with the engine's current extensions.
+// Reports through dbOk and dbError. An early end keeps the save file, and the next
+// rebuild of the same pair continues from it.
+void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,
+                       std::span<const KeyDescriptor> keys, int32_t oldLength,
+                       const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,
+                       const RebuildProgress& progress = nullptr);
+
+}  // namespace karto

@@ -1,0 +1,104 @@
+// Opens and walks arbitrary data/index pairs: the structure checker, every
+// stepping and search operation, and a few changes, on files taken from the
+// input. Input: two bytes giving the data file's share, then the two files.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/btree.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "engine/structure_check.h"
+#include "platform/directory_drive.h"
+#include "platform/drive.h"
+
+namespace {
+
+std::string directory;
+
+void WriteHostFile(const std::string& name, const uint8_t* bytes, size_t size) {
+  std::ofstream out(directory + "/" + name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+void Walk(karto::RecordFile* file, const std::string& probe) {
+  using namespace karto;
+  for (int index = 1; index <= IndexCount(file); ++index) {
+    int32_t record = 0;
+    std::string key;
+    RewindIndex(file, index);
+    for (int i = 0; i < 300 && dbOk; ++i) NextEntry(file, index, record, key);
+    RewindIndex(file, index);
+    for (int i = 0; i < 300 && dbOk; ++i) PreviousEntry(file, index, record, key);
+    FindExactKey(file, index, record, probe);
+    key = probe;
+    FindKeyAfter(file, index, record, key);
+    for (int i = 0; i < 20 && dbOk; ++i) NextEntry(file, index, record, key);
+    key = probe;
+    FindKeyBelow(file, index, record, key);
+    for (int i = 0; i < 20 && dbOk; ++i) PreviousEntry(file, index, record, key);
+    key = probe;
+    FindNearestKey(file, index, record, key, -1);
+    KeyEntryExists(file, index, 1, probe);
+  }
+}
+
+void Change(karto::RecordFile* file, const std::string& probe) {
+  using namespace karto;
+  const int32_t length = RecordLength(file);
+  const bool records = length >= kMinRecordLength && length <= 4096;
+  std::vector<uint8_t> record(records ? static_cast<size_t>(length) : 0, 0);
+  for (int i = 0; i < 40; ++i) {
+    int32_t number = i + 1;
+    if (records) {
+      InsertRecord(file, number, record.data());
+      if (i % 3 == 0) ReadRecord(file, number, record.data());
+      if (i % 4 == 0) FreeRecord(file, number);
+    }
+    for (int index = 1; index <= IndexCount(file); ++index) {
+      InsertKey(file, index, number, probe + static_cast<char>('A' + i));
+      DeleteKey(file, index, i, probe + static_cast<char>('A' + i / 2));
+    }
+  }
+  if (IndexCount(file) > 0 && probe.size() % 5 == 0) ClearIndex(file, 1);
+  FlushRecordFile(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/karto-fuzz-engine-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) abort();
+  directory = pattern;
+  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  karto::InitRecordEngine();
+  karto::InitPageCache(8);
+  karto::SetRecordFileExtensions("DAT", "IDX");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace karto;
+  if (size < 2) return 0;
+  const size_t rest = size - 2;
+  const size_t dataSize = rest == 0 ? 0 : (static_cast<size_t>(data[0]) | data[1] << 8) % (rest + 1);
+  WriteHostFile("PAIR.DAT", data + 2, dataSize);
+  WriteHostFile("PAIR.IDX", data + 2 + dataSize, rest - dataSize);
+  const std::string probe(reinterpret_cast<const char*>(data + 2), std::min<size_t>(rest, 1 + data[0] % 12));
+
+  CheckRecordFilePair("C:\\PAIR.DAT", "C:\\PAIR.IDX");
+  RecordFile* file = nullptr;
+  OpenRecordFile(file, "C:\\PAIR");
+  if (file == nullptr) return 0;
+  Walk(file, probe);
+  Change(file, probe);
+  Walk(file, probe);
+  CloseRecordFile(file);
+  if (file != nullptr) abort();  // only a drive that is not ready keeps a pair open
+  return 0;
+}

@@ -1,0 +1,52 @@
+// The drive map file KARTO.DRV: which host place stands behind each drive letter
+// A: .. J:, and the printer target LPT1.
+//
+//     A: ~/disks/disk1.img      # a diskette image
+//     B: /media/floppy removable
+//     LPT1: |lp -o raw
+//
+// One line per entry, "#" at the start or after a blank begins a comment, "~"
+// is the home directory, relative places are taken from the map's directory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+struct DriveMapping {
+  uint8_t drive = 0;      // 0 = A
+  std::string place;      // host path
+  bool removable = false; // the line says "removable"
+};
+
+struct DriveMap {
+  std::vector<DriveMapping> drives;    // in the order of the file; a letter at most once
+  std::optional<std::string> printer;  // the LPT1 line's target
+};
+
+inline constexpr const char* kDriveMapFileName = "KARTO.DRV";
+
+// Lines that cannot be understood are reported (CP437 text with the line number)
+// and left out; the rest applies.
+DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, std::vector<std::string>& problems);
+
+// Looks for KARTO.DRV where KARTO reads its files, parses and installs it; without
+// a map only C: (the host root) is installed. Returns whether a map was found.
+bool LoadDriveMap(std::vector<std::string>& problems);
+
+// Mounts every mapped letter (a place that is missing now is a drive without a
+// diskette), C: as the host root unless mapped otherwise, sets the printer
+// target, and makes current the drive and directory that hold the host's
+// current directory.
+void InstallDriveMap(const DriveMap& map);
+
+// The DOS name ("C:\HOME\ME\KARTO.CFG") of a host path inside a mapped directory,
+// by the mapping with the longest matching place; false when no mapped directory
+// holds it or the name cannot be a DOS name.
+bool DosNameOfHostPath(const std::string& hostPath, std::string& dosName);
+
+}  // namespace dos

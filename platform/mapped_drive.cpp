@@ -1,0 +1,128 @@
+#include "platform/mapped_drive.h"
+
+#include <sys/stat.h>
+
+#include "platform/directory_drive.h"
+#include "platform/image_drive.h"
+
+namespace dos {
+
+namespace {
+// A file of the drive that was in place when it was opened; it keeps that drive
+// alive when the place changes under it.
+class KeptFile final : public DriveFile {
+ public:
+  KeptFile(std::shared_ptr<Drive> owner, std::unique_ptr<DriveFile> file)
+      : owner_(std::move(owner)), file_(std::move(file)) {}
+  uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
+    return file_->ReadAt(position, buffer, length, transferred);
+  }
+  uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
+    return file_->WriteAt(position, buffer, length, transferred);
+  }
+  uint16_t Size(uint32_t& size) override { return file_->Size(size); }
+  uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
+  uint16_t Commit() override { return file_->Commit(); }
+  uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
+  uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
+
+ private:
+  std::shared_ptr<Drive> owner_;  // destroyed after the file
+  std::unique_ptr<DriveFile> file_;
+};
+
+class MappedDrive final : public Drive {
+ public:
+  MappedDrive(std::string place, bool removable) : place_(std::move(place)), removable_(removable) {}
+
+  uint16_t Check() override {
+    struct stat st {};
+    if (::stat(place_.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+      inner_.reset();
+      return kNotReady;
+    }
+    const bool directory = S_ISDIR(st.st_mode);
+    // A directory made anew is another diskette; an image drive notices a new
+    // image file by itself.
+    if (!inner_ || directory != isDirectory_ || (directory && (st.st_dev != device_ || st.st_ino != inode_))) {
+      inner_ = directory ? std::shared_ptr<Drive>(MakeDirectoryDrive(place_, removable_))
+                         : std::shared_ptr<Drive>(MakeImageDrive(place_));
+      isDirectory_ = directory;
+      device_ = st.st_dev;
+      inode_ = st.st_ino;
+    }
+    return inner_->Check();
+  }
+
+  uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) override {
+    entries.clear();
+    return Forward([&](Drive& d) { return d.ListDirectory(directory, entries); });
+  }
+  uint16_t Stat(const std::string& path, DirEntry& entry) override {
+    return Forward([&](Drive& d) { return d.Stat(path, entry); });
+  }
+  uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
+    return Forward([&](Drive& d) { return Keep(d.OpenFile(path, mode, file), file); });
+  }
+  uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
+    return Forward([&](Drive& d) { return Keep(d.CreateFile(path, attributes, file), file); });
+  }
+  uint16_t DeleteFile(const std::string& path) override {
+    return Forward([&](Drive& d) { return d.DeleteFile(path); });
+  }
+  uint16_t Rename(const std::string& from, const std::string& to) override {
+    return Forward([&](Drive& d) { return d.Rename(from, to); });
+  }
+  uint16_t MakeDirectory(const std::string& path) override {
+    return Forward([&](Drive& d) { return d.MakeDirectory(path); });
+  }
+  uint16_t RemoveDirectory(const std::string& path) override {
+    return Forward([&](Drive& d) { return d.RemoveDirectory(path); });
+  }
+  uint16_t SetAttributes(const std::string& path, uint8_t attributes) override {
+    return Forward([&](Drive& d) { return d.SetAttributes(path, attributes); });
+  }
+  uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) override {
+    capacity = free = 0;
+    return Forward([&](Drive& d) { return d.SpaceInfo(capacity, free); });
+  }
+  uint16_t GetSerialNumber(uint32_t& serial) override {
+    serial = 0;
+    return Forward([&](Drive& d) { return d.GetSerialNumber(serial); });
+  }
+  uint16_t DeleteVolumeLabel() override {
+    return Forward([&](Drive& d) { return d.DeleteVolumeLabel(); });
+  }
+  uint16_t CreateVolumeLabel(std::string_view label) override {
+    return Forward([&](Drive& d) { return d.CreateVolumeLabel(label); });
+  }
+  // A drive whose diskette is out is a diskette drive.
+  bool IsRemovable() const override { return removable_ || !inner_ || inner_->IsRemovable(); }
+
+ private:
+  template <typename Call>
+  uint16_t Forward(Call call) {
+    if (const uint16_t error = Check()) return error;
+    return call(*inner_);
+  }
+
+  // Wraps a file just opened so that it keeps its drive.
+  uint16_t Keep(uint16_t error, std::unique_ptr<DriveFile>& file) {
+    if (!error) file = std::make_unique<KeptFile>(inner_, std::move(file));
+    return error;
+  }
+
+  std::string place_;
+  bool removable_;
+  std::shared_ptr<Drive> inner_;
+  bool isDirectory_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<Drive> MakeMappedDrive(const std::string& hostPlace, bool removable) {
+  return std::make_unique<MappedDrive>(hostPlace, removable);
+}
+
+}  // namespace dos

@@ -1,0 +1,35 @@
+// LPT1: the printer target named by the drive map's "LPT1:" line.
+//
+// The target is a device file (bytes written to it as they come), a plain file
+// (each job appended to it), or "|command" (a shell command started for each job,
+// receiving the job on its standard input; its end is the end of the job, which a
+// spooler needs). Without a target the printer is not ready. Bytes go out exactly
+// as given: text and ESC/P codes, nothing added or converted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// nullopt: no LPT1 line. Ends a job that is running.
+void SetPrinterTarget(std::optional<std::string> target);
+const std::optional<std::string>& PrinterTarget();
+
+// The BIOS printer status of LPT1 (service 02h): 90h when ready, else 08h
+// (I/O error, not selected).
+uint8_t PrinterBiosStatus();
+// The status register of the parallel port, read when the printer is not ready:
+// (value AND F8h) XOR 48h is 18h, "offline", when there is no target.
+uint8_t PrinterPortStatus();
+
+// A job begins with its first bytes (or explicitly) and ends with EndPrintJob.
+// DOS error numbers: kWriteFault when the target cannot be written (or the
+// command fails), kNotReady without a target.
+uint16_t BeginPrintJob();
+uint16_t PrintBytes(std::string_view bytes);
+uint16_t EndPrintJob();
+
+}  // namespace dos

@@ -1,0 +1,137 @@
+#include "readin/archive_dialogs.h"
+
+#include <string>
+
+#include "app/config_record.h"
+#include "platform/cp437.h"
+#include "readin/read_in_session.h"
+#include "ui/file_names.h"
+#include "ui/help_hook.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+constexpr int kParametersHelp = 51;
+constexpr int kViewHelp = 47;
+constexpr int kFirstModeRow = 13;
+constexpr int kViewRows = 15;
+constexpr int kViewTop = 6;
+constexpr int kViewColumn = 21;
+
+// Sizes with "." between groups of three digits ("1.234.567"). The browsing views
+// have the same form, but readin cannot reach into browse.
+std::string WithThousands(int32_t number) {
+  const std::string digits = std::to_string(number < 0 ? -static_cast<int64_t>(number) : number);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += '.';
+    text += digits[i];
+  }
+  return number < 0 ? "-" + text : text;
+}
+
+std::string MemberLine(const PendingEntry& entry) {
+  return PadRight(entry.fileName, 8) + "." + PadRight(entry.extension, 3) +
+         PadLeft(WithThousands(entry.size), 10) + "  " + FormatDateTime(entry.timeStamp);
+}
+
+}  // namespace
+
+uint8_t ArchiveParameters() {
+  OpenWindow(10, 12, 70, 16, Attr(attrNormal), true, true);
+  WriteCharsAt(12, 13, "( )  Alle Archivdateien auslesen");
+  WriteCharsAt(12, 14, "( )  Archivdateien nicht auslesen");
+  WriteCharsAt(12, 15, "( )  Auslesen mit Nachfrage");
+  ShowKeyLine(MarkedText("[~\x19~][~\x18~]  ~\x11\xD9~-\x8E" "ndern  ~F2~-OK!  ~ESC~-Abbruch"),
+              kKeyLineRow, menuNormalAttrs);
+  helpContext = kParametersHelp;
+  uint8_t selected = ArchiveMode;
+  uint8_t result = ArchiveMode;
+  int bar = kFirstModeRow;
+  for (bool done = false; !done;) {
+    for (int row = kFirstModeRow; row < kFirstModeRow + 3; ++row) {
+      SetAreaAttr(11, row, 69, row, Attr(row == bar ? attrSelected : attrNormal));
+      WriteCharsAt(13, row, row - kFirstModeRow == selected ? "\x07" : " ");
+    }
+    const uint8_t key = ReadKey();
+    if (extendedKey) {
+      if (key == kKeyUp) bar = bar == kFirstModeRow ? kFirstModeRow + 2 : bar - 1;
+      else if (key == kKeyDown) bar = bar == kFirstModeRow + 2 ? kFirstModeRow : bar + 1;
+      else if (key == kKeyF2) {
+        result = selected;
+        configRecord.archiveMode = selected;
+        done = true;
+      } else if (key == kKeyF1) {
+        CallHelp();
+      }
+    } else if (key == kKeyEnter) {
+      selected = static_cast<uint8_t>(bar - kFirstModeRow);
+    } else if (key == kKeyEsc) {
+      done = true;
+    }
+  }
+  CloseWindow();
+  return result;
+}
+
+int ArchiveView(std::string_view archiveName) {
+  if (archiveDisplayList.Empty()) return 0;
+  SaveTitleArea();
+  ShowTitle("ARCHIV-ANZEIGE");
+  OpenWindow(8, 3, 72, 21, Attr(attrNormal), true, true);
+  const std::string count = IntToText(static_cast<int32_t>(archiveDisplayList.Count()));
+  const std::string heading = "Archivdatei : \x01" + std::string(archiveName) + "\x01" +
+                              std::string(17, ' ') + "Dateien : \x01" + count + "\x01";
+  const int width = HotTextWidth(heading);
+  WriteHotText(heading, 4, 9 + (66 - width) / 2, {Attr(attrNormal), Attr(attrValue), 0, 0});
+  ShowKeyLine(MarkedText("[~HOME~][~\x19~]  ~\x11\xD9~-Auslesen  ~ESC~-Nicht auslesen"),
+              kKeyLineRow, menuNormalAttrs);
+  archiveDisplayList.SortByName();
+
+  // The view shows 15 members from `top`; only moving down is possible.
+  auto top = archiveDisplayList.begin();
+  const auto show = [&] {
+    auto entry = top;
+    for (int row = kViewTop; row < kViewTop + kViewRows; ++row) {
+      const bool filled = entry != archiveDisplayList.end();
+      WriteAt(kViewColumn, row, Attr(attrNormal), PadRight(filled ? MemberLine(*entry) : "", 38));
+      if (filled) ++entry;
+    }
+    return entry;  // the member after the bottom row
+  };
+  auto below = show();
+  int answer = -1;
+  while (answer < 0) {
+    helpContext = kViewHelp;
+    const uint8_t key = ReadKey();
+    if (extendedKey) {
+      if (key == kKeyDown && below != archiveDisplayList.end()) {
+        ++top;
+        below = show();
+      } else if (key == kKeyHome) {
+        top = archiveDisplayList.begin();
+        below = show();
+      } else if (key == kKeyF1) {
+        CallHelp();
+      }
+    } else if (key == kKeyEnter) {
+      answer = 1;
+    } else if (key == kKeyEsc) {
+      answer = 0;
+    }
+  }
+  archiveDisplayList.Clear();
+  CloseWindow();
+  RestoreTitleArea();
+  return answer;
+}
+
+}  // namespace karto

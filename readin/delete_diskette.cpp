@@ -1,0 +1,98 @@
+#include "readin/delete_diskette.h"
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/cp437.h"
+#include "readin/input_box.h"
+#include "ui/ask_choice.h"
+#include "ui/desktop.h"
+#include "ui/help_hook.h"
+#include "ui/line_editor.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+constexpr int kDeleteHelp = 41;
+
+void ShowProgress() {
+  ShowCenteredLine("Beim Löschen ..."_cp, kKeyLineRow, static_cast<uint8_t>(Attr(attrInfo) | 0x80));
+}
+
+bool FindDiskette(const std::string& name, int32_t& number) {
+  SelectTable(kDiskTableKind);
+  FindExactKey(DiskTable, kDiskNameIndex, number, name);
+  return dbOk;
+}
+
+// Asks for the name until it is catalogued; empty after ESC or "Nein".
+std::string AskDisketteName() {
+  std::string typed = currentDiskName;
+  for (;;) {
+    helpContext = kDeleteHelp;
+    typed = InputBox(2, 13, 11, "Diskette : ", inputFileName, typed, true, false);
+    if (typed.empty()) return {};
+    const std::string question =
+        std::string("Diskette »"_cp) + typed + std::string("« mit allen Einträgen löschen?"_cp);
+    if (AskChoice(2, 13, question, kAnswerNo, 2, true) != kAnswerYes) return {};
+    ShowProgress();
+    int32_t number = 0;
+    if (FindDiskette(typed, number)) return typed;
+    ShowMessage(typed + " nicht gefunden!", Attr(attrError));
+  }
+}
+
+}  // namespace
+
+bool DeleteDiskette(const std::string& name, bool showProgress) {
+  SelectTable(kDiskTableKind);
+  if (RecordsInUse(DiskTable) <= 0) {
+    if (showProgress) ShowErrorText(2);
+    return false;
+  }
+  if (showProgress && !name.empty()) {
+    ShowTitle("LÖSCHEN"_cp);
+    ShowProgress();
+  }
+  FlushAllRecordFiles();
+  const std::string target = name.empty() ? AskDisketteName() : name;
+  if (target.empty()) return false;
+
+  int32_t diskNumber = 0;
+  if (!FindDiskette(target, diskNumber)) {
+    if (showProgress) ShowMessage(target + " nicht gefunden!", Attr(attrError));
+    return false;
+  }
+  // A failed DeleteDiskRecord has shown its error; the file records stay then.
+  if (DeleteDiskRecord(target, diskNumber)) {
+    if (showProgress) ShowProgress();
+    for (;;) {
+      SelectTable(kFileTableKind);
+      int32_t fileNumber = 0;
+      FindExactKey(FileTable, kFileDiskNameIndex, fileNumber, target);
+      if (!dbOk) break;
+      FileRecord file;
+      // A record that cannot be read would be found again and again: stop there.
+      if (!ReadFileRecord(fileNumber, file)) {
+        ShowErrorText(dbError);
+        return false;
+      }
+      if (!DeleteFileRecord(file, fileNumber)) return false;
+    }
+  }
+  currentDiskName.clear();
+  UpdateStatusLine();
+  return true;
+}
+
+}  // namespace karto

@@ -1,0 +1,156 @@
+// One directory of the diskette being read: its files and archive members
+// collected in pendingList, then written sorted by name.
+#include <string>
+
+#include "app/config_record.h"
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/dos.h"
+#include "readin/archive_readers.h"
+#include "readin/archive_type.h"
+#include "readin/read_in.h"
+#include "readin/read_in_session.h"
+#include "ui/file_names.h"
+#include "ui/menus.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+namespace {
+
+constexpr uint8_t kEveryEntryButLabels = 0x37;
+// Answers of AskReadArchive besides ESC (0) and "Einlesen abbrechen" (4).
+constexpr int kReadYes = 1, kReadNo = 2, kReadList = 3;
+
+bool HasArchiveExtension(const std::string& extension) {
+  for (const char* known : {".ARC", ".ZIP", ".PAK", ".LZH", ".ARJ", ".ZOO"})
+    if (extension == known) return true;
+  return false;
+}
+
+void ShowCurrentName(const std::string& name, int width) {
+  WriteAt(23, 17, Attr(attrValue), PadRight(FormatShortName(name, true), width));
+}
+
+// Whether the entry's members went into pendingList; false leaves it a plain file.
+// Sets the abort flag when the user stops the read-in at the archive question.
+bool ReadArchiveEntry(const std::string& fullPath, const std::string& name) {
+  std::string extension = SplitPath(name, pathExtension);
+  if (!HasArchiveExtension(extension) || !DetectArchiveType(fullPath, extension)) return false;
+  int answer = kReadYes;
+  if (ArchiveMode == ArchiveAsk) {
+    ShowCurrentName(name, 40);
+    SaveKeyLine();
+    answer = AskReadArchive();
+    RestoreKeyLine();
+  }
+  if (answer != kReadYes && answer != kReadNo && answer != kReadList) {
+    readInSession.abort = true;
+    return false;
+  }
+  if (answer == kReadNo) return false;
+  return ReadArchiveMembers(extension, fullPath, answer == kReadList).ok;
+}
+
+void AddPlainFile(const dos::FindData& found) {
+  PendingEntry entry;
+  const std::size_t dot = found.name.find('.');
+  entry.fileName = found.name.substr(0, dot);
+  if (dot != std::string::npos) entry.extension = found.name.substr(dot + 1);
+  entry.size = static_cast<int32_t>(found.size);
+  entry.timeStamp = static_cast<uint32_t>(found.time) | (static_cast<uint32_t>(found.date) << 16);
+  pendingList.Insert(std::move(entry));
+}
+
+}  // namespace
+
+void ReadDirectoryFiles(const std::string& path) {
+  pendingList.Clear();
+  WriteAt(23, 16, Attr(attrValue), PadRight(path, 47));
+  const std::string prefix = path.ends_with('\\') ? path : path + "\\";
+  dos::FindData found;
+  uint16_t error = dos::FindFirst(prefix + "*.*", kEveryEntryButLabels, found);
+  while (error == dos::kOk && !readInSession.abort) {
+    // Subdirectories come through DirectoryList; one with other attribute bits is
+    // not walked and is catalogued here like a file.
+    if (found.attributes != dos::kDirectory) {
+      bool archiveRead = false;
+      if (ArchiveMode != ArchiveNone) {
+        archiveRead = ReadArchiveEntry(prefix + found.name, found.name);
+        if (readInSession.abort) return;  // nothing of this directory is written
+      }
+      if (!archiveRead) {
+        ShowCurrentName(found.name, 12);
+        AddPlainFile(found);
+      }
+      ++readInSession.fileCounter;
+      WriteAt(23, 15, Attr(attrValue), PadRight(IntToText(readInSession.fileCounter), 10));
+      if (CheckAbort("Einlesen")) readInSession.abort = true;
+    }
+    error = dos::FindNext(found);
+    if (CheckAbort("Einlesen")) readInSession.abort = true;
+  }
+  if (!readInSession.abort && !pendingList.Empty() && !WritePendingEntries(path))
+    readInSession.abort = true;
+}
+
+bool WritePendingEntries(const std::string& path) {
+  pendingList.SortByName();
+  const std::string directory = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+  FileRecord record;
+  ClearFileRecord(record);
+  for (const PendingEntry& entry : pendingList) {
+    record.diskName = currentDiskName;
+    record.fileName = entry.fileName;
+    record.extension = entry.extension.substr(0, 3);
+    record.directory = directory;
+    record.size = entry.size;
+    record.timeStamp = static_cast<int32_t>(entry.timeStamp);
+    record.archiveName = entry.archiveName;
+    int32_t number = 0;
+    if (!AddFileRecord(record, number)) {
+      // The store leaves the message to its caller for file records.
+      ShowErrorText(dbError);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SetDiskFileCount(uint16_t fileCount) {
+  SelectTable(kDiskTableKind);
+  int32_t number = 0;
+  FindExactKey(DiskTable, kDiskNameIndex, number, currentDiskName);
+  const bool found = dbOk;
+  if (fileCount == 0) {
+    if (found) DeleteDiskRecord(currentDiskName, number);
+    ShowMessage("Diskette ist leer oder keine Dateien eingelesen!", Attr(attrError));
+    return false;
+  }
+  if (!found) return false;
+  DiskRecord disk;
+  if (!ReadDiskRecord(number, disk)) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  disk.fileCount = fileCount;
+  const DiskBytes bytes = ToBytes(disk);
+  SelectTable(kDiskTableKind);
+  WriteRecord(DiskTable, number, bytes.data());
+  if (!dbOk) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace karto

@@ -1,0 +1,120 @@
+#include "readin/directory_tree.h"
+
+#include <array>
+#include <cstdint>
+
+#include "catalogue/error_texts.h"
+#include "platform/dos.h"
+#include "readin/drives.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+
+namespace karto {
+
+std::vector<DirectoryEntry> DirectoryList;
+bool treeStale = true;
+
+namespace {
+
+// Indent of the tree picker's lines for depth 1..6; deeper ones keep the last.
+constexpr std::array<int, 6> kIndent = {0, 3, 7, 11, 15, 19};
+
+struct Walk {
+  char letter;
+  bool buildDisplay;
+  int depth = 1;
+  bool full = false;
+};
+
+std::string CurrentPath(char letter) {
+  std::string directory;
+  dos::GetCurrentDirectory(0, directory);
+  return std::string(1, letter) + ":\\" + directory;
+}
+
+void WalkCurrentDirectory(Walk& walk) {
+  dos::FindData found;
+  uint16_t error = dos::FindFirst("*.*", dos::kDirectory, found);
+  if (error == dos::kNotReady || error == dos::kPathNotFound) return;
+  while (error == dos::kOk) {
+    const bool walkable = found.attributes == dos::kDirectory && !found.name.starts_with('.');
+    if (walkable && static_cast<int>(DirectoryList.size()) >= kMaxDirectories) {
+      walk.full = true;  // a directory that cannot be taken any more
+      return;
+    }
+    // A directory that cannot be entered is left out.
+    if (walkable && dos::ChangeDirectory(found.name) == dos::kOk) {
+      DirectoryEntry entry;
+      entry.path = CurrentPath(walk.letter);
+      if (walk.buildDisplay) {
+        const int indent = kIndent[static_cast<std::size_t>(std::min(walk.depth, 6) - 1)];
+        entry.displayName = "  " + std::string(static_cast<std::size_t>(indent), ' ') + "\xFE " + found.name;
+      }
+      DirectoryList.push_back(std::move(entry));
+      ++walk.depth;
+      WalkCurrentDirectory(walk);
+      if (walk.full) return;
+    }
+    error = dos::FindNext(found);
+  }
+  // Back to the parent once this directory's entries are done.
+  if (walk.depth > 1) {
+    dos::ChangeDirectory("..");
+    --walk.depth;
+  }
+}
+
+}  // namespace
+
+void ClearDirectoryList() { DirectoryList.clear(); }
+
+void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
+  if (!IsValidDrive(driveLetter)) return;
+  const int driveNumber = driveLetter - 'A' + 1;
+  if (!IsRemovableDrive(driveNumber) && DirectoryList.size() > 1 && !treeStale &&
+      DirectoryList.front().path.front() == driveLetter)
+    return;
+
+  const uint8_t rememberedDrive = dos::GetCurrentDrive();
+  std::string rememberedDirectory;
+  dos::GetCurrentDirectory(0, rememberedDirectory);
+  const std::string remembered =
+      std::string(1, static_cast<char>('A' + rememberedDrive)) + ":\\" + rememberedDirectory;
+  const auto changeBack = [&] {
+    dos::SetCurrentDrive(rememberedDrive);
+    dos::ChangeDirectory(remembered);
+  };
+
+  if (dos::DiskCapacity(static_cast<uint8_t>(driveNumber)) == -1) {
+    ShowErrorText(dos::kNotReady);
+    ClearDirectoryList();
+    treeStale = true;
+    return;
+  }
+  ShowCenteredLine("Beim Verzeichnislesen von Laufwerk " + std::string(1, driveLetter) + ":",
+                   kKeyLineRow, Attr(attrInfo));
+  const std::string root = std::string(1, driveLetter) + ":\\";
+  uint16_t error = dos::SetCurrentDrive(static_cast<uint8_t>(driveNumber - 1));
+  if (error == dos::kOk) error = dos::ChangeDirectory(root);
+  if (error != dos::kOk) {
+    ShowErrorText(error);
+    ClearDirectoryList();
+    changeBack();
+    treeStale = true;
+    return;
+  }
+  ClearDirectoryList();
+  DirectoryList.push_back({root, root});
+  Walk walk{driveLetter, buildDisplay};
+  WalkCurrentDirectory(walk);
+  changeBack();
+  if (DirectoryList.size() > 1) treeStale = false;
+  if (walk.full) {
+    const std::string count = IntToText(kMaxDirectories);
+    ShowMessage(count + " Verzeichnisse gefunden. Nur " + count + "werden bearbeitet!",
+                Attr(attrAbort));
+  }
+}
+
+}  // namespace karto

@@ -1,0 +1,30 @@
+// The walk of a drive's directory tree into DirectoryList, shared by the read-in
+// and the file manager.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace karto {
+
+inline constexpr int kMaxDirectories = 250;  // the root and 249 subdirectories
+
+struct DirectoryEntry {
+  std::string path;         // "A:\" for the root, else "A:\TEXTE\BRIEFE"
+  std::string displayName;  // the line of the tree picker; empty unless asked for
+};
+
+// In walk order, depth first; entry 0 is the root. The drive is the first letter
+// of the paths.
+extern std::vector<DirectoryEntry> DirectoryList;
+// True: the list must be walked again before it may be reused.
+extern bool treeStale;
+
+// Fills DirectoryList; an empty list afterwards means the walk failed (its error
+// was shown). A letter outside ValidDrives leaves the list as it is. The walk of a
+// fixed drive is reused while treeStale is false. Only directories whose attribute
+// is exactly that of a directory are walked.
+void ReadDirectoryTree(char driveLetter, bool buildDisplay);
+void ClearDirectoryList();
+
+}  // namespace karto

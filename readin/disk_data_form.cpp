@@ -1,0 +1,74 @@
+// The diskette-data form: the four user fields of the diskette being read in.
+#include <array>
+
+#include "app/config_record.h"
+#include "readin/read_in.h"
+#include "ui/help_hook.h"
+#include "ui/line_editor.h"
+#include "ui/masks.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+std::array<std::string, 4> rememberedUserFields;
+
+namespace {
+constexpr int kFormHelp = 36;
+constexpr int kFieldColumn = 20;
+constexpr int kFieldWidth = 25;
+constexpr int kTopRow = 13;
+// Configuration slot of the field on rows 13..16.
+constexpr std::array<int, 4> kSlotOfRow = {4, 1, 2, 3};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+bool EditDiskData(DiskRecord& record) {
+  MaskDiskData(configRecord.FieldNames);
+  std::array<std::string, 4> values;  // by row
+  for (int line = 0; line < 4; ++line) {
+    values[line] = rememberedUserFields[kSlotOfRow[line] - 1];
+    WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
+  }
+  preselectField = true;
+  fieldNavigation = true;
+  int line = 0;
+  for (;;) {
+    helpContext = kFormHelp;
+    int result = editEnter;
+    EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
+             inputAny);
+    if (result == editEnter && !allowLeadingSpace) values[line] = Trimmed(values[line]);
+    WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
+    switch (result) {
+      case editEnter:
+      case editEnterEmpty:
+      case editDown: line = (line + 1) % 4; break;
+      case editUp: line = (line + 3) % 4; break;
+      case editPgUp: line = 1; break;
+      case editPgDn: line = 0; break;
+      case editF2:
+        for (int i = 0; i < 4; ++i) {
+          const int slot = kSlotOfRow[i];
+          record.UserField(slot) = values[i];
+          rememberedUserFields[slot - 1] = values[i];
+        }
+        fieldNavigation = false;
+        CloseWindow();
+        return true;
+      case editEscape:
+        fieldNavigation = false;
+        CloseWindow();
+        return false;
+      default: break;
+    }
+  }
+}
+
+}  // namespace karto

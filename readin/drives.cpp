@@ -1,0 +1,72 @@
+#include "readin/drives.h"
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "ui/help_hook.h"
+#include "ui/menu.h"
+#include "ui/window.h"
+#include <algorithm>
+
+namespace karto {
+
+using namespace cp437_literals;
+
+std::array<char, kDriveSlots> ValidDrives{};
+int FloppyDriveCount = 1;
+
+namespace {
+constexpr int kDriveMenuHelp = 12;
+constexpr int kDiskettePositions = 4;  // the equipment word counts drives A: .. D:
+constexpr int kDriveItemWidth = 15;  // "[----< A >----]"
+int lastDriveItem = 1;
+}  // namespace
+
+void ScanDrives() {
+  int diskettes = 0;
+  for (int n = 0; n < kDriveSlots; ++n) {
+    ValidDrives[n] = dos::IsDriveMapped(static_cast<uint8_t>(n)) ? static_cast<char>('A' + n) : 0;
+    if (n < kDiskettePositions && ValidDrives[n] != 0 && IsRemovableDrive(n + 1)) ++diskettes;
+  }
+  FloppyDriveCount = diskettes < 1 ? 1 : diskettes;
+}
+
+bool IsValidDrive(char letter) {
+  const int n = letter - 'A';
+  return n >= 0 && n < kDriveSlots && ValidDrives[n] == letter;
+}
+
+bool IsRemovableDrive(int driveNumber) {
+  bool removable = false;
+  return dos::IsRemovable(static_cast<uint8_t>(driveNumber), removable) == dos::kOk && removable;
+}
+
+uint32_t DiskSerialNumber(int driveNumber) {
+  if (dos::kDosMajorVersion <= 3) return 0;
+  uint32_t serial = 0;
+  return dos::GetSerialNumber(static_cast<uint8_t>(driveNumber - 1), serial) == dos::kOk ? serial : 0;
+}
+
+char DriveMenu(int column, int row, std::string_view title) {
+  std::string letters;
+  for (const char letter : ValidDrives)
+    if (letter != 0) letters += letter;
+  if (letters.empty()) return 27;
+  const int count = static_cast<int>(std::min<std::size_t>(letters.size(), kMaxMenuEntries));
+  MenuRecord& menu = menuRecord;
+  StartMenu(menu, title, column, row, kDriveItemWidth, count);
+  for (int i = 0; i < count; ++i) {
+    const std::string letter(1, letters[static_cast<std::size_t>(i)]);
+    SetMenuEntry(menu, i + 1, "[----< \x01" + letter + "\x01 >----]");
+  }
+  helpContext = kDriveMenuHelp;
+  int selection = lastDriveItem <= 3 && lastDriveItem <= count ? lastDriveItem : 1;
+  RunMenu(menu, true, selection);
+  CloseWindow();
+  if (selection < 1 || selection > count) return 27;
+  lastDriveItem = selection;
+  return letters[static_cast<std::size_t>(selection - 1)];
+}
+
+}  // namespace karto

@@ -1,0 +1,42 @@
+#include "readin/input_box.h"
+
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace karto {
+
+std::string InputBox(int column, int row, int width, std::string_view prompt, int inputMode,
+                     std::string_view initialText, bool withPickList, bool allowWildcards) {
+  const int promptLength = static_cast<int>(prompt.size());
+  OpenWindow(column, row, column + promptLength + width + 5, row + 2, Attr(attrInput), true, true);
+  WriteCharsAt(column + 2, row + 1, prompt);
+  ShowKeyLine(MarkedText(withPickList ? "~F2~-Liste  ~\x11\xD9~-OK!  ~ESC~-Abbruch"
+                                      : "~\x11\xD9~-OK!  ~ESC~-Abbruch"),
+              kKeyLineRow, menuNormalAttrs);
+  const bool wildcardsBefore = ::karto::allowWildcards;
+  ::karto::allowWildcards = allowWildcards;
+  std::string text(initialText);
+  std::string answer;
+  for (bool done = false; !done;) {
+    preselectField = true;
+    int result = editEnter;
+    EditLine(column + promptLength + 3, row + 1, width, Attr(attrField), text, result, inputMode);
+    switch (result) {
+      case editEnter:
+        answer = text;
+        done = true;
+        break;
+      case editEnterEmpty: Beep(50, 20, soundOn); break;
+      case editEscape: done = true; break;
+      default: break;
+    }
+  }
+  ::karto::allowWildcards = wildcardsBefore;
+  CloseWindow();
+  return answer;
+}
+
+}  // namespace karto

@@ -1,0 +1,139 @@
+#include "readin/read_in.h"
+
+#include <ctime>
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/day_number.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "readin/delete_diskette.h"
+#include "readin/directory_tree.h"
+#include "readin/disk_naming.h"
+#include "readin/drives.h"
+#include "readin/read_in_session.h"
+#include "ui/ask_choice.h"
+#include "ui/desktop.h"
+#include "ui/masks.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+PendingList pendingList;
+PendingList archiveDisplayList;
+ReadInSession readInSession;
+
+namespace {
+
+// Today in the catalogue's day count. (The printing code has its own "today";
+// readin cannot reach it.)
+uint16_t Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace
+
+ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) {
+  readInSession = {};
+  ReadInResult result;
+  const auto finish = [&] {
+    ClearDirectoryList();
+    pendingList.Clear();
+    return result;
+  };
+  if (!ChooseDiskName(driveLetter)) return finish();
+
+  DiskRecord disk;
+  ClearDiskRecord(disk);
+  disk.diskName = currentDiskName;
+  disk.serialNumber = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
+  disk.capacity = capacity;
+  disk.freeBytes = freeBytes;
+  disk.readDate = ReadDateText(Today());
+  if (!EditDiskData(disk)) return finish();
+
+  disk.sourceDrive = driveLetter;
+  MaskReadIn(driveLetter);
+  int32_t diskNumber = 0;
+  if (!AddDiskRecord(disk, diskNumber)) return finish();
+  result.diskAdded = true;
+
+  treeStale = true;
+  ReadDirectoryTree(driveLetter, false);
+  treeStale = true;  // walked without display names: of no use to the file manager
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  for (const DirectoryEntry& directory : DirectoryList) {
+    ReadDirectoryFiles(directory.path);
+    if (readInSession.abort) break;
+    if (CheckAbort("Einlesen")) {
+      readInSession.abort = true;
+      break;
+    }
+  }
+  result.ok = !readInSession.abort;
+  result.fileCount = readInSession.fileCounter;
+  return finish();
+}
+
+void ReadInDiskette() {
+  if (!catalogueOpen) return;
+  SelectTable(kDiskTableKind);
+  if (IndexEntryCount(DiskTable, kDiskNameIndex) >= kMaxDiskettes) {
+    ShowMessage(std::string("Datei enthält bereits "_cp) + IntToText(kMaxDiskettes) + " Disketten!",
+                Attr(attrError));
+    return;
+  }
+  const char letter = DriveMenu(11, 4, "von Laufwerk");
+  if (letter == 27) return;
+  const uint8_t driveNumber = static_cast<uint8_t>(letter - 'A' + 1);
+  const int32_t capacity = dos::DiskCapacity(driveNumber);
+  if (capacity < 0) {
+    ShowErrorText(dos::kNotReady);
+    return;
+  }
+  const int32_t freeBytes = dos::DiskFree(driveNumber);
+  if (freeBytes == capacity) {
+    ShowErrorText(dos::kFileNotFound);
+    return;
+  }
+  if (!IsRemovableDrive(driveNumber)) {
+    const std::string question =
+        std::string("»"_cp) + letter + std::string("« ist kein Diskettenlaufwerk! Trotzdem einlesen?"_cp);
+    if (AskChoice(11, 6, question, kAnswerYes, 2, true) != kAnswerYes) return;
+  }
+
+  const ReadInResult result = ReadInDrive(letter, capacity, freeBytes);
+  FlushAllRecordFiles();
+  if (result.ok) {
+    if (!SetDiskFileCount(result.fileCount)) return;
+    UpdateStatusLine();
+    if (editLabelForDisk) editLabelForDisk(currentDiskName);
+    return;
+  }
+  if (!result.diskAdded) return;
+  if (result.fileCount > 0) {
+    DeleteDiskette(currentDiskName, false);
+    return;
+  }
+  SelectTable(kDiskTableKind);
+  int32_t diskNumber = 0;
+  FindExactKey(DiskTable, kDiskNameIndex, diskNumber, currentDiskName);
+  if (dbOk) DeleteDiskRecord(currentDiskName, diskNumber);
+  else ShowErrorText(dbError);
+}
+
+}  // namespace karto

@@ -1,0 +1,47 @@
+// The command "Einlesen": one diskette into the open catalogue, as one DiskRecord
+// and one FileRecord per file or archive member. A read-in that does not finish
+// leaves nothing of the diskette in the catalogue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/records.h"
+
+namespace karto {
+
+inline constexpr int kMaxDiskettes = 9999;
+
+// The menu command; shows every outcome itself.
+void ReadInDiskette();
+
+struct ReadInResult {
+  bool ok = false;          // the whole diskette was read
+  uint16_t fileCount = 0;   // plain files plus archives whose members were read
+  bool diskAdded = false;   // a DiskRecord was inserted (to be removed unless ok)
+};
+ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes);
+
+// The diskette-data form for the record's four user fields; false after ESC.
+bool EditDiskData(DiskRecord& record);
+// The values last accepted in the form, by configuration slot (index 0 = slot 1);
+// the defaults of the next diskette.
+extern std::array<std::string, 4> rememberedUserFields;
+
+// Catalogues one directory ("A:\" or "A:\TEXTE") of the diskette being read; sets
+// readInSession.abort on ESC, on "Einlesen abbrechen" and when a record cannot be
+// written.
+void ReadDirectoryFiles(const std::string& path);
+// Writes pendingList sorted by name as FileRecords of currentDiskName.
+bool WritePendingEntries(const std::string& path);
+// Stores the count in the diskette's record; a count of 0 drops the diskette with
+// the message that it is empty, and answers false.
+bool SetDiskFileCount(uint16_t fileCount);
+
+// Offered after a successful read-in: the label of the diskette (asks first).
+// Installed by the program; nothing is offered while it is empty.
+inline void (*editLabelForDisk)(const std::string& diskName) = nullptr;
+
+}  // namespace karto

@@ -1,0 +1,179 @@
+// The main menu driven through the main loop with scripted keys, while no catalogue
+// is open. F1 inside a pull-down records the screen, which is how the tests look at
+// a pull-down that is open.
+#include <optional>
+
+#include "app/config_record.h"
+#include "app/main_menu.h"
+#include "app/program.h"
+#include "catalogue/catalogue_state.h"
+#include "tests/ui/screen_fixture.h"
+#include "ui/desktop.h"
+#include "ui/menu_bar.h"
+
+namespace {
+
+struct HelpCall {
+  uint8_t context;
+  screen::VideoMemory video;
+};
+std::vector<HelpCall> helpCalls;
+void RecordHelp(uint8_t context) { helpCalls.push_back({context, screen::Video()}); }
+
+class MainMenuTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    karto::ResetCatalogueState();
+    karto::colourScreen = true;
+    karto::configRecord = karto::DefaultConfig(true);
+    karto::soundOn = true;
+    karto::ApplyPalette();
+    karto::BuildMenuBar();
+    karto::menuBar.current = 1;
+    karto::DrawDesktop();
+    karto::menuBarKey = 0;
+    karto::quitRequested = false;
+    karto::helpProcedure = RecordHelp;
+    helpCalls.clear();
+  }
+
+  void Keys(std::initializer_list<screen::BiosKey> keys) {
+    for (screen::BiosKey key : keys) keys_.push_back(key);
+  }
+  static screen::BiosKey Char(char c) { return screen::MakeKey(0, static_cast<uint8_t>(c)); }
+
+  // Runs the main loop over the queued keys followed by "Ende, KARTO verlassen".
+  void Run() {
+    for (screen::BiosKey key : keys_) keys->Push(key);
+    keys->Push(Char('E'));
+    keys->Push(Char('V'));
+    karto::MainLoop();
+    EXPECT_EQ(keys->PendingKeys(), 0u);
+  }
+
+  std::vector<screen::BiosKey> keys_;
+};
+
+struct PullDown {
+  char hotKey;
+  uint8_t context;
+  int x, y;  // the texts begin at column x + 1, entry i on row y + i
+  std::vector<std::string_view> entries;
+  std::vector<int> hotKeyColumn;  // offset of the marked letter in the text
+  std::vector<bool> selectable;
+  int highlighted;
+};
+
+const PullDown kPullDowns[] = {
+    {'D', 21, 3, 2, {"Öffnen"_cp, "Anlegen", "Extra"}, {0, 0, 0}, {true, true, true}, 1},
+    {'I', 23, 10, 2,
+     {"Einlesen", "Dateien zeigen", "Disketten zeigen", "Dateisuche", "Auflisten", "Löschen"_cp},
+     {0, 8, 1, 0, 0, 0}, {false, false, false, false, false, false}, 1},
+    {'R', 29, 20, 2, {"Dateiliste drucken", "Liste in Datei ausg.", "Etikett beschriften"},
+     {0, 3, 0}, {false, false, true}, 3},
+    {'S', 24, 29, 2,
+     {"Feldnamen ändern"_cp, "Archiv-Parameter", "Ton ausschalten", "Farbpalette", "Druckbefehle",
+      "Betriebssystem"},
+     {10, 7, 4, 0, 0, 0}, {true, true, true, true, true, true}, 1},
+    {'E', 27, 40, 2, {"KARTO verlassen", "Weiter mit KARTO"}, {6, 0}, {true, true}, 2},
+};
+
+TEST_F(MainMenuTest, EveryPullDownShowsItsEntriesAndTheirSelectability) {
+  for (const PullDown& p : kPullDowns) {
+    SCOPED_TRACE(std::string(1, p.hotKey));
+    SetUp();
+    Keys({Char(p.hotKey), screen::kKeyF1, screen::kKeyEscape});
+    Run();
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].context, p.context);
+    const screen::VideoMemory& v = helpCalls[0].video;
+    for (std::size_t i = 0; i < p.entries.size(); ++i) {
+      const int row = p.y + 1 + static_cast<int>(i);
+      const int first = p.x + 1;
+      EXPECT_EQ(RowOf(v, row, first, first + static_cast<int>(p.entries[i].size()) - 1), std::string(p.entries[i]));
+      const uint8_t hot = v.Attr(first + p.hotKeyColumn[i], row);
+      if (static_cast<int>(i) + 1 == p.highlighted) {
+        EXPECT_EQ(v.Attr(first + (p.hotKeyColumn[i] == 0 ? 1 : 0), row), karto::Attr(karto::attrSelected));
+      } else {
+        EXPECT_EQ(hot, karto::Attr(p.selectable[i] ? karto::attrHotKey : karto::attrNormal))
+            << "entry " << i + 1;
+      }
+    }
+  }
+}
+
+TEST_F(MainMenuTest, ArrowKeysWalkAroundTheBar) {
+  // Ende, right to Datei, left back to Ende, left to Sonstiges.
+  Keys({Char('E'), screen::kKeyRight, screen::kKeyF1, screen::kKeyLeft, screen::kKeyF1,
+        screen::kKeyLeft, screen::kKeyF1, screen::kKeyLeft, screen::kKeyF1, screen::kKeyRight,
+        screen::kKeyRight, screen::kKeyRight, screen::kKeyF1, screen::kKeyEscape});
+  Run();
+  std::vector<int> contexts;
+  for (const HelpCall& call : helpCalls) contexts.push_back(call.context);
+  EXPECT_EQ(contexts, (std::vector<int>{21, 27, 24, 29, 21}));
+}
+
+TEST_F(MainMenuTest, F1OnTheBarAsksForTheBarsHelp) {
+  Keys({screen::kKeyF1, Char('e'), Char('w')});
+  Run();
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_EQ(helpCalls[0].context, 45);
+  EXPECT_EQ(RowOf(helpCalls[0].video, 24, 17, 28), "Keine       ");
+}
+
+TEST_F(MainMenuTest, SoundEntryToggles) {
+  Keys({Char('S'), Char('a'), screen::kKeyF1, screen::kKeyEscape});
+  Run();
+  EXPECT_FALSE(karto::soundOn);
+  EXPECT_EQ(karto::configRecord.sound, 0);
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_EQ(RowOf(helpCalls[0].video, 5, 30, 44), "Ton einschalten");
+  // The entry keeps its place as the remembered selection.
+  EXPECT_EQ(helpCalls[0].video.Attr(30, 5), karto::Attr(karto::attrSelected));
+}
+
+TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
+  Keys({Char('S'), Char('F'), screen::kKeyF1, Char('2'), screen::kKeyEscape});
+  Run();
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_EQ(helpCalls[0].context, 31);
+  EXPECT_EQ(helpCalls[0].video.Attr(31, 8), karto::Attr(karto::attrSelected));  // Palette 1
+  EXPECT_EQ(karto::configRecord.paletteNumber, 2);
+  EXPECT_EQ(karto::Attr(karto::attrDesktop), 0x47);
+  for (int x = 1; x <= 80; ++x) {
+    EXPECT_EQ(AttrAt(x, 2), 0x47);
+    EXPECT_EQ(AttrAt(x, 12), 0x47);
+  }
+}
+
+TEST_F(MainMenuTest, PaletteOnAMonochromeScreenStaysMono) {
+  karto::colourScreen = false;
+  Keys({Char('S'), Char('F'), Char('2'), screen::kKeyEscape});
+  Run();
+  EXPECT_EQ(karto::configRecord.paletteNumber, 4);
+  EXPECT_EQ(karto::Attr(karto::attrNormal), 0x07);
+}
+
+TEST_F(MainMenuTest, EndeOpensOnWeiterAndEscGoesBack) {
+  Keys({Char('E'), screen::kKeyEscape, Char('E'), screen::kKeyEnter, Char('D'), screen::kKeyF1,
+        screen::kKeyEscape});
+  Run();
+  EXPECT_TRUE(karto::quitRequested);
+  ASSERT_EQ(helpCalls.size(), 1u);  // Enter on "Weiter mit KARTO" led back to the bar
+  EXPECT_EQ(helpCalls[0].context, 21);
+}
+
+TEST_F(MainMenuTest, DateiStaysOpenWhileNoCatalogueIsOpen) {
+  // Extra, then ESC there leads back to Datei, which opens on Extra again.
+  Keys({Char('D'), Char('E'), screen::kKeyF1, screen::kKeyEscape, screen::kKeyF1,
+        screen::kKeyEscape});
+  Run();
+  ASSERT_EQ(helpCalls.size(), 2u);
+  EXPECT_EQ(helpCalls[0].context, 22);
+  EXPECT_EQ(RowOf(helpCalls[0].video, 7, 5, 16), "Dateimanager");
+  EXPECT_EQ(helpCalls[1].context, 21);
+  EXPECT_EQ(helpCalls[1].video.Attr(4, 5), karto::Attr(karto::attrSelected));
+}
+
+}  // namespace

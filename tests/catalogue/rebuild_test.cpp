@@ -1,0 +1,263 @@
+// Rebuilding catalogue and label tables.
+#include "catalogue/rebuild_commands.h"
+#include "catalogue/rebuild_file.h"
+
+#include "catalogue/working_index.h"
+#include "tests/catalogue/catalogue_fixture.h"
+
+namespace karto {
+namespace {
+
+using namespace cp437_literals;
+using testing::CatalogueTest;
+
+class Rebuild : public CatalogueTest {
+ protected:
+  // ARCHIV with three diskettes and seven files, closed.
+  void MakeCatalogue() {
+    CreateCatalogue("ARCHIV");
+    for (const char* disk : {"SPIELE", "TEXTE", "WERKZEUG"}) {
+      AddDisk(Disk(disk));
+      for (int i = 0; i < 2; ++i) AddFile(File(disk, std::string("F") + disk[0] + char('0' + i), "EXE"));
+    }
+    AddFile(File("TEXTE", "README", ""));
+    CloseCatalogue();
+  }
+
+  void OpenArchiv() {
+    diskDataName = "C:\\ARCHIV.DSD";
+    fileDataName = "C:\\ARCHIV.DFD";
+    OpenCatalogue(false, false);
+  }
+
+  // Runs "Katalog wiederaufbauen" for C:\ARCHIV: name, Ja, and the closing notice.
+  void RunRebuildCatalogue(const std::string& typed = "C:\\ARCHIV") {
+    screen_->Type(typed);
+    screen_->Key(testing::kEnter);
+    screen_->Key(testing::kEnter);  // "Ja" is preselected
+    screen_->Key(testing::kEnter);  // the final notice
+    RebuildCatalogue();
+    EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
+  }
+
+  void RebuildDisks(const std::string& name = "C:\\ARCHIV.DSD") {
+    SelectTable(kDiskTableKind);
+    const TableLayout& l = *LayoutOf(kDiskTableKind);
+    RebuildRecordFile(name, l.recordLength, l.indexCount, l.Keys(), l.recordLength,
+                      DiskKeyOfBytes, CopyRecordInUse, progress_);
+  }
+
+  RebuildProgress progress_;
+};
+
+TEST_F(Rebuild, LostIndexFilesAreRecreatedAndEverythingIsFoundAgain) {
+  MakeCatalogue();
+  std::filesystem::remove(Host("ARCHIV.DSI"));
+  std::filesystem::remove(Host("ARCHIV.DFI"));
+  screen_->Key(testing::kEnter);
+  OpenArchiv();
+  EXPECT_FALSE(catalogueOpen);
+  EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
+
+  screen_->waits.clear();
+  RunRebuildCatalogue();
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufbauen?"_cp, 15)) << screen_->History();
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut ..."_cp)) << screen_->History();
+  EXPECT_FALSE(catalogueOpen) << "the user opens it again";
+  EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+  EXPECT_FALSE(HostExists("ARCHIV.MSG")) << "no duplicates, no report";
+
+  OpenArchiv();
+  ASSERT_TRUE(catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(DiskTable), 3);
+  EXPECT_EQ(RecordsInUse(FileTable), 7);
+  ExpectIndexesMatchData();
+  int32_t n = 0;
+  FindExactKey(DiskTable, kDiskNameIndex, n, "TEXTE");
+  EXPECT_TRUE(dbOk);
+  FindExactKey(FileTable, kFileNameIndex, n, "README");
+  EXPECT_TRUE(dbOk);
+}
+
+TEST_F(Rebuild, FreedRecordsAreDroppedAndWorkingIndexesEmptied) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("D"));
+  std::vector<std::pair<FileRecord, int32_t>> files;
+  for (int i = 0; i < 10; ++i) {
+    FileRecord f = File("D", "F" + std::to_string(i), "TXT", i);
+    files.emplace_back(f, AddFile(f));
+  }
+  for (int i : {1, 4, 5, 8}) ASSERT_TRUE(DeleteFileRecord(files[i].first, files[i].second));
+  ASSERT_TRUE(FillWorkingIndex(kFileTableKind, kFileBySize));
+  ASSERT_TRUE(FillWorkingIndex(kDiskTableKind, kDiskByCapacity));
+  CloseCatalogue();
+  ASSERT_EQ(HostBytes("ARCHIV.DFD").size(), 11u * kFileRecordLength);
+
+  RunRebuildCatalogue();
+  EXPECT_EQ(HostBytes("ARCHIV.DFD").size(), 7u * kFileRecordLength);
+  OpenArchiv();
+  ASSERT_TRUE(catalogueOpen);
+  EXPECT_EQ(RecordsInUse(FileTable), 6);
+  EXPECT_EQ(IndexEntryCount(FileTable, kFileSelectIndex), 0);
+  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskSortIndex), 0);
+  ExpectIndexesMatchData();
+}
+
+TEST_F(Rebuild, DuplicateNameIsRemovedAndReported) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("A"));
+  AddDisk(Disk("B", 720 * 1024));
+  CloseCatalogue();
+  // Damage: the second record takes the first one's name.
+  std::vector<uint8_t> dsd = HostBytes("ARCHIV.DSD");
+  dsd[2 * kDiskRecordLength + 5] = 'A';
+  WriteHostBytes("ARCHIV.DSD", dsd);
+  const std::vector<uint8_t> second(dsd.begin() + 2 * kDiskRecordLength,
+                                    dsd.begin() + 3 * kDiskRecordLength);
+
+  RebuildDisks();
+  ASSERT_TRUE(dbOk) << dbError;
+  const std::vector<uint8_t> report = HostBytes("ARCHIV.MSG");
+  const std::string head = "Key A\r\nwith Number 1 duplicate!\r\nDatensatz-Dump folgt\r\n";
+  ASSERT_EQ(report.size(), head.size() + kDiskRecordLength);
+  EXPECT_EQ(std::string(report.begin(), report.begin() + head.size()), head);
+  EXPECT_EQ(std::vector<uint8_t>(report.begin() + head.size(), report.end()), second);
+
+  SelectTable(kDiskTableKind);
+  OpenRecordFile(DiskTable, "C:\\ARCHIV.DSD");
+  ASSERT_TRUE(dbOk);
+  EXPECT_EQ(RecordsInUse(DiskTable), 1);
+  ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
+  DiskRecord kept;
+  ASSERT_TRUE(ReadDiskRecord(Entries(DiskTable, kDiskNameIndex).at(0).second, kept));
+  EXPECT_EQ(kept.capacity, 1457664) << "the first one met is kept";
+}
+
+uint16_t FailEveryWrite(dos::Operation operation, dos::Handle) {
+  return operation == dos::Operation::kWrite ? dos::kWriteFault : 0;
+}
+
+TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
+  CreateCatalogue("ARCHIV");
+  for (int i = 0; i < 20; ++i) AddDisk(Disk("D" + std::to_string(i)));
+  CloseCatalogue();
+
+  progress_ = [](int index, int32_t read, int32_t) {
+    if (index == 0 && read == 5) dos::SetFaultInjector(FailEveryWrite);
+  };
+  RebuildDisks();
+  dos::SetFaultInjector(nullptr);
+  EXPECT_FALSE(dbOk);
+  ASSERT_TRUE(HostExists("ARCHIV.SAV")) << "the old records stay in the save file";
+  EXPECT_EQ(HostBytes("ARCHIV.SAV").size(), 21u * kDiskRecordLength);
+
+  // Half-copied: it must not be opened as if it were whole.
+  SelectTable(kDiskTableKind);
+  OpenRecordFile(DiskTable, "C:\\ARCHIV.DSD");
+  EXPECT_FALSE(dbOk);
+  DiskTable = nullptr;
+
+  progress_ = nullptr;
+  RebuildDisks();
+  ASSERT_TRUE(dbOk) << dbError;
+  EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+  OpenRecordFile(DiskTable, "C:\\ARCHIV.DSD");
+  ASSERT_TRUE(dbOk);
+  EXPECT_EQ(RecordsInUse(DiskTable), 20);
+  ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
+}
+
+TEST_F(Rebuild, FailingDiskTableLeavesTheFileTableUntouched) {
+  MakeCatalogue();
+  // A save file of the file table, left by an earlier interrupted rebuild.
+  std::vector<uint8_t> save(2 * kFileRecordLength, 0);
+  save[12] = static_cast<uint8_t>(kFileRecordLength);
+  WriteHostBytes("ARCHIV.SAV", save);
+  const auto dfd = HostBytes("ARCHIV.DFD"), dfi = HostBytes("ARCHIV.DFI"),
+             dsd = HostBytes("ARCHIV.DSD");
+
+  RunRebuildCatalogue();
+  EXPECT_TRUE(screen_->Showed("Unbekannter FEHLER"_cp)) << screen_->History();
+  EXPECT_EQ(HostBytes("ARCHIV.DFD"), dfd);
+  EXPECT_EQ(HostBytes("ARCHIV.DFI"), dfi);
+  EXPECT_EQ(HostBytes("ARCHIV.DSD"), dsd) << "nothing changed";
+  EXPECT_EQ(HostBytes("ARCHIV.SAV"), save);
+}
+
+TEST_F(Rebuild, DataFileOfAnotherLengthIsNotRebuilt) {
+  MakeCatalogue();
+  std::filesystem::copy_file(Host("ARCHIV.DFD"), Host("WRONG.DSD"));
+  const auto before = HostBytes("WRONG.DSD");
+  RebuildDisks("C:\\WRONG.DSD");
+  EXPECT_EQ(dbError, kNoUsableSaveFile);
+  EXPECT_EQ(HostBytes("WRONG.DSD"), before);
+  EXPECT_FALSE(HostExists("WRONG.SAV"));
+}
+
+TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
+  CreateCatalogue("ARCHIV");
+  for (int i = 0; i < 30; ++i) {
+    if (i == 10) FlushAllRecordFiles();
+    AddDisk(Disk("D" + std::to_string(i)));
+    AddFile(File("D" + std::to_string(i), "F", "X"));
+  }
+  // The files as a killed program leaves them: changed, never flushed.
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"})
+    std::filesystem::copy_file(Host(std::string("ARCHIV.") + ext), Host(std::string("KILLED.") + ext));
+  CloseCatalogue();
+
+  screen_->Key(testing::kEnter);
+  diskDataName = "C:\\KILLED.DSD";
+  fileDataName = "C:\\KILLED.DFD";
+  OpenCatalogue(false, false);
+  EXPECT_FALSE(catalogueOpen);
+  EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
+
+  RunRebuildCatalogue("C:\\KILLED");
+  OpenCatalogue(false, false);
+  ASSERT_TRUE(catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(DiskTable), 30);
+  EXPECT_EQ(RecordsInUse(FileTable), 30);
+  ExpectIndexesMatchData();
+}
+
+TEST_F(Rebuild, MissingDataFileIsNamed) {
+  screen_->Type("C:\\NICHTDA");
+  screen_->Keys({testing::kEnter, testing::kEnter});
+  RebuildCatalogue();
+  EXPECT_TRUE(screen_->Showed("C:\\NICHTDA.DSD nicht gefunden!"_cp)) << screen_->History();
+  EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrError));
+}
+
+TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
+  labelDataName = "C:\\ETIKETT.AD";
+  SelectTable(kLabelTableKind);
+  const TableLayout& l = *LayoutOf(kLabelTableKind);
+  CreateRecordFile(LabelTable, labelDataName, l.recordLength, l.indexCount, l.Keys());
+  ASSERT_TRUE(dbOk);
+  labelFileOpen = true;
+  for (const char* name : {"EINS", "ZWEI"}) {
+    LabelRecord label;
+    NewLabelRecord(label);
+    label.labelName = name;
+    const LabelBytes bytes = ToBytes(label);
+    int32_t n = 0;
+    InsertRecord(LabelTable, n, bytes.data());
+    InsertKey(LabelTable, kLabelNameIndex, n, name);
+    InsertKey(LabelTable, kLabelMarkIndex, n, name);
+  }
+  screen_->Type("C:\\ETIKETT");
+  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEnter});
+  RebuildLabelFile();
+  EXPECT_TRUE(screen_->Showed("Etikettdatei »ETIKETT« wiederaufgebaut ..."_cp))
+      << screen_->History();
+  EXPECT_FALSE(labelFileOpen);
+  OpenRecordFile(LabelTable, labelDataName);
+  ASSERT_TRUE(dbOk);
+  EXPECT_EQ(RecordsInUse(LabelTable), 2);
+  EXPECT_EQ(IndexEntryCount(LabelTable, kLabelNameIndex), 2);
+  EXPECT_EQ(IndexEntryCount(LabelTable, kLabelMarkIndex), 0);
+}
+
+}  // namespace
+}  // namespace karto

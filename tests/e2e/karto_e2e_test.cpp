@@ -1,0 +1,317 @@
+// The real karto in tmux: desktop, pull-downs, help, the way out, the command line,
+// the configuration file and damaged input files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp437.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace fs = std::filesystem;
+using namespace cp437_literals;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The configuration record KARTO writes when it found none, built byte by byte.
+std::string DefaultRecord(uint8_t palette, const std::string& swapPath = "C:\\") {
+  std::string record(122, '\0');
+  record[0] = 4;
+  const char* names[] = {"Firma", "Produkt", "Diskette", "Box"};
+  for (int i = 0; i < 4; ++i) {
+    record[1 + 12 * i] = static_cast<char>(std::strlen(names[i]));
+    record.replace(2 + 12 * i, std::strlen(names[i]), names[i]);
+  }
+  record[49] = static_cast<char>(palette);
+  record[50] = 1;
+  record[51] = static_cast<char>(swapPath.size());
+  record.replace(52, swapPath.size(), swapPath);
+  record[119] = 2;
+  record[120] = 1;
+  record[121] = 1;
+  return record;
+}
+
+// Compares what matters of a stored record: the bytes behind a string's text are
+// not significant.
+std::string Significant(const std::string& record) {
+  if (record.size() != 122) return "size " + std::to_string(record.size());
+  std::string out = record;
+  auto clear = [&](std::size_t at, std::size_t width) {
+    const std::size_t used = std::min<std::size_t>(static_cast<uint8_t>(out[at]), width);
+    std::fill(out.begin() + at + 1 + used, out.begin() + at + 1 + width, '\0');
+  };
+  for (int i = 0; i < 4; ++i) clear(1 + 12 * i, 11);
+  clear(51, 67);
+  return out;
+}
+
+// A home for KARTO (KARTO_HOME) with the help file and a drive map: C: is a
+// directory of its own, A: a diskette image that does not exist (not ready).
+class KartoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/karto_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    home_ = root_ / "home";
+    fs::create_directories(home_);
+    fs::create_directories(root_ / "c" / "swap");
+    fs::create_directories(root_ / "work");
+    fs::create_symlink(KARTO_HELP_FILE, home_ / "KARTO.HLP");
+    WriteDriveMap("A: " + (root_ / "missing.img").string() + "\nC: " + (root_ / "c").string() + "\n");
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(root_);
+  }
+
+  void WriteDriveMap(const std::string& text) { std::ofstream(home_ / "KARTO.DRV", std::ios::binary) << text; }
+  fs::path ConfigFile() const { return home_ / "KARTO.CFG"; }
+
+  TmuxSession& Start(const std::string& arguments = "", int width = 80, int height = 25) {
+    session_ = std::make_unique<TmuxSession>(
+        root_ / "work", "KARTO_HOME=" + home_.string() + " " + KARTO_EXECUTABLE + " " + arguments, width, height);
+    return *session_;
+  }
+  // Starts KARTO and waits until the desktop stands.
+  TmuxSession& StartDesktop(const std::string& arguments = "", int width = 80, int height = 25) {
+    TmuxSession& s = Start(arguments, width, height);
+    EXPECT_TRUE(s.WaitFor("Aktive Datei:")) << s.Dump();
+    return s;
+  }
+  // "Ende", "KARTO verlassen": the exit status.
+  int Quit() {
+    session_->Keys("E");
+    EXPECT_TRUE(session_->WaitFor("KARTO verlassen")) << session_->Dump();
+    session_->Keys("V");
+    return session_->WaitForExit();
+  }
+
+  fs::path root_, home_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(KartoTest, DrawsTheDesktopAndGivesTheTerminalBack) {
+  for (const auto& [width, height] : {std::pair{80, 25}, std::pair{120, 40}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    fs::remove(ConfigFile());
+    TmuxSession& s = StartDesktop("", width, height);
+    ASSERT_TRUE(s.WaitFor("MEN\x9A"));
+    const std::vector<std::string> rows = s.Rows();
+    EXPECT_EQ(rows[1].substr(0, 80), "  Datei  Diskette  Drucken  Sonstiges  Ende  F1-Hilfe" + std::string(13, ' ') +
+                                         "     MEN\x9A     ");
+    EXPECT_EQ(rows[2].substr(0, 80), std::string(34, ' ') + " K A R T O " + std::string(35, ' '));
+    for (int y = 3; y <= 23; ++y) EXPECT_EQ(rows[y].substr(0, 80), std::string(80, '\xB1')) << y;
+    EXPECT_EQ(rows[24].substr(0, 80), "  Aktive Datei: Keine" + std::string(18, ' ') + "Disketten:     0" +
+                                          std::string(7, ' ') + "Dateien:     0" + std::string(4, ' '));
+    EXPECT_NE(s.Dump().find(" [←][→]  ◄┘-Auswahl"), std::string::npos) << s.Dump();
+    EXPECT_TRUE(s.AlternateScreen());
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_FALSE(s.AlternateScreen());
+    EXPECT_EQ(s.Dump().find("Aktive Datei"), std::string::npos) << s.Dump();
+    EXPECT_EQ(Significant(ReadFile(ConfigFile())), Significant(DefaultRecord(1)));
+  }
+}
+
+struct PullDown {
+  const char* hotKey;
+  int x, y;
+  std::vector<std::string> entries;  // CP437
+  std::vector<int> hotKeyColumn;
+  std::vector<bool> selectable;
+  int highlighted;
+};
+
+const std::vector<PullDown>& PullDowns() {
+  static const std::vector<PullDown> pullDowns = {
+      {"D", 3, 2, {"\x99" "ffnen ", "Anlegen", "Extra  "}, {0, 0, 0}, {true, true, true}, 1},
+      {"I", 10, 2,
+       {"Einlesen        ", "Dateien zeigen  ", "Disketten zeigen", "Dateisuche      ", "Auflisten       ",
+        "L\x94schen         "},
+       {0, 8, 1, 0, 0, 0}, {false, false, false, false, false, false}, 1},
+      {"R", 20, 2, {"Dateiliste drucken  ", "Liste in Datei ausg.", "Etikett beschriften "}, {0, 3, 0},
+       {false, false, true}, 3},
+      {"S", 29, 2,
+       {"Feldnamen \x84ndern", "Archiv-Parameter", "Ton ausschalten ", "Farbpalette     ", "Druckbefehle    ",
+        "Betriebssystem  "},
+       {10, 7, 4, 0, 0, 0}, {true, true, true, true, true, true}, 1},
+      {"E", 40, 2, {"KARTO verlassen ", "Weiter mit KARTO"}, {6, 0}, {true, true}, 2},
+  };
+  return pullDowns;
+}
+
+// The entries of an open pull-down, their frame and which of them can be chosen:
+// a selectable entry shows its hot key in another colour than its other letters.
+void ExpectPullDown(const TmuxSession& s, const PullDown& p) {
+  ASSERT_TRUE(s.WaitFor(p.entries.back())) << s.Dump();
+  const std::vector<std::string> rows = s.Rows();
+  EXPECT_EQ(rows[p.y].substr(p.x - 2, 1), "\xDA");  // the frame's corner
+  for (std::size_t i = 0; i < p.entries.size(); ++i) {
+    const int row = p.y + 1 + static_cast<int>(i);
+    const int first = p.x + 1;
+    EXPECT_EQ(rows[row].substr(first - 1, p.entries[i].size()), p.entries[i]);
+    if (static_cast<int>(i) + 1 == p.highlighted) continue;
+    const std::vector<int> styles = s.Styles(row);
+    const int hot = first - 1 + p.hotKeyColumn[i];
+    const int plain = hot + (p.hotKeyColumn[i] == 0 ? 1 : -1);
+    EXPECT_EQ(styles.at(hot) != styles.at(plain), p.selectable[i]) << "entry " << i + 1 << "\n" << s.Dump();
+  }
+}
+
+TEST_F(KartoTest, EveryPullDownOpensByItsHotKey) {
+  TmuxSession& s = StartDesktop();
+  for (const PullDown& p : PullDowns()) {
+    SCOPED_TRACE(p.hotKey);
+    s.Keys(p.hotKey);
+    ExpectPullDown(s, p);
+    s.Keys("Escape");
+    ASSERT_TRUE(s.WaitFor("\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
+                          "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
+                          "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"));
+  }
+  EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(KartoTest, ArrowsWalkThePullDownsAndWrapAround) {
+  TmuxSession& s = StartDesktop();
+  // On the bar: Right moves the highlight, Down opens.
+  s.Keys("Right");
+  s.Keys("Down");
+  ExpectPullDown(s, PullDowns()[1]);
+  for (int i : {2, 3, 4, 0}) {  // Right through Drucken, Sonstiges, Ende, and on to Datei
+    s.Keys("Right");
+    ExpectPullDown(s, PullDowns()[i]);
+  }
+  s.Keys("Left");  // Datei → Ende
+  ExpectPullDown(s, PullDowns()[4]);
+  s.Keys("Escape");
+  EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(KartoTest, F1OnTheBarShowsTheBarsHelpPage) {
+  TmuxSession& s = StartDesktop();
+  s.Keys("F1");
+  ASSERT_TRUE(s.WaitFor("Die Men\x81leiste")) << s.Dump();
+  EXPECT_TRUE(s.WaitFor("HILFE"));
+  EXPECT_TRUE(s.WaitFor("Beliebige Taste ..."));
+  s.Keys("x");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei:"));
+  EXPECT_EQ(s.Dump().find("Die Menüleiste"), std::string::npos);
+  EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(KartoTest, MonochromeOptionsSelectPaletteFour) {
+  for (const char* option : {"-m", "/M", "-Mono"}) {
+    SCOPED_TRACE(option);
+    fs::remove(ConfigFile());
+    StartDesktop(option);
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_EQ(Significant(ReadFile(ConfigFile())), Significant(DefaultRecord(4)));
+  }
+}
+
+std::vector<std::string> UsageAfter(const std::string& first) {
+  return {first,
+          "",
+          "Aufruf: KRATO [-Parameter [-Parameter]]",
+          "",
+          "Gültige Parameter sind:",
+          "",
+          "-M = Monochrome Bildschirmdarstellung",
+          "",
+          "-S Pfadname = Pfadname wird für die Swapdatei beim",
+          "              vorübergehenden Ausstieg ins Betriebssystem",
+          "              verwendet. Es muß ein bereits existierender",
+          "              Pfadname angegeben werden!",
+          "[exit 0]"};
+}
+
+TEST_F(KartoTest, RefusedCommandLinesPrintTheirLinesAfterTheScreenIsGone) {
+  const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
+  ASSERT_EQ(deep.size(), 66u);
+  const struct {
+    std::string arguments;
+    std::vector<std::string> lines;  // UTF-8
+  } cases[] = {
+      {"-S", UsageAfter("-S ist ein ungültiger Parameter")},
+      {"-M -s", UsageAfter("-s ist ein ungültiger Parameter")},
+      {"-X", UsageAfter("-X ist ein ungültiger Parameter")},
+      {"'-S' 'c:\\nix'", {"Verzeichnis »C:\\NIX\\« nicht gefunden!", "[exit 0]"}},
+      {"-S '" + deep + "H'", UsageAfter(deep + "H ist ein ungültiger Parameter")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TmuxSession& s = Start(c.arguments);
+    ASSERT_EQ(s.WaitForExit(), 0) << s.Dump();
+    std::istringstream dump(s.Dump());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(dump, line);) lines.push_back(line);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_FALSE(s.AlternateScreen());
+    EXPECT_FALSE(fs::exists(ConfigFile()));
+  }
+}
+
+TEST_F(KartoTest, SwapDirectoryOfSixtySixCharactersIsStored) {
+  fs::path deep = root_ / "c";
+  for (char c = 'a'; c <= 'g'; ++c) deep /= std::string(8, c);
+  fs::create_directories(deep);
+  StartDesktop("-S 'c:\\aaaaaaaa\\bbbbbbbb\\cccccccc\\dddddddd\\eeeeeeee\\ffffffff\\gggggggg\\'");
+  EXPECT_EQ(Quit(), 0);
+  EXPECT_EQ(Significant(ReadFile(ConfigFile())),
+            Significant(DefaultRecord(1, "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\")));
+}
+
+TEST_F(KartoTest, ASwapDirectoryOptionReplacesTheStoredOne) {
+  fs::create_directories(root_ / "c" / "other");
+  std::ofstream(ConfigFile(), std::ios::binary) << DefaultRecord(2, "C:\\SWAP\\");
+  StartDesktop("-S c:\\other");
+  EXPECT_EQ(Quit(), 0);
+  EXPECT_EQ(Significant(ReadFile(ConfigFile())), Significant(DefaultRecord(2, "C:\\OTHER\\")));
+}
+
+TEST_F(KartoTest, OldOrDamagedConfigurationsAreReplacedByDefaults) {
+  std::string version3 = DefaultRecord(3);
+  version3[0] = 3;
+  for (const std::string& content : {version3, version3.substr(0, 40), std::string("\x04garbage")}) {
+    std::ofstream(ConfigFile(), std::ios::binary) << content;
+    StartDesktop();
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_EQ(Significant(ReadFile(ConfigFile())), Significant(DefaultRecord(1)));
+  }
+}
+
+TEST_F(KartoTest, DamagedHelpFileIsReportedOnF1) {
+  fs::remove(home_ / "KARTO.HLP");
+  std::ofstream(home_ / "KARTO.HLP", std::ios::binary) << ReadFile(KARTO_HELP_FILE).substr(0, 79 * 484 + 20);
+  TmuxSession& s = StartDesktop();
+  s.Keys("F1");
+  ASSERT_TRUE(s.WaitFor("Hilfsdatei nicht gefunden oder defekt!")) << s.Dump();
+  s.Keys("x");
+  EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(KartoTest, AnUnreadableDriveMapDoesNotStopKarto) {
+  std::string junk = "A: \nQ: /tmp\nLPT9 nowhere\n";
+  for (int i = 0; i < 256; ++i) junk += static_cast<char>(i);
+  WriteDriveMap(junk);
+  TmuxSession& s = Start();
+  // Each line it could not understand is reported; any key goes on.
+  for (int i = 0; i < 20 && !s.WaitFor("Aktive Datei:", 0.5); ++i) s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("Disketten:     0")) << s.Dump();
+  EXPECT_EQ(Quit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Damaged pairs: every damage gives an engine code (at open or at the first
+// operation that meets it), the structure checker names it, and nothing crashes,
+// hangs or reads past a buffer.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "engine/structure_check.h"
+#include "engine_fixture.h"
+
+namespace karto::testing {
+namespace {
+
+constexpr int32_t kLength = 24;
+constexpr int32_t kFrame = (62 * 8 + 564) + (62 * 12 + 564);
+
+std::string Key(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "R%05d", n);
+  return text;
+}
+
+std::string GroupKey(int n) { return "G" + std::to_string(n % 50); }
+
+class DamagedFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RecordFile* file = Create("SOUND", kLength, {{8, 0}, {12, 1}});
+    std::vector<uint8_t> record(kLength, 0);
+    for (int i = 1; i <= 600; ++i) {
+      int32_t number = 0;
+      record[10] = static_cast<uint8_t>(i);
+      InsertRecord(file, number, record.data());
+      InsertKey(file, 1, number, Key(number));
+      InsertKey(file, 2, number, GroupKey(number));
+    }
+    for (int i = 100; i < 110; ++i) {
+      DeleteKey(file, 1, i, Key(i));
+      DeleteKey(file, 2, i, GroupKey(i));
+      FreeRecord(file, i);
+    }
+    for (int i = 200; i < 400; ++i) DeleteKey(file, 1, i, Key(i));  // merges free pages
+    ASSERT_TRUE(dbOk);
+    CloseRecordFile(file);
+    ASSERT_TRUE(dbOk);
+    data_ = HostBytes("SOUND.DAT");
+    index_ = HostBytes("SOUND.IDX");
+    ASSERT_TRUE(CheckRecordFileNamed("C:\\SOUND").empty());
+    ASSERT_GT(IndexHeaderAt(index_, 0).freeCount, 0);
+  }
+
+  size_t PageAt(int32_t page) const { return static_cast<size_t>(page) * kFrame; }
+  int32_t Root() const { return IndexHeaderAt(index_, 0).rootPage; }
+
+  // Opens the damaged pair and works on it; returns the first failure's code.
+  uint16_t Workout() {
+    RecordFile* file = Open("SOUND");
+    if (!dbOk) {
+      EXPECT_EQ(file, nullptr);
+      return dbError;
+    }
+    uint16_t first = 0;
+    const auto note = [&] {
+      if (!dbOk && first == 0 && ErrorClass() != 1 && dbError != kEndOfIndex && dbError != kStartOfIndex)
+        first = dbError;
+    };
+    for (int index = 1; index <= 2; ++index) {
+      int32_t record = 0;
+      std::string key;
+      RewindIndex(file, index);
+      for (int i = 0; i < 1000 && dbOk; ++i) NextEntry(file, index, record, key);
+      note();
+      RewindIndex(file, index);
+      for (int i = 0; i < 1000 && dbOk; ++i) PreviousEntry(file, index, record, key);
+      note();
+    }
+    std::vector<uint8_t> record(kLength, 0);
+    for (int i = 0; i < 300; ++i) {
+      int32_t number = 0;
+      FindExactKey(file, 1, number, Key(i * 2));
+      note();
+      InsertRecord(file, number, record.data());
+      note();
+      if (dbOk) InsertKey(file, 1, number, Key(1000 + number));
+      note();
+      DeleteKey(file, 1, i * 3, Key(i * 3));
+      note();
+    }
+    CloseRecordFile(file);
+    note();
+    return first;
+  }
+
+  std::vector<uint8_t> data_, index_;
+};
+
+TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>& data, std::vector<uint8_t>& index)> apply;
+    uint16_t code;
+  };
+  const int32_t root = Root();
+  const Damage damages[] = {
+      {"data file cut inside its header", [](auto& d, auto&) { d.resize(10); }, kDataFileDamaged},
+      {"index file cut inside the headers", [](auto&, auto& x) { x.resize(100); }, kIndexDamagedOrMissing},
+      {"index file cut in half", [](auto&, auto& x) { x.resize(x.size() / 2); }, kShortRead},
+      {"more free records than records", [](auto& d, auto&) { PutInt32(d, 4, 1000); }, kDataFileDamaged},
+      {"record length 0", [](auto& d, auto&) { PutInt32(d, 12, 0); }, kDataFileDamaged},
+      {"eleven indexes", [](auto& d, auto&) { d[16] = 11; }, kBadIndexCountInFile},
+      {"root page past the index", [](auto&, auto& x) { PutInt32(x, 16, 5000); }, kIndexDamagedOrMissing},
+      {"page size of no key length", [](auto&, auto& x) { PutInt32(x, 12, 1000); }, kBadPageSize},
+      {"63 items in a page", [&](auto&, auto& x) { x[PageAt(root)] = 63; }, kIndexPageDamaged},
+      {"key longer than the key length",
+       [&](auto&, auto& x) {
+         const int32_t leaf = Int32At(x, PageAt(root) + 2);
+         x[PageAt(leaf) + 6 + 8] = 9;
+       },
+       kIndexPageDamaged},
+      {"child pointer past the file", [&](auto&, auto& x) { PutInt32(x, PageAt(root) + 2, 100000); }, kIndexPageDamaged},
+      {"child pointer back to the root", [&](auto&, auto& x) { PutInt32(x, PageAt(root) + 6 + 4, root); },
+       kIndexPageDamaged},
+      {"free page chain that loops on itself",
+       [&](auto&, auto& x) {
+         const int32_t head = Int32At(x, 0);
+         PutInt32(x, PageAt(head), head);
+       },
+       kIndexPageDamaged},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    auto data = data_, index = index_;
+    damage.apply(data, index);
+    WriteHostBytes("SOUND.DAT", data);
+    WriteHostBytes("SOUND.IDX", index);
+    EXPECT_FALSE(CheckRecordFileNamed("C:\\SOUND").empty());
+    EXPECT_EQ(Workout(), damage.code);
+  }
+}
+
+TEST_F(DamagedFileTest, ALoopingRecordChainNeverHandsOutARecordInUse) {
+  // The chain is 109 -> 108 -> ... -> 100; make 100 lead back to 109.
+  ASSERT_EQ(Int32At(data_, 0), 109);
+  PutInt32(data_, 100 * kLength, 109);
+  WriteHostBytes("SOUND.DAT", data_);
+  EXPECT_FALSE(CheckRecordFileNamed("C:\\SOUND").empty());
+  RecordFile* file = Open("SOUND");
+  ASSERT_TRUE(dbOk);
+  std::vector<uint8_t> record(kLength, 0);
+  std::vector<int32_t> numbers;
+  for (int i = 0; i < 12; ++i) {
+    record[10] = static_cast<uint8_t>(200 + i);
+    int32_t number = 0;
+    InsertRecord(file, number, record.data());
+    if (!dbOk) break;
+    numbers.push_back(number);
+  }
+  EXPECT_EQ(dbError, kDataFileDamaged);
+  EXPECT_EQ(numbers.size(), 10u);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());  // no slot twice
+  std::vector<uint8_t> read(kLength);
+  ReadRecord(file, 109, read.data());
+  EXPECT_EQ(read[10], 200);  // the first record written is still there
+  CloseRecordFile(file);
+}
+
+TEST_F(DamagedFileTest, TheCheckerNamesSubtleDamage) {
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>& data, std::vector<uint8_t>& index)> apply;
+    const char* problem;
+  };
+  const int32_t root = Root();
+  const Damage damages[] = {
+      {"entry count", [](auto&, auto& x) { PutInt32(x, 22, 7); }, "entries, its header says 7"},
+      {"two keys swapped",
+       [&](auto&, auto& x) {
+         const size_t leaf = PageAt(Int32At(x, PageAt(root) + 2));
+         std::swap_ranges(x.begin() + leaf + 6 + 8, x.begin() + leaf + 6 + 17, x.begin() + leaf + 6 + 17 + 8);
+       },
+       "out of order"},
+      {"status of a record in use", [](auto& d, auto&) { PutInt32(d, 5 * kLength, 3); }, "status is not 0"},
+      {"entry naming a free record",
+       [&](auto&, auto& x) { PutInt32(x, PageAt(Int32At(x, PageAt(root) + 2)) + 6, 105); }, "not in use"},
+      {"lost page", [](auto&, auto& x) { PutInt32(x, 0, -1), PutInt32(x, 4, 0); }, "neither in the tree nor free"},
+      {"open flag", [](auto& d, auto&) { d[20] = 1; }, "openFlag"},
+      {"data file longer than its records", [](auto& d, auto&) { d.resize(d.size() + 5); }, "bytes, its header needs"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    auto data = data_, index = index_;
+    damage.apply(data, index);
+    WriteHostBytes("SOUND.DAT", data);
+    WriteHostBytes("SOUND.IDX", index);
+    const auto problems = CheckRecordFileNamed("C:\\SOUND");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems.front().find(damage.problem), std::string::npos) << problems.front();
+  }
+}
+
+}  // namespace
+}  // namespace karto::testing

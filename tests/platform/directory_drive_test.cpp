@@ -1,0 +1,262 @@
+// Directory drives: host names as 8.3 names and aliases, attributes, time stamps
+// and the host objects that are not shown.
+#include "platform/directory_drive.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/cp437.h"
+#include "platform/host_names.h"
+#include "tests/platform/temp_tree.h"
+
+namespace {
+
+using namespace dos;
+using namespace cp437_literals;
+
+std::map<std::string, DirEntry> Listing(Drive& drive, const std::string& directory) {
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(drive.ListDirectory(directory, entries), kOk);
+  std::map<std::string, DirEntry> byName;
+  for (const auto& entry : entries) EXPECT_TRUE(byName.emplace(entry.name, entry).second) << entry.name;
+  return byName;
+}
+
+std::string ReadAll(Drive& drive, const std::string& path) {
+  std::unique_ptr<DriveFile> file;
+  if (drive.OpenFile(path, OpenMode::kRead, file) != kOk) return "<not found>";
+  std::string out(256, '\0');
+  uint32_t n = 0;
+  file->ReadAt(0, out.data(), static_cast<uint32_t>(out.size()), n);
+  out.resize(n);
+  return out;
+}
+
+TEST(HostNames, ShortNamesAndStableAliases) {
+  const NameTable table({"readme.txt", "README.TXT", "Long File Name.txt", "longfilename.doc",
+                         "a.b.c", "x y", ".profile", "\xC3\xBC" "ber.txt" /* über */, "\xE6\x97\xA5.txt",
+                         "LONGNA~1.TXT", "tab\tname", "archive.tar.gz", "...", "ok_name"});
+  const struct {
+    const char* host;
+    std::string dos;
+  } cases[] = {
+      {"README.TXT", "README.TXT"},              // sorted first, keeps the plain name
+      {"readme.txt", "README~1.TXT"},            // the second spelling needs an alias
+      {"LONGNA~1.TXT", "LONGNA~1.TXT"},          // a real 8.3 name wins over aliases
+      {"Long File Name.txt", "LONGFI~1.TXT"},
+      {"a.b.c", "AB~1.C"},
+      {"x y", "XY~1"},
+      {".profile", "PROFIL~1"},
+      {"\xC3\xBC" "ber.txt", std::string("ÜBER.TXT"_cp)},
+      {"\xE6\x97\xA5.txt", "_~1.TXT"},
+      {"longfilename.doc", "LONGFI~1.DOC"},
+      {"tab\tname", "TAB_NA~1"},
+      {"archive.tar.gz", "ARCHIV~1.GZ"},
+      {"...", "_~1"},
+      {"ok_name", "OK_NAME"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(table.DosName(c.host), c.dos) << c.host;
+    EXPECT_EQ(table.HostName(c.dos), c.host) << c.dos;
+  }
+  EXPECT_EQ(table.HostName("NOSUCH.TXT"), "");
+  // The same names in another order give the same aliases.
+  const NameTable again({"x y", "readme.txt", "README.TXT"});
+  EXPECT_EQ(again.DosName("readme.txt"), "README~1.TXT");
+  EXPECT_EQ(again.DosName("x y"), "XY~1");
+}
+
+TEST(DirectoryDrive, AliasesResolveBackAndListingsAreStable) {
+  TempTree tree;
+  tree.Write("A very long name.document", "long");
+  tree.Write("A very long name.docx", "longer");
+  tree.Write("Mixed.Txt", "mixed");
+  tree.Write("sub dir/inner file.txt", "inner");
+  tree.Write("ctl\x01name", "control");
+  auto drive = MakeDirectoryDrive(tree.path());
+  ASSERT_EQ(drive->Check(), kOk);
+
+  const auto first = Listing(*drive, "\\");
+  const auto second = Listing(*drive, "\\");
+  ASSERT_EQ(first.size(), 5u);
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : first) {
+    names.push_back(name);
+    EXPECT_TRUE(second.count(name)) << name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"AVERYL~1.DOC", "AVERYL~2.DOC", "CTL_NA~1", "MIXED.TXT", "SUBDIR~1"}));
+  EXPECT_EQ(ReadAll(*drive, "\\AVERYL~1.DOC"), "long");
+  EXPECT_EQ(ReadAll(*drive, "\\AVERYL~2.DOC"), "longer");
+  EXPECT_EQ(ReadAll(*drive, "\\MIXED.TXT"), "mixed");
+  EXPECT_EQ(ReadAll(*drive, "\\CTL_NA~1"), "control");
+  EXPECT_EQ(ReadAll(*drive, "\\SUBDIR~1\\INNERF~1.TXT"), "inner");
+  EXPECT_EQ(first.at("SUBDIR~1").attributes, kDirectory);
+
+  // A drive made anew (the next run) hands out the same aliases.
+  auto later = MakeDirectoryDrive(tree.path());
+  EXPECT_EQ(ReadAll(*later, "\\AVERYL~2.DOC"), "longer");
+}
+
+TEST(DirectoryDrive, DotEntriesOnlyBelowTheRoot) {
+  TempTree tree;
+  tree.Write("sub/file", "x");
+  auto drive = MakeDirectoryDrive(tree.path());
+  const auto root = Listing(*drive, "\\");
+  EXPECT_FALSE(root.count("."));
+  EXPECT_FALSE(root.count(".."));
+  const auto sub = Listing(*drive, "\\SUB");
+  ASSERT_TRUE(sub.count(".") && sub.count(".."));
+  EXPECT_EQ(sub.at(".").attributes, kDirectory);
+  EXPECT_EQ(sub.at("..").attributes, kDirectory);
+  EXPECT_EQ(sub.size(), 3u);
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(drive->ListDirectory("\\FILE", entries), kPathNotFound);
+  EXPECT_EQ(drive->ListDirectory("\\SUB\\FILE", entries), kPathNotFound);
+  EXPECT_EQ(drive->ListDirectory("\\NONE", entries), kPathNotFound);
+}
+
+TEST(DirectoryDrive, AttributesFromModeNameAndExtendedAttribute) {
+  TempTree tree;
+  tree.Write(".hidden", "");
+  tree.Write("locked.txt", "");
+  tree.Write("plain.txt", "");
+  tree.MakeDirectory("folder");
+  tree.MakeDirectory(".git");
+  ASSERT_EQ(chmod((tree / "locked.txt").c_str(), 0444), 0);
+  auto drive = MakeDirectoryDrive(tree.path());
+  auto entries = Listing(*drive, "\\");
+  EXPECT_EQ(entries.at("HIDDEN~1").attributes, kHidden | kArchive);
+  EXPECT_EQ(entries.at("LOCKED.TXT").attributes, kReadOnly | kArchive);
+  EXPECT_EQ(entries.at("PLAIN.TXT").attributes, kArchive);
+  EXPECT_EQ(entries.at("FOLDER").attributes, kDirectory);
+  EXPECT_EQ(entries.at("GIT~1").attributes, kDirectory | kHidden);
+
+  // The Samba/Wine convention decides hidden, system and archive.
+  if (setxattr((tree / "plain.txt").c_str(), "user.DOSATTRIB", "0x26", 4, 0) != 0)
+    GTEST_SKIP() << "no user extended attributes on " << tree.path();
+  entries = Listing(*drive, "\\");
+  EXPECT_EQ(entries.at("PLAIN.TXT").attributes, kHidden | kSystem | kArchive);
+  ASSERT_EQ(drive->SetAttributes("\\PLAIN.TXT", kReadOnly | kSystem), kOk);
+  entries = Listing(*drive, "\\");
+  EXPECT_EQ(entries.at("PLAIN.TXT").attributes, kReadOnly | kSystem);
+  ASSERT_EQ(drive->SetAttributes("\\HIDDEN~1", kArchive), kOk);  // un-hide a dot file
+  entries = Listing(*drive, "\\");
+  EXPECT_EQ(entries.at("HIDDEN~1").attributes, kArchive);
+}
+
+TEST(DirectoryDrive, OtherHostObjectsAreNotShown) {
+  TempTree tree;
+  tree.Write("real.txt", "x");
+  ASSERT_EQ(symlink((tree / "missing").c_str(), (tree / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink((tree / "real.txt").c_str(), (tree / "link.txt").c_str()), 0);
+  ASSERT_EQ(symlink((tree / "loop").c_str(), (tree / "loop").c_str()), 0);
+  ASSERT_EQ(mkfifo((tree / "pipe").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = tree / "sock";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  auto drive = MakeDirectoryDrive(tree.path());
+  const auto entries = Listing(*drive, "\\");
+  close(sock);
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries.count("REAL.TXT"));
+  EXPECT_EQ(entries.at("LINK.TXT").size, 1u);
+  std::unique_ptr<DriveFile> file;
+  EXPECT_EQ(drive->OpenFile("\\PIPE", OpenMode::kRead, file), kFileNotFound);  // never blocks
+  EXPECT_EQ(drive->OpenFile("\\DANGLING", OpenMode::kRead, file), kFileNotFound);
+  EXPECT_EQ(drive->CreateFile("\\PIPE", 0, file), kAccessDenied);  // the pipe is there
+}
+
+TEST(DirectoryDrive, TimesAndSizesAreClamped) {
+  TempTree tree;
+  tree.Write("old", "");
+  tree.Write("future", "");
+  tree.Write("normal", "");
+  tree.Write("huge", "");
+  const struct utimbuf old{86400, 86400};                     // 1970-01-02
+  const struct utimbuf future{8000000000, 8000000000};        // year 2223
+  ASSERT_EQ(utime((tree / "old").c_str(), &old), 0);
+  ASSERT_EQ(utime((tree / "future").c_str(), &future), 0);
+  std::tm noon{};
+  noon.tm_year = 99, noon.tm_mon = 11, noon.tm_mday = 31, noon.tm_hour = 12, noon.tm_min = 34, noon.tm_sec = 56;
+  noon.tm_isdst = -1;
+  const time_t when = mktime(&noon);
+  const struct utimbuf normal{when, when};
+  ASSERT_EQ(utime((tree / "normal").c_str(), &normal), 0);
+  ASSERT_EQ(truncate((tree / "huge").c_str(), 3'000'000'000LL), 0);  // sparse
+
+  auto drive = MakeDirectoryDrive(tree.path());
+  const auto entries = Listing(*drive, "\\");
+  EXPECT_EQ(entries.at("OLD").date, (0 << 9) | (1 << 5) | 1);
+  EXPECT_EQ(entries.at("OLD").time, 0);
+  EXPECT_EQ(entries.at("FUTURE").date, (127 << 9) | (12 << 5) | 31);
+  EXPECT_EQ(entries.at("NORMAL").date, (19 << 9) | (12 << 5) | 31);
+  EXPECT_EQ(entries.at("NORMAL").time, (12 << 11) | (34 << 5) | 28);
+  EXPECT_EQ(entries.at("HUGE").size, 0x7FFFFFFFu);
+}
+
+TEST(DirectoryDrive, CreatedNamesAndCaseInsensitiveTargets) {
+  TempTree tree;
+  tree.Write("existing.txt", "old");
+  auto drive = MakeDirectoryDrive(tree.path());
+  std::unique_ptr<DriveFile> file;
+  // Creating a name that exists in another case truncates that file.
+  ASSERT_EQ(drive->CreateFile("\\EXISTING.TXT", 0, file), kOk);
+  file.reset();
+  EXPECT_EQ(tree.Read("existing.txt"), "");
+  EXPECT_FALSE(tree.Exists("EXISTING.TXT"));
+  ASSERT_EQ(drive->CreateFile("\\NEW.DAT", 0, file), kOk);
+  file.reset();
+  ASSERT_EQ(drive->MakeDirectory("\\NEWDIR"), kOk);
+  ASSERT_EQ(drive->Rename("\\NEW.DAT", "\\NEWDIR\\MOVED.DAT"), kOk);
+  EXPECT_TRUE(tree.Exists("NEWDIR/MOVED.DAT"));
+  // Names DOS cannot have never reach the host.
+  EXPECT_EQ(drive->CreateFile("\\BAD/NAME", 0, file), kPathNotFound);
+  EXPECT_EQ(drive->MakeDirectory("\\.."), kPathNotFound);
+  EXPECT_EQ(drive->DeleteVolumeLabel(), kAccessDenied);
+  EXPECT_EQ(drive->CreateVolumeLabel("LABEL"), kAccessDenied);
+  uint64_t capacity = 0, free = 0;
+  ASSERT_EQ(drive->SpaceInfo(capacity, free), kOk);
+  EXPECT_GT(capacity, 0u);
+  EXPECT_LE(free, capacity);
+}
+
+TEST(DirectoryDrive, MissingRootIsNotReady) {
+  std::string gone;
+  {
+    TempTree tree;
+    gone = tree.path();
+  }
+  auto drive = MakeDirectoryDrive(gone);
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(drive->Check(), kNotReady);
+  EXPECT_EQ(drive->ListDirectory("\\", entries), kNotReady);
+  uint64_t capacity = 0, free = 0;
+  EXPECT_EQ(drive->SpaceInfo(capacity, free), kNotReady);
+}
+
+TEST(DirectoryDrive, HostDirectoriesToDosPaths) {
+  TempTree tree;
+  tree.MakeDirectory("Projects/long directory name");
+  std::string dosPath;
+  ASSERT_TRUE(DosPathOfHostDirectory(tree.path(), "Projects/long directory name", dosPath));
+  EXPECT_EQ(dosPath, "\\PROJECTS\\LONGDI~1");
+  ASSERT_TRUE(DosPathOfHostDirectory(tree.path(), "", dosPath));
+  EXPECT_EQ(dosPath, "\\");
+  EXPECT_FALSE(DosPathOfHostDirectory(tree.path(), "Projects/none", dosPath));
+}
+
+}  // namespace

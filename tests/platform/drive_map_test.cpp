@@ -1,0 +1,138 @@
+// The drive map file: parsing, the starting drive and directory, and looking it
+// up where KARTO reads its files.
+#include "platform/drive_map.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "platform/drive.h"
+#include "platform/printer.h"
+#include "platform/program_files.h"
+#include "tests/platform/temp_tree.h"
+
+namespace {
+
+using namespace dos;
+
+// Runs a test with a changed environment variable and current directory.
+class Environment {
+ public:
+  Environment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+    cwd_ = std::filesystem::current_path().string();
+  }
+  ~Environment() {
+    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    std::filesystem::current_path(cwd_);
+    UnmountAllDrives();
+    SetPrinterTarget(std::nullopt);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+  std::string cwd_;
+};
+
+TEST(DriveMap, ParsesLinesAndReportsTheBadOnesByNumber) {
+  const Environment home("HOME", "/home/tester");
+  const std::string text =
+      "# drives\n"
+      "A: ~/disks/disk1.img    # an image\n"
+      "b:/media/floppy removable\r\n"
+      "\n"
+      "D: relative/dir\n"
+      "E: /with#hash/in name\n"
+      "K: /too/far\n"
+      "this is no mapping\n"
+      "F:\n"
+      "A: /again\n"
+      "lpt1: |lp -o raw  # the spooler\n";
+  std::vector<std::string> problems;
+  const DriveMap map = ParseDriveMap(text, "/etc/karto", problems);
+  ASSERT_EQ(map.drives.size(), 4u);
+  const struct {
+    uint8_t drive;
+    const char* place;
+    bool removable;
+  } expected[] = {{0, "/home/tester/disks/disk1.img", false},
+                  {1, "/media/floppy", true},
+                  {3, "/etc/karto/relative/dir", false},
+                  {4, "/with#hash/in name", false}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(map.drives[i].drive, expected[i].drive);
+    EXPECT_EQ(map.drives[i].place, expected[i].place);
+    EXPECT_EQ(map.drives[i].removable, expected[i].removable);
+  }
+  EXPECT_EQ(map.printer, "|lp -o raw");
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_TRUE(problems[0].starts_with("KARTO.DRV, Zeile 7:")) << problems[0];
+  EXPECT_TRUE(problems[1].starts_with("KARTO.DRV, Zeile 8:")) << problems[1];
+  EXPECT_TRUE(problems[2].starts_with("KARTO.DRV, Zeile 9:")) << problems[2];
+  EXPECT_TRUE(problems[3].starts_with("KARTO.DRV, Zeile 10:")) << problems[3];
+}
+
+TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {
+  TempTree tree;
+  tree.MakeDirectory("disks/Long Name/deeper");
+  const Environment env("KARTO_UNUSED", "");
+  DriveMap map;
+  map.drives = {{3, tree / "disks", false}, {0, tree / "missing.img", false}};
+  std::filesystem::current_path(tree / "disks/Long Name/deeper");
+  InstallDriveMap(map);
+  EXPECT_TRUE(IsDriveMapped(0));
+  EXPECT_TRUE(IsDriveMapped(2));  // C: is the host root
+  EXPECT_EQ(GetCurrentDrive(), 3);  // D: is longer than C:'s "/"
+  std::string directory;
+  ASSERT_EQ(GetCurrentDirectory(0, directory), kOk);
+  EXPECT_EQ(directory, "LONGNA~1\\DEEPER");
+  EXPECT_EQ(DiskCapacity(1), -1);  // A: has no diskette
+
+  std::string dosName;
+  ASSERT_TRUE(DosNameOfHostPath(tree / "disks/Long Name/karto.cfg", dosName));
+  EXPECT_EQ(dosName, "D:\\LONGNA~1\\KARTO.CFG");
+  ASSERT_TRUE(DosNameOfHostPath(tree / "disks", dosName));
+  EXPECT_EQ(dosName, "D:\\");
+  EXPECT_FALSE(DosNameOfHostPath(tree / "disks/not a dos name.cfg", dosName));
+
+  // Without a mapped directory holding it, the host root's drive.
+  map.drives = {{3, tree / "disks/Long Name", false}};
+  std::filesystem::current_path(tree.path());
+  InstallDriveMap(map);
+  EXPECT_EQ(GetCurrentDrive(), 2);
+}
+
+TEST(DriveMap, LoadedFromTheProgramDirectory) {
+  TempTree tree;
+  tree.MakeDirectory("images");
+  tree.Write("karto.drv", "A: images\nQ: nonsense\nLPT1: out.prn\n");
+  const Environment env("KARTO_HOME", tree.path());
+  EXPECT_EQ(ProgramDirectory(), tree.path());
+  EXPECT_EQ(WritableFilesDirectory(), tree.path());
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadDriveMap(problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("KARTO.DRV, Zeile 2:"));
+  EXPECT_TRUE(IsDriveMapped(0));
+  EXPECT_TRUE(IsDriveMapped(2));
+  EXPECT_EQ(PrinterTarget(), tree / "out.prn");
+  EXPECT_EQ(FindHostFile({tree.path()}, "KARTO.DRV"), tree / "karto.drv");
+
+  // An empty program directory: no map, only C:.
+  TempTree empty;
+  const Environment none("KARTO_HOME", empty.path());
+  std::filesystem::current_path(empty.path());
+  problems.clear();
+  EXPECT_FALSE(LoadDriveMap(problems));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_FALSE(IsDriveMapped(0));
+  EXPECT_TRUE(IsDriveMapped(2));
+  EXPECT_FALSE(PrinterTarget().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// LPT1 to a file, to a device, to a command per job, and without a target.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/directory_drive.h"
+#include "platform/dos.h"
+#include "platform/drive.h"
+#include "tests/platform/temp_tree.h"
+
+namespace {
+
+using namespace dos;
+
+class Printer : public ::testing::Test {
+ protected:
+  void TearDown() override { SetPrinterTarget(std::nullopt); }
+  TempTree tree;
+};
+
+const std::string kJob = "\x1B@Hello\r\n\x0F\xE1\x00\x0C";
+
+TEST_F(Printer, WithoutTargetNotReadyAsOffline) {
+  SetPrinterTarget(std::nullopt);
+  EXPECT_NE(PrinterBiosStatus(), 0x90);
+  EXPECT_EQ((PrinterPortStatus() & 0xF8) ^ 0x48, 0x18);  // the "(OFFLINE ?)" reason
+  EXPECT_EQ(PrintBytes("x"), kNotReady);
+  SetPrinterTarget(tree / "out.prn");
+  EXPECT_EQ(PrinterBiosStatus(), 0x90);
+}
+
+TEST_F(Printer, FileTargetGetsEveryJobAppendedExactly) {
+  const std::string job(kJob.data(), kJob.size() + 1);  // with the NUL byte
+  tree.Write("out.prn", "before|");
+  SetPrinterTarget(tree / "out.prn");
+  ASSERT_EQ(PrintBytes(job), kOk);
+  ASSERT_EQ(EndPrintJob(), kOk);
+  ASSERT_EQ(BeginPrintJob(), kOk);
+  ASSERT_EQ(PrintBytes("second"), kOk);
+  ASSERT_EQ(EndPrintJob(), kOk);
+  EXPECT_EQ(tree.Read("out.prn"), "before|" + job + "second");
+  SetPrinterTarget(tree / "no/such/dir/out.prn");
+  EXPECT_EQ(PrintBytes("x"), kWriteFault);
+  SetPrinterTarget("/dev/null");  // a device
+  EXPECT_EQ(PrintBytes(job), kOk);
+  EXPECT_EQ(EndPrintJob(), kOk);
+}
+
+TEST_F(Printer, CommandIsStartedPerJobAndGetsTheJobOnItsInput) {
+  SetPrinterTarget("|cat >> '" + (tree / "spool") + "'; echo end >> '" + (tree / "spool") + "'");
+  ASSERT_EQ(PrintBytes(kJob), kOk);
+  ASSERT_EQ(PrintBytes("more"), kOk);
+  ASSERT_EQ(EndPrintJob(), kOk);
+  EXPECT_EQ(tree.Read("spool"), kJob + "moreend\n");
+  ASSERT_EQ(PrintBytes("two"), kOk);
+  ASSERT_EQ(EndPrintJob(), kOk);
+  EXPECT_EQ(tree.Read("spool"), kJob + "moreend\ntwoend\n");
+  EXPECT_EQ(EndPrintJob(), kOk);  // no job open
+}
+
+TEST_F(Printer, FailingCommandIsReportedAndNeverEndsKarto) {
+  SetPrinterTarget("|exit 3");
+  ASSERT_EQ(BeginPrintJob(), kOk);
+  const std::string big(1 << 20, 'x');  // more than a pipe holds: the reader is gone
+  uint16_t written = kOk;
+  for (int i = 0; i < 4 && written == kOk; ++i) written = PrintBytes(big);
+  EXPECT_EQ(written, kWriteFault);
+  EXPECT_EQ(EndPrintJob(), kWriteFault);
+}
+
+TEST_F(Printer, DeviceNamesOpenThePrinterAndNul) {
+  tree.MakeDirectory("c");
+  MountDrive(2, MakeDirectoryDrive(tree / "c"));
+  SetCurrentDrive(2);
+  SetPrinterTarget(tree / "out.prn");
+  Handle h = kNoHandle;
+  uint32_t n = 0;
+  ASSERT_EQ(Create("LPT1", 0, h), kOk);
+  ASSERT_EQ(Write(h, kJob.data(), static_cast<uint32_t>(kJob.size()), n), kOk);
+  EXPECT_EQ(n, kJob.size());
+  ASSERT_EQ(Close(h), kOk);  // ends the job
+  EXPECT_EQ(tree.Read("out.prn"), kJob);
+  ASSERT_EQ(Open("C:\\prn.txt", OpenMode::kWrite, h), kOk);  // any directory and extension
+  ASSERT_EQ(Write(h, "!", 1, n), kOk);
+  Close(h);
+  ASSERT_EQ(Create("NUL", 0, h), kOk);
+  ASSERT_EQ(Write(h, "gone", 4, n), kOk);
+  EXPECT_EQ(n, 4u);
+  Close(h);
+  EXPECT_EQ(tree.Read("out.prn"), kJob + "!");
+  EXPECT_TRUE(std::filesystem::is_empty(tree / "c"));  // no host file named like a device
+  SetPrinterTarget(std::nullopt);
+  ASSERT_EQ(Open("LPT1", OpenMode::kWrite, h), kOk);
+  EXPECT_EQ(Write(h, "x", 1, n), kNotReady);
+  Close(h);
+  UnmountAllDrives();
+}
+
+}  // namespace

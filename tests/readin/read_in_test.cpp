@@ -1,0 +1,150 @@
+// Whole read-ins of diskette images made by mkfs.fat and mtools: the catalogue
+// holds exactly the diskette and its files afterwards.
+#include <ctime>
+
+#include "catalogue/day_number.h"
+#include "readin/read_in.h"
+#include "tests/readin/read_in_fixture.h"
+
+namespace karto {
+namespace {
+
+using testing::DosStamp;
+using testing::kF2Key;
+using testing::Letter;
+using testing::ToolOutput;
+using testing::Field;
+
+const uint32_t kStamp = DosStamp(1994, 3, 15, 12, 30, 42);
+
+uint16_t TodayNumber() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+struct ExpectedFile {
+  std::string directory, fileName, extension;
+  int32_t size;
+  std::string archiveName;
+};
+
+class ImageReadIn : public testing::ReadInTest {
+ protected:
+  // Root files (with hidden, system and read-only ones, two names that differ only
+  // by extension and a ZIP), a nested tree, an ARJ and a hidden directory.
+  void FillImage() {
+    Put("/A.TXT", "aaa");
+    Put("/A.DOC", "dddd");
+    Put("/README.TXT", std::string(100, 'r'));
+    Put("/HIDDEN.SYS", std::string(10, 'h'));
+    Attrib("+h", "/HIDDEN.SYS");
+    Put("/SYSTEM.BIN", std::string(11, 's'));
+    Attrib("+s", "/SYSTEM.BIN");
+    Put("/READONLY.TXT", std::string(12, 'o'));
+    Attrib("+r", "/READONLY.TXT");
+    MakeDir("/TEXTE");
+    Put("/TEXTE/BRIEF.TXT", std::string(20, 'b'));
+    MakeDir("/TEXTE/BRIEFE");
+    Put("/TEXTE/BRIEFE/ALT.TXT", std::string(21, 'a'));
+    MakeDir("/PROGS");
+    Put("/PROGS/TOOL.EXE", std::string(22, 't'));
+    MakeDir("/HIDDIR");
+    Put("/HIDDIR/SECRET.TXT", "x");
+    Attrib("+h", "/HIDDIR");
+
+    testing::ScratchDir work;
+    work.Write("SRC/MAIN.C", "int main;\n");
+    work.Write("KARTO.TXT", std::string(3000, 'k'));
+    work.Run("zip -X PACK.ZIP SRC/MAIN.C KARTO.TXT && arj a -y -2d TOOL.ARJ KARTO.TXT");
+    Shell("mcopy -m -i '" + Image() + "' '" + (work / "PACK.ZIP").string() + "' ::/PACK.ZIP");
+    Shell("mcopy -m -i '" + Image() + "' '" + (work / "TOOL.ARJ").string() + "' ::/PROGS/TOOL.ARJ");
+  }
+
+  // In writing order: directory by directory in walk order, each sorted by name;
+  // of A.TXT and A.DOC the one found later comes first.
+  const std::vector<ExpectedFile> kExpected = {
+      {"\\", "A", "DOC", 4, ""},
+      {"\\", "A", "TXT", 3, ""},
+      {"\\", "HIDDEN", "SYS", 10, ""},
+      {"\\", "HIDDIR", "", 0, ""},
+      {"\\", "KARTO", "TXT", 3000, "PACK.ZIP"},
+      {"\\", "README", "TXT", 100, ""},
+      {"\\", "READONLY", "TXT", 12, ""},
+      {"\\", "SRC/MAIN", "C", 10, "PACK.ZIP"},
+      {"\\", "SYSTEM", "BIN", 11, ""},
+      {"\\TEXTE", "BRIEF", "TXT", 20, ""},
+      {"\\TEXTE\\BRIEFE", "ALT", "TXT", 21, ""},
+      {"\\PROGS", "KARTO", "TXT", 3000, "TOOL.ARJ"},
+      {"\\PROGS", "TOOL", "EXE", 22, ""},
+  };
+  // Plain files and archives read, members not counted.
+  static constexpr uint16_t kFileCount = 12;
+};
+
+struct Format {
+  int kilobytes;
+  const char* options;
+};
+
+class ImageFormats : public ImageReadIn, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(ImageFormats, ReadInCataloguesTheWholeDiskette) {
+  Format(GetParam().kilobytes, "KARTO DEMO", GetParam().options);
+  FillImage();
+  MountImage();
+  screen_->Keys({Letter('A'), kF2Key});
+  const uint16_t dayBefore = TodayNumber();
+  ReadInDiskette();
+  const uint16_t dayAfter = TodayNumber();
+  EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
+
+  const std::vector<DiskRecord> disks = DiskRecords();
+  ASSERT_EQ(disks.size(), 1u) << screen_->History();
+  const DiskRecord& disk = disks[0];
+  EXPECT_EQ(disk.diskName, "KARTO DEMO");
+  EXPECT_EQ(static_cast<uint32_t>(disk.serialNumber), 0x1234ABCDu);
+  // Capacity from the boot sector as minfo reads it; free bytes as mdir counts them.
+  const std::string info = ToolOutput("minfo -i '" + Image() + "' ::");
+  const long sectorSize = Field(info, "sector size"), perCluster = Field(info, "cluster size");
+  long sectors = Field(info, "small size");
+  if (sectors == 0) sectors = Field(info, "big size");
+  const long rootSectors = (Field(info, "max available root directory slots") * 32 + sectorSize - 1) / sectorSize;
+  const long dataSectors = sectors - Field(info, "reserved \\(boot\\) sectors") -
+                           Field(info, "fats") * Field(info, "sectors per fat") - rootSectors;
+  EXPECT_EQ(disk.capacity, dataSectors / perCluster * perCluster * sectorSize);
+  std::string free = ToolOutput("mdir -i '" + Image() + "' ::/");
+  free = free.substr(0, free.find(" bytes free"));
+  free = free.substr(free.find_last_of('\n') + 1);
+  std::erase(free, ' ');
+  EXPECT_EQ(disk.freeBytes, std::stol(free));
+  EXPECT_TRUE(disk.readDate == ReadDateText(dayBefore) || disk.readDate == ReadDateText(dayAfter));
+  EXPECT_EQ(disk.sourceDrive, 'A');
+  EXPECT_EQ(disk.fileCount, kFileCount);
+
+  const std::vector<FileRecord> files = FileRecords();
+  ASSERT_EQ(files.size(), kExpected.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(kExpected[i].directory + " " + kExpected[i].fileName);
+    EXPECT_EQ(files[i].diskName, "KARTO DEMO");
+    EXPECT_EQ(files[i].directory, kExpected[i].directory);
+    EXPECT_EQ(files[i].fileName, kExpected[i].fileName);
+    EXPECT_EQ(files[i].extension, kExpected[i].extension);
+    EXPECT_EQ(files[i].size, kExpected[i].size);
+    EXPECT_EQ(files[i].archiveName, kExpected[i].archiveName);
+    EXPECT_EQ(files[i].description, "");
+    if (kExpected[i].fileName != "HIDDIR") {
+      EXPECT_EQ(static_cast<uint32_t>(files[i].timeStamp), kStamp);
+    }
+  }
+  ExpectSoundCatalogue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Diskettes, ImageFormats,
+                         ::testing::Values(Format{360, ""}, Format{720, ""}, Format{1440, ""},
+                                           Format{2880, ""}, Format{16384, "-F 16"}),
+                         [](const auto& info) { return std::to_string(info.param.kilobytes); });
+
+}  // namespace
+}  // namespace karto

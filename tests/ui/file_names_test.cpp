@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/drive.h"
+#include "platform/drive_map.h"
+#include "platform/dos.h"
+#include "ui/file_names.h"
+
+using namespace karto;
+
+namespace {
+
+TEST(SplitPathTest, PartsOfAPath) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"C:\\KAT\\ARCHIV.DSD", "C:\\KAT\\", "ARCHIV", ".DSD"},
+      {"A:README", "A:", "README", ""},
+      {"NAME.TXT", "", "NAME", ".TXT"},
+      {"\\DIR.X\\LANGERNAME.HTML", "\\DIR.X\\", "LANGERNA", ".HTM"},
+      {"C:\\A\\B.TAR.GZ", "C:\\A\\", "B", ".TAR"},  // the extension starts at the first dot
+      {"C:\\DIR\\", "C:\\DIR\\", "", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(SplitPath(c.path, pathDirectory), c.directory);
+    EXPECT_EQ(SplitPath(c.path, pathName), c.name);
+    EXPECT_EQ(SplitPath(c.path, pathExtension), c.extension);
+  }
+  EXPECT_EQ(SplitPath("C:\\" + std::string(70, 'D') + "\\X.Y", pathDirectory).size(), 67u);
+}
+
+TEST(FormatTest, ShortNamesAndPackedTimes) {
+  EXPECT_EQ(FormatShortName("C:\\KAT\\README.TXT", true), "README  .TXT");
+  EXPECT_EQ(FormatShortName("C:\\KAT\\README.TXT", false), "README.TXT");
+  EXPECT_EQ(FormatShortName("A:\\MAKEFILE", true), "MAKEFILE    ");
+  EXPECT_EQ(FormatShortName("", true), "");
+
+  // 24 December 1993, 18:05: date ((13 << 9) | (12 << 5) | 24), time (18 << 11) | (5 << 5).
+  const uint32_t packed = (uint32_t{(13u << 9) | (12u << 5) | 24u} << 16) | (18u << 11) | (5u << 5);
+  EXPECT_EQ(FormatDateTime(packed), "24.12.93 18:05");
+  // 2001 shows as 01; the seconds are not shown.
+  const uint32_t y2k = (uint32_t{(21u << 9) | (1u << 5) | 2u} << 16) | (7u << 11) | (9u << 5) | 30u;
+  EXPECT_EQ(FormatDateTime(y2k), "02.01.01 07:09");
+  EXPECT_EQ(FormatDateTime(0xFFFFFFFF).size(), 14u);  // damaged stamps stay 14 wide
+}
+
+class FileNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/karto-ui-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ + "/SUB");
+    std::ofstream(root_ + "/DATEI.TXT") << "x";
+    dos::DriveMap map;
+    map.drives.push_back({3, root_, false});  // D:
+    dos::InstallDriveMap(map);
+    ASSERT_EQ(dos::SetCurrentDrive(3), dos::kOk);
+  }
+  void TearDown() override {
+    dos::UnmountAllDrives();
+    std::filesystem::remove_all(root_);
+  }
+  std::string root_;
+};
+
+TEST_F(FileNamesTest, ExistenceAndValidityThroughTheDosLayer) {
+  EXPECT_TRUE(FileExists("D:\\DATEI.TXT"));
+  EXPECT_TRUE(FileExists("d:\\datei.txt"));
+  EXPECT_TRUE(FileExists("D:\\SUB"));  // a directory counts
+  EXPECT_FALSE(FileExists("D:\\FEHLT.TXT"));
+  EXPECT_FALSE(FileExists("Q:\\DATEI.TXT"));
+
+  EXPECT_TRUE(NameIsValid("D:\\DATEI.TXT"));
+  EXPECT_TRUE(NameIsValid("D:\\NEU.TXT"));  // not there yet, but a valid name
+  EXPECT_TRUE(NameIsValid("D:\\*.*"));
+  EXPECT_FALSE(NameIsValid("D:\\FEHLT\\NEU.TXT"));
+  EXPECT_FALSE(NameIsValid("Q:\\NEU.TXT"));
+
+  EXPECT_TRUE(DirectoryExists("D:\\SUB"));
+  EXPECT_TRUE(DirectoryExists("D:\\SUB\\"));
+  EXPECT_TRUE(DirectoryExists("D:"));
+  EXPECT_TRUE(DirectoryExists(""));
+  EXPECT_FALSE(DirectoryExists("D:\\FEHLT"));
+}
+
+TEST_F(FileNamesTest, CurrentDirectoryWithDrive) {
+  EXPECT_EQ(CurrentDirectory(), "D:\\");
+  ASSERT_EQ(dos::ChangeDirectory("SUB"), dos::kOk);
+  EXPECT_EQ(CurrentDirectory(), "D:\\SUB");
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "screen_fixture.h"
+#include "ui/line_editor.h"
+#include "ui/messages.h"
+#include "ui/text.h"
+
+using namespace karto;
+
+namespace {
+
+using screen::BiosKey;
+
+class LineEditorTest : public ScreenTest {
+ protected:
+  struct Outcome {
+    std::string text;
+    int result = -1;
+  };
+  // Edits `text` in a field at (10, 5) after queueing the keys, ending with
+  // `ending` (Enter unless given).
+  Outcome Edit(std::string text, int width, int mode, const std::vector<BiosKey>& typed,
+               BiosKey ending = screen::kKeyEnter) {
+    for (BiosKey key : typed) keys->Push(key);
+    keys->Push(ending);
+    Outcome outcome;
+    EditLine(10, 5, width, 0x4F, text, outcome.result, mode);
+    outcome.text = text;
+    return outcome;
+  }
+  static std::vector<BiosKey> Typed(std::string_view cp437text) {
+    std::vector<BiosKey> typed;
+    for (unsigned char ch : cp437text) typed.push_back(screen::CharacterKey(ch));
+    return typed;
+  }
+  static std::vector<BiosKey> Join(std::vector<BiosKey> a, const std::vector<BiosKey>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+};
+
+TEST_F(LineEditorTest, InputModesAcceptAndConvertCharacters) {
+  struct Case {
+    int mode;
+    bool wildcards;
+    std::string_view typed;
+    std::string_view text;
+    int bells;
+  };
+  const Case cases[] = {
+      {inputAny, true, "aB 1.ü~é"_cp, "aB 1.ü~é"_cp, 0},
+      {inputDigits, true, "1a2.3 "_cp, "123", 3},
+      {inputUpper, true, "abc äöü éß"_cp, "ABC ÄÖÜ éß"_cp, 0},
+      {inputPath, false, "a b*", "A\\B", 1},
+      {inputPath, true, "a b*", "A\\B*", 0},
+      {inputPath, false, "x?y", "XY", 1},
+      {inputFileName, true, "ab.c", "ABC", 1},
+      {inputFileName, true, "*?/\\|.,;:+=<>[]()@^", "", 19},
+      {inputFileName, true, "ä-1 x"_cp, "Ä-1 X"_cp, 0},
+      {inputYesNo, true, "jxnY", "JN", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " typing " + std::string(c.typed));
+    allowWildcards = c.wildcards;
+    const int bells = keys->bells();
+    const Outcome outcome = Edit("", 30, c.mode, Typed(c.typed));
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(keys->bells() - bells, c.bells);
+  }
+}
+
+TEST_F(LineEditorTest, EndingKeysAndTheirResults) {
+  struct Case {
+    BiosKey key;
+    bool navigation;
+    int result;
+  };
+  const Case cases[] = {
+      {screen::kKeyEnter, false, editEnter},
+      {screen::kKeyEscape, false, editEscape},
+      {screen::FunctionKey(2), false, editF2},
+      {screen::FunctionKey(3), false, editF3},
+      {screen::FunctionKey(4), false, editF4},
+      {screen::FunctionKey(5), false, editF5},
+      {screen::AltKey('X'), false, editAltKey},
+      {screen::AltKey('P'), true, editAltKey},
+      {screen::kKeyUp, true, editUp},
+      {screen::kKeyDown, true, editDown},
+      {screen::FunctionKey(10), true, editF10},
+      {screen::kKeyPageUp, true, editPgUp},
+      {screen::kKeyPageDown, true, editPgDn},
+      {screen::kKeyTab, true, editTab},
+  };
+  for (const Case& c : cases) {
+    fieldNavigation = c.navigation;
+    const Outcome outcome = Edit("Wert", 10, inputAny, {}, c.key);
+    EXPECT_EQ(outcome.result, c.result) << c.key;
+    EXPECT_EQ(outcome.text, "Wert");
+  }
+  // Without fieldNavigation the form keys do nothing.
+  fieldNavigation = false;
+  const Outcome outcome = Edit("Wert", 10, inputAny,
+                               {screen::kKeyUp, screen::kKeyDown, screen::FunctionKey(10),
+                                screen::kKeyPageUp, screen::kKeyPageDown, screen::kKeyTab});
+  EXPECT_EQ(outcome.result, editEnter);
+  EXPECT_EQ(outcome.text, "Wert");
+}
+
+TEST_F(LineEditorTest, EnterOnEmptyTextAndEscKeepsTypedText) {
+  EXPECT_EQ(Edit("", 10, inputAny, {}).result, editEnterEmpty);
+  EXPECT_EQ(Edit("abc", 10, inputAny, {screen::CtrlKey('Y')}).result, editEnterEmpty);
+  const Outcome escaped = Edit("ab", 10, inputAny, Typed("cd"), screen::kKeyEscape);
+  EXPECT_EQ(escaped.result, editEscape);
+  EXPECT_EQ(escaped.text, "abcd");
+}
+
+TEST_F(LineEditorTest, FullFieldInInsertModeOverwritesAndNeverGrows) {
+  // The cursor starts on the last character of a full field.
+  EXPECT_EQ(Edit("ABCDE", 5, inputAny, Typed("x")).text, "ABCDx");
+  EXPECT_EQ(Edit("ABCDE", 5, inputAny, Join({screen::kKeyHome}, Typed("yz"))).text, "yzCDE");
+  EXPECT_EQ(Edit("ABC", 5, inputAny, Typed("12345")).text, "ABC15");
+  EXPECT_EQ(Edit("ABCDEFG", 5, inputAny, {}).text, "ABCDE");  // a longer text is cut
+}
+
+TEST_F(LineEditorTest, InsertAndOverwrite) {
+  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kKeyHome}, Typed("X"))).text, "Xabc");
+  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kKeyHome, screen::kKeyInsert}, Typed("XYZW"))).text,
+            "XYZW");
+  // Overwrite shows a block cursor; the cursor comes back as it was.
+  screen::Video().cursorStart = 0x20;
+  keys->Push(screen::kKeyInsert);
+  keys->Push('q');
+  keys->Push(screen::kKeyEnter);
+  std::string text = "abc";
+  int result = -1;
+  EditLine(10, 5, 10, 0x4F, text, result, inputAny);
+  EXPECT_EQ(keys->shown.back().cursorStart, 0);
+  EXPECT_EQ(keys->shown.front().cursorStart, 6);
+  EXPECT_EQ(screen::Video().cursorStart, 0x20);
+  EXPECT_EQ(text, "abcq");
+}
+
+TEST_F(LineEditorTest, CursorKeysAndDeleting) {
+  const BiosKey home = screen::kKeyHome, end = screen::kKeyEnd, left = screen::kKeyLeft,
+                right = screen::kKeyRight, del = screen::kKeyDelete, bs = screen::kKeyBackspace,
+                wordLeft = screen::kKeyCtrlLeft, wordRight = screen::kKeyCtrlRight;
+  struct Case {
+    std::string text;
+    std::vector<BiosKey> keys;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"abcd", {bs}, "abc"},
+      {"abcd", {home, bs}, "abcd"},
+      {"abcd", {home, del}, "bcd"},
+      {"abcd", {del}, "abcd"},  // nothing under the cursor behind the text
+      {"abcd", {left, left, del}, "abd"},
+      {"abcd", {home, right, right, end, bs}, "abc"},
+      {"abcd", {right, right, bs}, "abc"},  // Right stops behind the text
+      {"foo bar baz", {wordLeft, bs}, "foo barbaz"},
+      {"foo bar baz", {wordLeft, wordLeft, del}, "foo ar baz"},
+      {"foo bar baz", {home, wordRight, del}, "foo ar baz"},
+      {"foo  bar", {home, wordRight, wordRight, del}, "foo  bar"},  // stops behind the text
+      {"foo bar", {wordLeft, wordLeft, wordLeft, wordLeft, del}, "oo bar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " -> " + c.result);
+    EXPECT_EQ(Edit(c.text, 20, inputAny, c.keys).text, c.result);
+  }
+}
+
+TEST_F(LineEditorTest, ControlKeysQTAndY) {
+  const BiosKey home = screen::kKeyHome, right = screen::kKeyRight;
+  const BiosKey ctrlQ = screen::CtrlKey('Q'), ctrlT = screen::CtrlKey('T'),
+                ctrlY = screen::CtrlKey('Y');
+  struct Case {
+    std::string text;
+    std::vector<BiosKey> keys;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"abcdef", {home, right, right, ctrlQ, 'y'}, "ab"},
+      {"abcdef", {home, right, right, ctrlQ, 'Y'}, "ab"},
+      {"abcdef", {home, ctrlQ, 'x'}, "abcdef"},  // any other key keeps the text
+      {"abcdef", {home, ctrlQ, screen::kKeyDelete}, "abcdef"},
+      {"foo bar baz", {home, ctrlT}, "bar baz"},
+      {"foo bar baz", {home, right, ctrlT}, "fbar baz"},
+      {"a  b", {home, right, ctrlT}, "a b"},  // on a blank just that character
+      {"foo", {home, ctrlT}, ""},
+      {"foo", {ctrlT}, "foo"},  // behind the text nothing to delete
+      {"abc", {ctrlY}, ""},
+      {"abc", {BiosKey{127}, 'x'}, "x"},  // DEL empties too; the cursor goes to 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " -> " + c.result);
+    EXPECT_EQ(Edit(c.text, 20, inputAny, c.keys).text, c.result);
+  }
+}
+
+TEST_F(LineEditorTest, CtrlQShowsItsPromptAtColumn77AndRemovesIt) {
+  keys->Push(screen::kKeyHome);
+  keys->Push(screen::CtrlKey('Q'));
+  // The queue runs dry at the wait for the second key: the prompt is on screen.
+  std::string text = "abc";
+  int result = -1;
+  EXPECT_THROW(EditLine(10, 5, 10, 0x4F, text, result, inputAny), screen::NoMoreKeys);
+  EXPECT_EQ(RowOf(Shown(), 25, 77, 78), "^Q");
+  keys->Push(screen::CtrlKey('Q'));
+  keys->Push('n');
+  keys->Push(screen::kKeyEnter);
+  EditLine(10, 5, 10, 0x4F, text, result, inputAny);
+  EXPECT_EQ(Row(25, 77, 78), "  ");
+}
+
+TEST_F(LineEditorTest, YesNoModeOnlyBackspaceEdits) {
+  const std::vector<BiosKey> blocked = {screen::kKeyHome, screen::kKeyDelete, screen::CtrlKey('Y'),
+                                        screen::CtrlKey('T'), screen::CtrlKey('Q'), BiosKey{127}};
+  EXPECT_EQ(Edit("JN", 5, inputYesNo, blocked).text, "JN");
+  EXPECT_EQ(Edit("JN", 5, inputYesNo, {screen::kKeyBackspace}).text, "J");
+}
+
+TEST_F(LineEditorTest, PreselectedTextIsReplacedByAFirstLetterButKeptByACursorKey) {
+  preselectField = true;
+  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("x")).text, "x");
+  EXPECT_FALSE(preselectField);
+
+  preselectField = true;
+  EXPECT_EQ(Edit("ALT", 10, inputAny, Join({screen::kKeyRight}, Typed("x"))).text, "ALTx");
+  preselectField = true;
+  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("*")).text, "*");
+  preselectField = true;
+  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("-")).text, "ALT-");
+  preselectField = true;
+  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("ß"_cp)).text, "ß"_cp);
+}
+
+TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
+  preselectField = true;
+  keys->Push('x');
+  keys->Push(screen::kKeyEnter);
+  std::string text = "ALT";
+  int result = -1;
+  screen::Video().cursorColumn = 2;
+  screen::Video().cursorRow = 20;
+  EditLine(10, 5, 6, 0x4F, text, result, inputAny);
+
+  const screen::VideoMemory& first = keys->shown.front();
+  EXPECT_EQ(RowOf(first, 5, 10, 15), "ALT   ");
+  EXPECT_EQ(first.Attr(10, 5), 0x47);  // preselected: attr XOR 08h
+  EXPECT_EQ(first.Attr(13, 5), 0x4F);
+  EXPECT_EQ(first.cursorColumn, 13);
+  EXPECT_EQ(first.cursorRow, 5);
+  const screen::VideoMemory& last = keys->shown.back();
+  EXPECT_EQ(RowOf(last, 5, 10, 15), "x     ");
+  EXPECT_EQ(last.Attr(10, 5), 0x4F);
+  EXPECT_EQ(last.cursorColumn, 11);
+  EXPECT_EQ(screen::Video().cursorColumn, 2);
+  EXPECT_EQ(screen::Video().cursorRow, 20);
+  EXPECT_EQ(AttrAt(16, 5), 0x07);  // nothing written past the field
+}
+
+TEST_F(LineEditorTest, LeadingSpaceOnlyWhenAllowed) {
+  EXPECT_EQ(Edit("", 10, inputAny, Typed(" a b")).text, "a b");
+  allowLeadingSpace = true;
+  EXPECT_EQ(Edit("", 10, inputAny, Typed(" a b")).text, " a b");
+}
+
+TEST_F(LineEditorTest, F1CallsHelpAndEditingGoesOn) {
+  static int context = -1;
+  helpProcedure = [](uint8_t c) { context = c; };
+  helpContext = 36;
+  EXPECT_EQ(Edit("ab", 10, inputAny, Join({screen::kKeyF1}, Typed("c"))).text, "abc");
+  EXPECT_EQ(context, 36);
+}
+
+}  // namespace
