@@ -196,10 +196,12 @@ class Checker {
     }
     if (index.duplicates > 1) Report(name + "duplicates flag is neither 0 nor 1");
     if ((index.rootPage == 0) != (index.entryCount == 0)) Report(name + "root page and entry count disagree");
-    const int32_t readable = std::min<int32_t>(index.slotsUsed, static_cast<int32_t>(fileSize / frameSize) - 1);
+    // Pages past the end of the file were reported with the file length.
+    const int32_t readable =
+        std::max<int32_t>(0, std::min<int32_t>(index.slotsUsed, static_cast<int32_t>(fileSize / frameSize) - 1));
     const auto position = [&](int32_t page) { return static_cast<int64_t>(page) * frameSize + index.frameOffset; };
 
-    std::vector<bool> inTree(static_cast<size_t>(index.slotsUsed) + 1);
+    std::vector<bool> inTree(static_cast<size_t>(readable) + 1);
     int64_t entries = 0;
     int leafDepth = -1;
     bool havePrevious = false;
@@ -269,7 +271,7 @@ class Checker {
     if (entries != index.entryCount)
       Report(name + "holds " + std::to_string(entries) + " entries, its header says " + std::to_string(index.entryCount));
 
-    std::vector<bool> free(static_cast<size_t>(index.slotsUsed) + 1);
+    std::vector<bool> free(static_cast<size_t>(readable) + 1);
     for (int32_t p : WalkChain("page", index.freeHead, index.freeCount, readable, [&](int32_t at, int32_t& next) {
            uint8_t link[4];
            if (!Read(file, position(at), 4, link)) return false;
@@ -280,7 +282,7 @@ class Checker {
       free[p] = true;
     }
     int lost = 0;
-    for (int32_t p = 1; p <= index.slotsUsed; ++p)
+    for (int32_t p = 1; p <= readable; ++p)
       if (!inTree[p] && !free[p] && lost++ < 5)
         Report(name + "page " + std::to_string(p) + " is neither in the tree nor free");
   }

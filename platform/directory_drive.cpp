@@ -204,12 +204,14 @@ class DirectoryDrive final : public Drive {
     if (!existing.empty()) return kAccessDenied;
     const std::string target = HostJoin(parent, cp437::ToUtf8(LastPart(to)));
     // Never replace a host file that exists under a spelling DOS cannot see.
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno, kPathNotFound);
+    int failure = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (failure == EINVAL || failure == ENOSYS) {  // perhaps a file system without the flag
       struct stat other {};
       if (::lstat(target.c_str(), &other) == 0) return kAccessDenied;
-      if (::rename(source.c_str(), target.c_str()) != 0) return ErrorFromErrno(errno, kPathNotFound);
+      failure = ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
     }
+    // EINVAL is left for a directory moved into itself.
+    if (failure) return failure == EINVAL ? uint16_t{kAccessDenied} : ErrorFromErrno(failure, kPathNotFound);
     names_.erase(HostParent(source));
     names_.erase(parent);
     return kOk;

@@ -15,7 +15,7 @@ constexpr uint32_t kRecordSize = 32;
 constexpr std::size_t kMaxDirectoryEntries = 65536;
 constexpr uint16_t kEndOfChain = 0xFFF8;  // and above
 constexpr uint8_t kDeleted = 0xE5;
-constexpr uint8_t kKanjiE5 = 0x05;  // stored in place of a leading E5h
+constexpr uint8_t kStoredE5 = 0x05;  // stored in place of a leading E5h
 constexpr std::size_t kBootLabelOffset = 0x2B;
 constexpr std::string_view kNoName = "NO NAME    ";
 
@@ -135,7 +135,7 @@ std::size_t FatBytes(const FatGeometry& g) {
 std::string EntryName(const uint8_t* record) {
   char raw[11];
   std::memcpy(raw, record, 11);
-  if (static_cast<uint8_t>(raw[0]) == kKanjiE5) raw[0] = static_cast<char>(kDeleted);
+  if (static_cast<uint8_t>(raw[0]) == kStoredE5) raw[0] = static_cast<char>(kDeleted);
   if (IsLabelRecord(record)) return LabelEntryName(std::string_view(raw, 11));
   std::string_view base(raw, 8), ext(raw + 8, 3);
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
@@ -145,20 +145,8 @@ std::string EntryName(const uint8_t* record) {
   return UpperCase(name);
 }
 
-}  // namespace
-
-uint16_t MemoryImage::ReadAt(uint64_t offset, void* buffer, std::size_t length) {
-  if (offset > bytes_.size() || length > bytes_.size() - offset) return kSeekError;
-  std::memcpy(buffer, bytes_.data() + offset, length);
-  return kOk;
-}
-
-uint16_t MemoryImage::WriteAt(uint64_t offset, const void* buffer, std::size_t length) {
-  if (offset > bytes_.size() || length > bytes_.size() - offset) return kSeekError;
-  std::memcpy(bytes_.data() + offset, buffer, length);
-  return kOk;
-}
-
+// Reads the geometry from the first sector; `fatStart` is the first bytes of the
+// sector after it (where a BPB-less diskette's FAT begins with its media byte).
 uint16_t ParseGeometry(const uint8_t* bootSector, std::size_t bootSize, const uint8_t* fatStart,
                        std::size_t fatStartSize, FatGeometry& geometry) {
   FatGeometry g;
@@ -181,6 +169,21 @@ uint16_t ParseGeometry(const uint8_t* bootSector, std::size_t bootSize, const ui
   geometry = g;
   return kOk;
 }
+
+}  // namespace
+
+uint16_t MemoryImage::ReadAt(uint64_t offset, void* buffer, std::size_t length) {
+  if (offset > bytes_.size() || length > bytes_.size() - offset) return kSeekError;
+  std::memcpy(buffer, bytes_.data() + offset, length);
+  return kOk;
+}
+
+uint16_t MemoryImage::WriteAt(uint64_t offset, const void* buffer, std::size_t length) {
+  if (offset > bytes_.size() || length > bytes_.size() - offset) return kSeekError;
+  std::memcpy(bytes_.data() + offset, buffer, length);
+  return kOk;
+}
+
 
 uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<FatVolume>& volume) {
   return Load(std::move(image), volume, true);
@@ -275,7 +278,7 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, const Directory*& direc
   }
   Directory slots;
   // Takes the records of one block of the directory; false once the end mark is met.
-  auto take = [&](const std::vector<uint8_t>& block, uint64_t blockOffset) {
+  auto take = [&](const std::vector<uint8_t>& block) {
     for (std::size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
       const uint8_t* record = &block[at];
       if (record[0] == 0x00) return false;
@@ -288,7 +291,6 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, const Directory*& direc
       const uint32_t size = Le32(record + 28);
       slot.entry.size = (record[11] & kDirectory) != 0 ? 0 : std::min<uint32_t>(size, 0x7FFFFFFF);
       slot.firstCluster = Le16(record + 26);
-      slot.offset = blockOffset + at;
       slots.push_back(std::move(slot));
     }
     return true;
@@ -298,7 +300,7 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, const Directory*& direc
   if (firstCluster == 0) {
     const uint16_t error = ReadRootRecords(block);
     if (error != kOk) return error;
-    take(block, geometry_.rootOffset);
+    take(block);
   } else {
     std::vector<bool> seen(fat_.size());
     block.resize(geometry_.ClusterBytes());
@@ -308,7 +310,7 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, const Directory*& direc
       seen[cluster] = true;
       const uint16_t error = ReadCluster(cluster, 0, block.data(), geometry_.ClusterBytes());
       if (error != kOk) return error;
-      if (!take(block, geometry_.dataOffset + uint64_t{cluster - 2} * geometry_.ClusterBytes())) break;
+      if (!take(block)) break;
       records += block.size() / kRecordSize;
       if (records > kMaxDirectoryEntries) return kReadFault;
     }
@@ -427,7 +429,7 @@ uint16_t FatVolume::CreateVolumeLabel(std::string_view label, uint16_t dosTime, 
   name.resize(11, ' ');
   uint8_t record[kRecordSize] = {};
   std::memcpy(record, name.data(), 11);
-  if (record[0] == kDeleted) record[0] = kKanjiE5;
+  if (record[0] == kDeleted) record[0] = kStoredE5;
   record[11] = kVolumeLabel;
   PutLe16(record + 22, dosTime);
   PutLe16(record + 24, dosDate);

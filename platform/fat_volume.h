@@ -65,18 +65,12 @@ struct FatGeometry {
   uint32_t ClusterBytes() const { return bytesPerSector * sectorsPerCluster; }
 };
 
-// Reads the geometry from the first sector; `fatStart` is the first bytes of the
-// sector after it (where a BPB-less diskette's FAT begins with its media byte).
-uint16_t ParseGeometry(const uint8_t* bootSector, std::size_t bootSize, const uint8_t* fatStart,
-                       std::size_t fatStartSize, FatGeometry& geometry);
-
 class FatVolume {
  public:
-  // One stored directory entry with where it lives.
+  // One stored directory entry and where its data begins.
   struct Slot {
     DirEntry entry;
     uint32_t firstCluster = 0;
-    uint64_t offset = 0;  // of the 32-byte record in the image
   };
 
   // Reads the boot sector and the first FAT; in a hard-disk image with a partition
@@ -89,7 +83,8 @@ class FatVolume {
   uint16_t ListDirectory(const std::string& path, std::vector<DirEntry>& entries);
   uint16_t Find(const std::string& path, Slot& slot);
 
-  // The clusters holding the first `size` bytes of a chain.
+  // The clusters holding the first `size` bytes of a chain; where the chain breaks
+  // first, the clusters before the break and kReadFault.
   uint16_t Chain(uint32_t firstCluster, uint32_t size, std::vector<uint32_t>& clusters) const;
   uint16_t ReadCluster(uint32_t cluster, uint32_t offset, void* buffer, uint32_t length);
 

@@ -20,7 +20,7 @@ bool allowLeadingSpace = false;
 namespace {
 
 constexpr uint8_t kNormalCursorStart = 6, kBlockCursorStart = 0, kCursorEnd = 7;
-constexpr std::string_view kFileNameSpecials = "*?/\\|.,;:+=<>[]()@^";
+constexpr std::string_view kFileNameReserved = "*?/\\|.,;:+=<>[]()@^";
 
 uint8_t UpperLetter(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
@@ -41,7 +41,7 @@ uint8_t AcceptByMode(uint8_t ch, int mode) {
       if (!allowWildcards && (ch == '*' || ch == '?')) return 0;
       return ch == ' ' ? '\\' : UpperLetter(ch);
     case inputFileName:
-      return kFileNameSpecials.find(static_cast<char>(ch)) == std::string_view::npos ? UpperLetter(ch)
+      return kFileNameReserved.find(static_cast<char>(ch)) == std::string_view::npos ? UpperLetter(ch)
                                                                                   : 0;
     case inputYesNo: {
       const uint8_t upper = UpperLetter(ch);

@@ -50,9 +50,9 @@ std::string DeepPath(bool lower) {
 TEST(UsageText, ReadsAsTheProgramPrintsIt) {
   const std::string indent(14, ' ');
   const std::vector<std::string> expected = {
-      "", "Aufruf: KRATO [-Parameter [-Parameter]]", "", "Gültige Parameter sind:"_cp, "",
+      "", "Aufruf: KRATO [-Parameter [-Parameter]]", "", std::string("Gültige Parameter sind:"_cp), "",
       "-M = Monochrome Bildschirmdarstellung", "",
-      "-S Pfadname = Pfadname wird für die Swapdatei beim"_cp,
+      std::string("-S Pfadname = Pfadname wird für die Swapdatei beim"_cp),
       indent + std::string("vorübergehenden Ausstieg ins Betriebssystem"_cp),
       indent + std::string("verwendet. Es muß ein bereits existierender"_cp),
       indent + "Pfadname angegeben werden!"};
@@ -86,9 +86,9 @@ TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
       {"-X", {"-X"}, false, std::nullopt, Refusal("-X")},
       {"-X after -M", {"-M", "-Xyz"}, false, std::nullopt, Refusal("-Xyz")},
       {"missing directory", {"-S", "c:\\nix"}, false, std::nullopt,
-       {"Verzeichnis »C:\\NIX\\« nicht gefunden!"_cp}},
+       {std::string("Verzeichnis »C:\\NIX\\« nicht gefunden!"_cp)}},
       {"umlauts upper-cased", {"-S", "c:\\m\x84rz"}, false, std::nullopt,
-       {"Verzeichnis »C:\\M\x8ERZ\\« nicht gefunden!"_cp}},
+       {std::string("Verzeichnis »C:\\M"_cp) + "\x8E" + std::string("RZ\\« nicht gefunden!"_cp)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

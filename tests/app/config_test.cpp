@@ -37,7 +37,7 @@ TEST(ConfigRecordLayout, DefaultsLieAtTheirOffsets) {
 
 TEST(ConfigRecordLayout, RoundTripsEveryField) {
   karto::ConfigRecord record;
-  record.FieldNames = {"Hersteller"_cp, "Programm"_cp, "Nummer"_cp, "Größe 11 ch"_cp};
+  record.FieldNames = {"Hersteller", "Programm", "Nummer", std::string("Größe 11 ch"_cp)};
   record.paletteNumber = 3;
   record.sound = 0;
   record.swapPath = std::string(67, 'S');

@@ -36,6 +36,7 @@ class MainMenuTest : public ScreenTest {
     karto::quitRequested = false;
     karto::helpProcedure = RecordHelp;
     helpCalls.clear();
+    keys_.clear();
   }
 
   void Keys(std::initializer_list<screen::BiosKey> keys) {
@@ -138,7 +139,7 @@ TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
   Run();
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(helpCalls[0].context, 31);
-  EXPECT_EQ(helpCalls[0].video.Attr(31, 8), karto::Attr(karto::attrSelected));  // Palette 1
+  EXPECT_EQ(helpCalls[0].video.Attr(31, 8), 0x0F);  // "Palette 1" highlighted in palette 1
   EXPECT_EQ(karto::configRecord.paletteNumber, 2);
   EXPECT_EQ(karto::Attr(karto::attrDesktop), 0x47);
   for (int x = 1; x <= 80; ++x) {
@@ -173,7 +174,7 @@ TEST_F(MainMenuTest, DateiStaysOpenWhileNoCatalogueIsOpen) {
   EXPECT_EQ(helpCalls[0].context, 22);
   EXPECT_EQ(RowOf(helpCalls[0].video, 7, 5, 16), "Dateimanager");
   EXPECT_EQ(helpCalls[1].context, 21);
-  EXPECT_EQ(helpCalls[1].video.Attr(4, 5), karto::Attr(karto::attrSelected));
+  EXPECT_EQ(helpCalls[1].video.Attr(5, 5), karto::Attr(karto::attrSelected));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "tests/ui/screen_fixture.h"
 #include "ui/masks.h"
 #include "ui/messages.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -89,13 +90,13 @@ TEST_F(MasksTest, ValuesAndHeadingsUseTheirColours) {
 
 TEST_F(MasksTest, FileListReturnsTheKeyLineItShows) {
   const std::string withGoTo = karto::MaskFileList(true);
-  EXPECT_EQ(Row(25, 2, 66), "F3-Gehe zu...  SP-Zeigen  TAB-Beschreibung eingeben  ESC-Abbruch");
+  EXPECT_EQ(Row(25, 2, 65), "F3-Gehe zu...  SP-Zeigen  TAB-Beschreibung eingeben  ESC-Abbruch");
   EXPECT_EQ(AttrAt(2, 25), karto::Attr(karto::attrHotKey));
   EXPECT_EQ(Row(5), karto::PadRight("   Dateiname:     Dateibeschreibung:", 80));
   EXPECT_EQ(AttrAt(80, 5), karto::Attr(karto::attrInfo));
   karto::CloseAllWindows();
   const std::string without = karto::MaskFileList(false);
-  EXPECT_EQ(Row(25, 2, 51), "SP-Zeigen  TAB-Beschreibung eingeben  ESC-Abbruch");
+  EXPECT_EQ(Row(25, 2, 50), "SP-Zeigen  TAB-Beschreibung eingeben  ESC-Abbruch");
   karto::ShowKeyLine(withGoTo, 25, karto::menuNormalAttrs);
   EXPECT_EQ(Row(25, 2, 14), "F3-Gehe zu...");
   EXPECT_NE(without, withGoTo);
@@ -103,13 +104,13 @@ TEST_F(MasksTest, FileListReturnsTheKeyLineItShows) {
 
 TEST_F(MasksTest, SortOrderNames) {
   const karto::FieldNameSet names = {"Eins", "Zwei", "Drei", "Ein sehr langer Name!"};
-  const std::pair<int, std::string> disk[] = {{0, "Diskettennamen"}, {1, "Ein sehr langer Name"}, {2, "Drei"},
+  const std::pair<int, std::string_view> disk[] = {{0, "Diskettennamen"}, {1, "Ein sehr langer Name"}, {2, "Drei"},
                                               {3, "Zwei"}, {4, "Eins"}, {5, "Kapazität/Typ"_cp},
                                               {6, "Einlesedatum"}, {7, "Quell-Laufwerk"}, {8, ""}};
-  for (const auto& [criterion, name] : disk) EXPECT_EQ(karto::DiskSortName(criterion, names), name.substr(0, 20));
-  const std::pair<int, std::string> file[] = {{1, "Dateiendungen"}, {2, "Dateigröße"_cp}, {3, "Dateidatum"},
+  for (const auto& [criterion, name] : disk) EXPECT_EQ(karto::DiskSortName(criterion, names), std::string(name));
+  const std::pair<int, std::string_view> file[] = {{1, "Dateiendungen"}, {2, "Dateigröße"_cp}, {3, "Dateidatum"},
                                               {4, "Archivdateien"}, {0, ""}};
-  for (const auto& [criterion, name] : file) EXPECT_EQ(karto::FileSortName(criterion), name);
+  for (const auto& [criterion, name] : file) EXPECT_EQ(karto::FileSortName(criterion), std::string(name));
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ TEST_F(DosFiles, DeleteRenameAndAttributes) {
   EXPECT_EQ(tree.Read("DIR/TWO.TXT"), "1");
   EXPECT_EQ(Rename("NONE.TXT", "X.TXT"), kFileNotFound);
   EXPECT_EQ(Rename("THREE.TXT", "NODIR\\X.TXT"), kPathNotFound);
+  EXPECT_EQ(Rename("DIR", "DIR\\INSIDE"), kAccessDenied);  // not into itself
+  EXPECT_EQ(Rename("DIR", "B:\\DIR"), kPathNotFound);      // B: is not mapped
 
   uint8_t attributes = 0;
   ASSERT_EQ(GetAttributes("THREE.TXT", attributes), kOk);
@@ -249,6 +251,8 @@ TEST_F(DosFiles, CurrentDirectoryPerDriveAndFullPath) {
   EXPECT_EQ(ChangeDirectory("E:\\"), kInvalidDrive);
   EXPECT_EQ(SetCurrentDrive(4), kInvalidDrive);
   EXPECT_EQ(GetCurrentDrive(), 1);
+  second.Write("work/f.txt", "");
+  EXPECT_EQ(Rename("B:\\WORK\\F.TXT", "A:\\F.TXT"), kNotSameDevice);
 
   const struct {
     const char* in;

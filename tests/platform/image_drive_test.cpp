@@ -476,6 +476,26 @@ TEST_F(LabelTest, FullRootDirectoryRefusesTheLabel) {
   EXPECT_NE(Output("mlabel -s -i " + small.string() + " ::").find("Volume label is FULL"), std::string::npos);
 }
 
+TEST_F(LabelTest, LabelAtTheEndMarkKeepsStaleEntriesBehindItHidden) {
+  const fs::path image = dir_ / "stale.img";
+  Run("mkfs.fat -C -F 12 " + image.string() + " 1440 >/dev/null");
+  CopyIn(image, "a.txt", "a", "A.TXT");
+  std::string bytes = Bytes(image);
+  const size_t a = RootRecord(bytes, "A       TXT");
+  // Left over behind the end mark, as some formatters leave them.
+  bytes.replace(a + 64, 32, bytes.substr(a, 32));
+  bytes.replace(a + 64, 11, "GHOST   TXT");
+  PutBytes(image, bytes);
+  auto drive = dos::MakeImageDrive(image.string());
+  std::vector<DirEntry> root;
+  ASSERT_EQ(drive->ListDirectory("\\", root), dos::kOk);
+  EXPECT_EQ(Names(root), (std::vector<std::string>{"A.TXT"}));
+  ASSERT_EQ(drive->CreateVolumeLabel("LABEL"), dos::kOk);
+  ASSERT_EQ(drive->ListDirectory("\\", root), dos::kOk);
+  EXPECT_EQ(Names(root), (std::vector<std::string>{"A.TXT", "LABEL"}));
+  EXPECT_EQ(Output("mdir -b -i " + image.string() + " ::"), "::/A.TXT\n");
+}
+
 TEST_F(LabelTest, ReadOnlyImageIsWriteProtected) {
   fs::permissions(image_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = Bytes(image_);

@@ -64,7 +64,8 @@ class ReadInTest : public CatalogueTest {
           std::to_string(kilobytes));
   }
   void Shell(const std::string& command) const {
-    const std::string line = "cd '" + dir_ + "' && MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1";
+    const std::string line =
+        "cd '" + dir_ + "' && export MTOOLS_SKIP_CHECK=1 && { " + command + "; } >/dev/null 2>&1";
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
   }
   // A host file dated 1994-03-15 12:30:42 copied onto the image (with its time).

@@ -43,7 +43,7 @@ class ScratchDir {
   }
   // Runs a shell command in the directory; fails the test when it fails.
   void Run(const std::string& command) const {
-    const std::string line = "cd '" + path_.string() + "' && " + command + " >/dev/null 2>&1";
+    const std::string line = "cd '" + path_.string() + "' && { " + command + "; } >/dev/null 2>&1";
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
   }
 

@@ -142,7 +142,7 @@ TEST_F(MenusTest, LabelFormatOpensOnTheCurrentFormatAndStoresTheChoice) {
   EXPECT_EQ(format, 8);
 }
 
-TEST_F(MenusTest, ChoosingByKeyRespectsWhatCanBeChosen) {
+TEST_F(MenusTest, ChoosingByKeyOnlyTakesWhatCanBeChosen) {
   struct Case {
     const char* name;
     std::function<int()> run;

@@ -1,0 +1,175 @@
+// A temporary directory as drive C: with an old-layout catalogue built through the
+// engine, and helpers to read the converted one back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "catalogue/keys.h"
+#include "catalogue/records.h"
+#include "catalogue/tables.h"
+#include "convert/console.h"
+#include "convert/old_disk_record.h"
+#include "engine/btree.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/directory_drive.h"
+#include "platform/dos.h"
+#include "platform/drive.h"
+
+namespace karto::testing {
+
+inline constexpr uint8_t kDriveC = 2;
+
+// Lines written and keys given, in memory.
+class RecordingConsole : public Console {
+ public:
+  void Line(std::string_view cp437text) override { lines.emplace_back(cp437text); }
+  int WaitKey() override {
+    ++waits;
+    if (keys.empty()) return -1;
+    const int key = keys.front();
+    keys.erase(keys.begin());
+    return key;
+  }
+  std::vector<std::string> lines;
+  std::vector<int> keys;
+  int waits = 0;
+};
+
+struct OldFile {
+  std::string disk, name, extension;
+};
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/karto-convert-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    dos::MountDrive(kDriveC, dos::MakeDirectoryDrive(dir_));
+    ASSERT_EQ(dos::SetCurrentDrive(kDriveC), dos::kOk);
+    InitRecordEngine();
+  }
+  void TearDown() override {
+    CloseAllRecordFiles();
+    ReleasePageCache();
+    dos::MountDrive(kDriveC, nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Host(const std::string& name) const { return dir_ + "/" + name; }
+  bool HostExists(const std::string& name) const { return std::filesystem::exists(Host(name)); }
+  std::vector<uint8_t> HostBytes(const std::string& name) const {
+    std::ifstream in(Host(name), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static OldDiskFields OldDisk(const std::string& name) {
+    OldDiskFields f;
+    f.diskName = name;
+    f.capacity = 368640;
+    f.freeBytes = 1024;
+    f.userFieldA = "A-" + name;
+    f.userFieldB = "B-" + name;
+    f.userFieldC = "C-" + name;
+    f.readDate = std::string("\x82\x10", 2);
+    f.fileCount = 3;
+    f.sourceDrive = 'B';
+    return f;
+  }
+
+  // C:\<base>.DSD/DSI (108 bytes, 1 index) and .DFD/DFI (179 bytes, 4 indexes),
+  // each table with one freed record among those in use.
+  void MakeOldCatalogue(const std::string& base, const std::vector<std::string>& disks,
+                        const std::vector<OldFile>& files) {
+    ASSERT_GT(InitPageCache(64), 0);
+    RecordFile* table = nullptr;
+    SelectTable(kDiskTableKind);
+    const KeyDescriptor diskKeys[] = {{12, 0}};
+    CreateRecordFile(table, "C:\\" + base, kOldDiskRecordLength, 1, diskKeys);
+    ASSERT_TRUE(dbOk) << dbError;
+    std::vector<std::string> names = disks;
+    names.insert(names.begin() + 1, "GELOESCHT");
+    for (const auto& name : names) {
+      const auto bytes = OldDiskBytes(OldDisk(name));
+      int32_t n = 0;
+      InsertRecord(table, n, bytes.data());
+      InsertKey(table, 1, n, name);
+      ASSERT_TRUE(dbOk);
+      if (name == "GELOESCHT") {
+        DeleteKey(table, 1, n, name);
+        FreeRecord(table, n);
+      }
+    }
+    CloseRecordFile(table);
+    ASSERT_TRUE(dbOk);
+
+    SelectTable(kFileTableKind);
+    const KeyDescriptor fileKeys[] = {{12, 1}, {13, 1}, {13, 1}, {30, 1}};
+    CreateRecordFile(table, "C:\\" + base, kFileRecordLength, 4, fileKeys);
+    ASSERT_TRUE(dbOk);
+    std::vector<OldFile> all = files;
+    all.insert(all.begin(), OldFile{"GELOESCHT", "WEG", "TXT"});
+    for (const auto& f : all) {
+      FileRecord r;
+      r.diskName = f.disk;
+      r.fileName = f.name;
+      r.extension = f.extension;
+      r.directory = "\\ALT";
+      r.size = 4711;
+      r.description = "Beschreibung " + f.name;
+      const FileBytes bytes = ToBytes(r);
+      int32_t n = 0;
+      InsertRecord(table, n, bytes.data());
+      InsertKey(table, 1, n, f.disk);
+      ASSERT_TRUE(dbOk);
+      if (f.disk == "GELOESCHT") {
+        DeleteKey(table, 1, n, f.disk);
+        FreeRecord(table, n);
+      }
+    }
+    CloseRecordFile(table);
+    ASSERT_TRUE(dbOk);
+    ReleasePageCache();
+  }
+
+  // Opens a converted table the way KARTO opens a catalogue: it must open without a
+  // rebuild and have the current layout.
+  RecordFile* OpenNew(int kind, const std::string& base) {
+    if (InitPageCache(64) == 0) return nullptr;
+    SelectTable(kind);
+    RecordFile* table = nullptr;
+    OpenRecordFile(table, "C:\\" + base);
+    EXPECT_TRUE(dbOk) << dbError;
+    if (!table) return nullptr;
+    const TableLayout& layout = *LayoutOf(kind);
+    EXPECT_EQ(IndexCount(table), layout.indexCount);
+    EXPECT_EQ(RecordLength(table), layout.recordLength);
+    return table;
+  }
+
+  static std::vector<std::pair<std::string, int32_t>> Entries(RecordFile* table, int index) {
+    std::vector<std::pair<std::string, int32_t>> entries;
+    RewindIndex(table, index);
+    for (;;) {
+      int32_t n = 0;
+      std::string key;
+      NextEntry(table, index, n, key);
+      if (!dbOk) break;
+      entries.emplace_back(key, n);
+    }
+    return entries;
+  }
+
+  std::string dir_;
+};
+
+}  // namespace karto::testing
