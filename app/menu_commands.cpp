@@ -1,8 +1,13 @@
 #include "app/menu_commands.h"
 
+#include "app/config_record.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
+#include "catalogue/rebuild_commands.h"
 #include "engine/record_file.h"
+#include "readin/archive_dialogs.h"
+#include "readin/delete_diskette.h"
+#include "readin/read_in.h"
 
 namespace karto {
 
@@ -13,21 +18,22 @@ int32_t CatalogueDiskCount() { return catalogueOpen ? RecordsInUse(DiskTable) : 
 void CommandOpenCatalogue() { OpenCatalogue(false, true); }
 void CommandCreateCatalogue() { OpenCatalogue(true, true); }
 
+void CommandRebuildCatalogue() { RebuildCatalogue(); }
+void CommandRebuildLabels() { RebuildLabelFile(); }
+void CommandReadIn() { ReadInDiskette(); }
+void CommandDeleteDiskette() { DeleteDiskette("", true); }
+void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
+
 // Commands whose subsystem has not been connected yet do nothing.
 void CommandFileManager() {}
-void CommandRebuildCatalogue() {}
-void CommandRebuildLabels() {}
-void CommandReadIn() {}
 void CommandShowFiles() {}
 void CommandShowDisks() {}
 void CommandFindFiles() {}
 void CommandListFiles() {}
-void CommandDeleteDiskette() {}
 void CommandPrintFileList() {}
 void CommandExportFileList() {}
 void CommandLabels() {}
 void CommandEditFieldNames() {}
-void CommandArchiveParameters() {}
 void CommandPrinterCodes() {}
 void CommandShell() {}
 

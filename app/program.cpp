@@ -16,6 +16,8 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
+#include "readin/directory_tree.h"
+#include "readin/drives.h"
 #include "platform/drive_map.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
@@ -105,6 +107,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   BuildMenuBar();
   catalogueStatusSource = CatalogueStatusNow;
   labelStatusSource = LabelStatusNow;
+  ScanDrives();
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);
@@ -146,6 +149,7 @@ int RunKarto(int argc, char** argv) {
   SetWindowErrorHandler(OnWindowError);
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
+  ClearDirectoryList();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,13 @@ FileEntry MakeEntry(int32_t number) {
   static const char* const extensions[] = {"EXE", "COM", "TXT", "DOC", "DAT", "BAT", "SYS", "OVL", "HLP",
                                            "ZIP", "", "CFG", "INI", "BAS", "PAS", "C"};
   static const char* const directories[] = {"\\", "\\BIN\\", "\\DOC\\", "\\DATA\\", "\\UTIL\\SUB\\"};
-  std::mt19937 random(static_cast<uint32_t>(number) * 2654435761u);
+  uint64_t state = static_cast<uint64_t>(number);
+  const auto random = [&state] {  // splitmix64: cheap next to the work measured
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
+  };
   const int32_t diskette = (number - 1) / kFilesPerDiskette;
   FileEntry entry;
   entry.diskName = std::string(products[diskette % 14]) + "_" + std::to_string(diskette / 14);

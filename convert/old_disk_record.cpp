@@ -27,18 +27,4 @@ DiskRecord ConvertOldDiskRecord(const uint8_t* b) {
   return r;
 }
 
-std::array<uint8_t, kOldDiskRecordLength> OldDiskBytes(const OldDiskFields& f) {
-  std::array<uint8_t, kOldDiskRecordLength> b{};
-  PutString(&b[kDiskName], kDiskNameMax, f.diskName);
-  PutInt32(&b[kCapacity], f.capacity);
-  PutInt32(&b[kFreeBytes], f.freeBytes);
-  PutString(&b[kUserFieldA], kUserFieldMax, f.userFieldA);
-  PutString(&b[kUserFieldB], kUserFieldMax, f.userFieldB);
-  PutString(&b[kUserFieldC], kUserFieldMax, f.userFieldC);
-  PutString(&b[kReadDate], 2, f.readDate);
-  PutUInt16(&b[kFileCount], f.fileCount);
-  b[kSourceDrive] = static_cast<uint8_t>(f.sourceDrive);
-  return b;
-}
-
 }  // namespace karto

@@ -188,6 +188,9 @@ PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   if (!cache) return Fail(kTooFewPageBuffers), nullptr;
   const SectionHeader& section = file->sections[index];
   if (pageNumber < 1 || pageNumber > section.slotsUsed) return Fail(kIndexPageDamaged), nullptr;
+  // Steps and descents ask for the page they used last more often than not.
+  PageBuffer& latest = cache->buffers[cache->buffers[cache->head].previous];
+  if (latest.owner == file && latest.pageNumber == pageNumber && latest.indexNumber == index) return &latest;
   const auto found = cache->where.find(CacheKey(file, index, pageNumber));
   if (found != cache->where.end()) {
     MakeMostRecent(found->second);

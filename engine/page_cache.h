@@ -13,7 +13,7 @@
 namespace karto {
 
 // Buffers the cache takes unless told otherwise (about 10 MB).
-inline constexpr int kDefaultPageBuffers = 4096;
+inline constexpr int kDefaultPageBuffers = 8192;
 inline constexpr int kMinPageBuffers = 8;
 
 // Allocates the ring; returns the number of buffers, or 0 with 10000 when fewer

@@ -29,30 +29,28 @@ bool StepForward(RecordFile* file, int index, int32_t& recordNumber, std::string
   SectionHeader& s = file->sections[index];
   s.positionValid = 0;
   int32_t subtree = s.rootPage;
+  PageBuffer* top = nullptr;  // the buffer of the page on top of the path
   if (s.pathDepth > 0) {
-    const PathEntry& top = s.path[s.pathDepth - 1];
-    PageBuffer* buffer = GetPage(file, top.page, index);
-    if (buffer == nullptr) return false;
-    if (top.item > buffer->view().count()) return Fail(kIndexPageDamaged);
-    subtree = buffer->view().child(top.item);
+    top = GetPage(file, s.path[s.pathDepth - 1].page, index);
+    if (top == nullptr) return false;
+    if (s.path[s.pathDepth - 1].item > top->view().count()) return Fail(kIndexPageDamaged);
+    subtree = top->view().child(s.path[s.pathDepth - 1].item);
   }
   while (subtree != 0) {
     if (!PushPath(s, subtree, 0)) return false;
-    PageBuffer* buffer = GetPage(file, subtree, index);
-    if (buffer == nullptr) return false;
-    subtree = buffer->view().child(0);
+    top = GetPage(file, subtree, index);
+    if (top == nullptr) return false;
+    subtree = top->view().child(0);
   }
   if (s.pathDepth > 0) {
-    int count = 0;
-    for (;;) {
-      count = PageCount(file, index, s.path[s.pathDepth - 1].page);
-      if (count < 0) return false;
-      if (s.pathDepth == 1 || s.path[s.pathDepth - 1].item < count) break;
+    while (s.pathDepth > 1 && s.path[s.pathDepth - 1].item >= top->view().count()) {
       --s.pathDepth;
+      top = GetPage(file, s.path[s.pathDepth - 1].page, index);
+      if (top == nullptr) return false;
     }
-    PathEntry& top = s.path[s.pathDepth - 1];
-    if (top.item < count) {
-      ++top.item;
+    PathEntry& current = s.path[s.pathDepth - 1];
+    if (current.item < top->view().count()) {
+      ++current.item;
       if (!ReadCurrent(file, index, recordNumber, key)) return false;
     } else {
       s.pathDepth = 0;

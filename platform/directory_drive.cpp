@@ -54,13 +54,17 @@ bool StatShown(const std::string& path, struct stat& st) {
 
 // The attribute text Samba and Wine keep ("0x21"); binary forms begin with it too.
 std::optional<uint8_t> ExtendedAttributes(const std::string& path) {
-  char buffer[64] = {};
-  const ssize_t n = ::getxattr(path.c_str(), kDosAttributeName, buffer, sizeof buffer - 1);
-  if (n < 3 || buffer[0] != '0' || (buffer[1] != 'x' && buffer[1] != 'X')) return std::nullopt;
+  const ssize_t size = ::getxattr(path.c_str(), kDosAttributeName, nullptr, 0);
+  if (size < 3 || size > 65536) return std::nullopt;
+  std::string value(static_cast<std::size_t>(size), '\0');
+  const ssize_t n = ::getxattr(path.c_str(), kDosAttributeName, value.data(), value.size());
+  if (n < 3) return std::nullopt;
+  value.resize(static_cast<std::size_t>(n));
+  if (value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return std::nullopt;
   char* end = nullptr;
-  const unsigned long value = std::strtoul(buffer + 2, &end, 16);
-  if (end == buffer + 2) return std::nullopt;
-  return static_cast<uint8_t>(value);
+  const unsigned long bits = std::strtoul(value.c_str() + 2, &end, 16);
+  if (end == value.c_str() + 2) return std::nullopt;
+  return static_cast<uint8_t>(bits);
 }
 
 bool IsReadOnly(const std::string& path, const struct stat& st) {

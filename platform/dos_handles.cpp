@@ -1,7 +1,9 @@
 // The DOS handle table. Handles 0..4 belong to the standard devices, so files get
 // 5 and up. Duplicated handles share one open file and its position, as DOS
 // shares one system file table entry between them.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -32,6 +34,9 @@ struct OpenFile {
 
 std::array<std::shared_ptr<OpenFile>, kHandleCount> handles;
 FaultInjector injector = nullptr;
+
+// A DOS file position is 32 bits; a transfer stops at its end instead of wrapping.
+uint32_t Room(uint32_t position, uint32_t length) { return std::min<uint32_t>(length, UINT32_MAX - position); }
 
 uint16_t Inject(Operation operation, Handle handle) { return injector ? injector(operation, handle) : uint16_t{kOk}; }
 
@@ -110,7 +115,7 @@ uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferre
   if (open->mode == OpenMode::kWrite) return kAccessDenied;
   if (const uint16_t error = Inject(Operation::kRead, handle)) return error;
   if (length == 0) return kOk;
-  const uint16_t error = open->file->ReadAt(open->position, buffer, length, transferred);
+  const uint16_t error = open->file->ReadAt(open->position, buffer, Room(open->position, length), transferred);
   open->position += transferred;
   return error;
 }
@@ -122,7 +127,7 @@ uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& tra
   if (open->mode == OpenMode::kRead) return kAccessDenied;
   if (const uint16_t error = Inject(Operation::kWrite, handle)) return error;
   if (length == 0) return open->file->Truncate(open->position);
-  const uint16_t error = open->file->WriteAt(open->position, buffer, length, transferred);
+  const uint16_t error = open->file->WriteAt(open->position, buffer, Room(open->position, length), transferred);
   open->position += transferred;
   return error;
 }

@@ -88,8 +88,4 @@ std::string LastPart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string JoinPath(const std::string& directory, std::string_view name) {
-  return directory == "\\" ? "\\" + std::string(name) : directory + "\\" + std::string(name);
-}
-
 }  // namespace dos

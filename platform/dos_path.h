@@ -24,6 +24,5 @@ uint16_t ResolvePath(std::string_view name, ResolvedPath& resolved, bool wildcar
 // "\DIR\NAME.EXT" -> "\DIR" and "NAME.EXT"; the root's parent is "\".
 std::string ParentOf(const std::string& path);
 std::string LastPart(const std::string& path);
-std::string JoinPath(const std::string& directory, std::string_view name);
 
 }  // namespace dos

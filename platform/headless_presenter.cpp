@@ -11,6 +11,11 @@ void HeadlessPresenter::PushText(std::string_view cp437text) {
 }
 
 BiosKey HeadlessPresenter::WaitKey() {
+  if (keys_.empty() && !later_.empty()) {
+    const BiosKey key = later_.front();
+    later_.pop_front();
+    return key;
+  }
   if (keys_.empty())
     throw NoMoreKeys("the program waits for a key, but no key is queued; the screen:\n" +
                      Dump());

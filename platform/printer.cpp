@@ -105,9 +105,28 @@ void SetPrinterTarget(std::optional<std::string> target) {
 
 const std::optional<std::string>& PrinterTarget() { return ThePrinter().target; }
 
-uint8_t PrinterBiosStatus() { return ThePrinter().target ? 0x90 : 0x08; }
+// Whether a job could start now: a command always can; a device must open, a file
+// be writable or creatable.
+bool TargetReachable() {
+  const std::optional<std::string>& target = ThePrinter().target;
+  if (!target) return false;
+  if (IsCommand(*target) || ThePrinter().job.fd >= 0) return true;
+  struct stat st {};
+  if (::stat(target->c_str(), &st) != 0) {
+    const auto slash = target->rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : target->substr(0, slash);
+    return ::access(parent.c_str(), W_OK) == 0;
+  }
+  if (!S_ISCHR(st.st_mode)) return S_ISREG(st.st_mode) && ::access(target->c_str(), W_OK) == 0;
+  const int fd = ::open(target->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
-uint8_t PrinterPortStatus() { return ThePrinter().target ? 0xDF : 0x57; }
+uint8_t PrinterBiosStatus() { return TargetReachable() ? 0x90 : 0x08; }
+
+uint8_t PrinterPortStatus() { return TargetReachable() ? 0xDF : 0x57; }
 
 uint16_t BeginPrintJob() {
   Printer& printer = ThePrinter();

@@ -19,10 +19,11 @@ void SetPrinterTarget(std::optional<std::string> target);
 const std::optional<std::string>& PrinterTarget();
 
 // The BIOS printer status of LPT1 (service 02h): 90h when ready, else 08h
-// (I/O error, not selected).
+// (I/O error, not selected). Ready is a command target, a device that opens, a
+// file that can be written or made.
 uint8_t PrinterBiosStatus();
 // The status register of the parallel port, read when the printer is not ready:
-// (value AND F8h) XOR 48h is 18h, "offline", when there is no target.
+// (value AND F8h) XOR 48h is 18h, "offline", whenever it is not ready.
 uint8_t PrinterPortStatus();
 
 // A job begins with its first bytes (or explicitly) and ends with EndPrintJob.

@@ -137,6 +137,10 @@ class HeadlessPresenter : public Presenter {
   void Push(BiosKey key) { keys_.push_back(key); }
   void PushText(std::string_view cp437text);  // ordinary keys, one per character
   std::size_t PendingKeys() const { return keys_.size(); }
+  // A key the user presses only once the program waits with nothing typed ahead, the
+  // way one answers a message: KeyWaiting does not see it and no flush removes it.
+  void PushWhenWaiting(BiosKey key) { later_.push_back(key); }
+  std::size_t LaterKeys() const { return later_.size(); }
   int bells() const { return bells_; }
   int shows() const { return shows_; }
 
@@ -155,6 +159,7 @@ class HeadlessPresenter : public Presenter {
 
  private:
   std::deque<BiosKey> keys_;
+  std::deque<BiosKey> later_;
   int bells_ = 0;
   int shows_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 
 namespace dos {
 
@@ -51,7 +52,7 @@ VolumeFacts ProbeVolume(dev_t device) {
   if (blkid_do_safeprobe(probe) == 0) {
     const char* value = nullptr;
     if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0 && value)
-      facts.label = cp437::FromUtf8(value, '_');
+      facts.label = UpperCase(cp437::FromUtf8(value, '_'));  // DOS labels are upper case
     if (blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value)
       facts.serial = SerialFromFatUuid(value);
   }

@@ -83,7 +83,7 @@ std::string NextDiskNumber() {
 }
 
 bool WriteVolumeLabel(char driveLetter, const std::string& name) {
-  const auto drive = static_cast<uint8_t>(UpperCaseChar(static_cast<uint8_t>(driveLetter)) - 'A');
+  const auto drive = static_cast<uint8_t>(UpperCaseChar(static_cast<uint8_t>(driveLetter)) - 'A' + 1);
   dos::DeleteVolumeLabel(drive);  // there may have been none
   if (name == " ") return true;
   return dos::CreateVolumeLabel(drive, PadRight(name, 11)) == dos::kOk;

@@ -45,7 +45,7 @@ bool IsRemovableDrive(int driveNumber) {
 uint32_t DiskSerialNumber(int driveNumber) {
   if (dos::kDosMajorVersion <= 3) return 0;
   uint32_t serial = 0;
-  return dos::GetSerialNumber(static_cast<uint8_t>(driveNumber - 1), serial) == dos::kOk ? serial : 0;
+  return dos::GetSerialNumber(static_cast<uint8_t>(driveNumber), serial) == dos::kOk ? serial : 0;
 }
 
 char DriveMenu(int column, int row, std::string_view title) {

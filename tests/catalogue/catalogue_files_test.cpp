@@ -53,6 +53,7 @@ TEST_F(CatalogueFiles, CreatedFilesLieInTheTypedDirectory) {
   CloseCatalogue();
   for (const char* ext : {"DSD", "DSI", "DFD", "DFI"})
     EXPECT_TRUE(HostExists(std::string("kat/ARCHIV.") + ext)) << ext;
+  ExpectSoundCatalogue("KAT\\ARCHIV");
   EXPECT_FALSE(HostExists("kat/ARCHIV.XYZ"));
   EXPECT_TRUE(screen_->Showed("DATEINAME"_cp, 1)) << "title of the dialog";
   EXPECT_TRUE(screen_->Showed("Dateiname: "_cp, 23));
@@ -113,6 +114,7 @@ TEST_F(CatalogueFiles, CreatingOverAnExistingCatalogueAsksOnceAndNeinKeepsIt) {
   EXPECT_EQ(RecordsInUse(DiskTable), 1);
   EXPECT_EQ(HostBytes("ARCHIV.DSD"), dsd);
   EXPECT_EQ(diskDataName, "C:\\ARCHIV.DSD");
+  ExpectSoundCatalogue("ARCHIV");
 }
 
 TEST_F(CatalogueFiles, JaOverwritesAllFourFiles) {
@@ -124,6 +126,7 @@ TEST_F(CatalogueFiles, JaOverwritesAllFourFiles) {
   ASSERT_TRUE(catalogueOpen) << screen_->History();
   EXPECT_EQ(RecordsInUse(DiskTable), 0);
   EXPECT_EQ(RecordsInUse(FileTable), 0);
+  ExpectSoundCatalogue("ARCHIV");
 }
 
 TEST_F(CatalogueFiles, NeinForAnotherNameKeepsTheOpenCatalogueNamed) {
@@ -167,6 +170,17 @@ TEST_F(CatalogueFiles, EngineFailureAsksForTheNameAgain) {
   OpenCatalogue(false, true);
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u) << "the dialog came back and took the ESC";
+  ExpectNothingOpen();
+}
+
+TEST_F(CatalogueFiles, ReopeningWithoutTheDialogReportsOnce) {
+  CreateCatalogue("ARCHIV");
+  CloseCatalogue();
+  std::filesystem::remove(Host("ARCHIV.DFD"));
+  screen_->Key(testing::kEnter);
+  OpenCatalogue(false, false);
+  EXPECT_EQ(screen_->TimesShown("Datei nicht gefunden!"_cp), 1);
+  EXPECT_EQ(screen_->KeysLeft(), 0u);
   ExpectNothingOpen();
 }
 

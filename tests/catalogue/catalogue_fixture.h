@@ -22,6 +22,7 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "engine/structure_check.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
@@ -110,6 +111,20 @@ class CatalogueTest : public ::testing::Test {
     int32_t number = 0;
     EXPECT_TRUE(AddFileRecord(record, number)) << dbError;
     return number;
+  }
+
+  // The engine's structure check of a closed pair on C:.
+  static void ExpectSoundPair(const std::string& data, const std::string& index) {
+    const std::vector<std::string> problems = CheckRecordFilePair("C:\\" + data, "C:\\" + index);
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    EXPECT_TRUE(problems.empty()) << data << ":\n" << all;
+  }
+  // Closes the catalogue when it is open and checks both of its pairs.
+  void ExpectSoundCatalogue(const std::string& base) {
+    if (catalogueOpen) CloseCatalogue();
+    ExpectSoundPair(base + ".DSD", base + ".DSI");
+    ExpectSoundPair(base + ".DFD", base + ".DFI");
   }
 
   // Every entry of an index, in index order, as (key, record number).

@@ -3,6 +3,7 @@
 #include "catalogue/rebuild_file.h"
 
 #include "catalogue/working_index.h"
+#include "ui/masks.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {
@@ -77,6 +78,7 @@ TEST_F(Rebuild, LostIndexFilesAreRecreatedAndEverythingIsFoundAgain) {
   EXPECT_TRUE(dbOk);
   FindExactKey(FileTable, kFileNameIndex, n, "README");
   EXPECT_TRUE(dbOk);
+  ExpectSoundCatalogue("ARCHIV");
 }
 
 TEST_F(Rebuild, FreedRecordsAreDroppedAndWorkingIndexesEmptied) {
@@ -101,6 +103,7 @@ TEST_F(Rebuild, FreedRecordsAreDroppedAndWorkingIndexesEmptied) {
   EXPECT_EQ(IndexEntryCount(FileTable, kFileSelectIndex), 0);
   EXPECT_EQ(IndexEntryCount(DiskTable, kDiskSortIndex), 0);
   ExpectIndexesMatchData();
+  ExpectSoundCatalogue("ARCHIV");
 }
 
 TEST_F(Rebuild, DuplicateNameIsRemovedAndReported) {
@@ -131,6 +134,8 @@ TEST_F(Rebuild, DuplicateNameIsRemovedAndReported) {
   DiskRecord kept;
   ASSERT_TRUE(ReadDiskRecord(Entries(DiskTable, kDiskNameIndex).at(0).second, kept));
   EXPECT_EQ(kept.capacity, 1457664) << "the first one met is kept";
+  CloseRecordFile(DiskTable);
+  ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
 }
 
 uint16_t FailEveryWrite(dos::Operation operation, dos::Handle) {
@@ -165,6 +170,8 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
   ASSERT_TRUE(dbOk);
   EXPECT_EQ(RecordsInUse(DiskTable), 20);
   ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
+  CloseRecordFile(DiskTable);
+  ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
 }
 
 TEST_F(Rebuild, FailingDiskTableLeavesTheFileTableUntouched) {
@@ -182,6 +189,7 @@ TEST_F(Rebuild, FailingDiskTableLeavesTheFileTableUntouched) {
   EXPECT_EQ(HostBytes("ARCHIV.DFI"), dfi);
   EXPECT_EQ(HostBytes("ARCHIV.DSD"), dsd) << "nothing changed";
   EXPECT_EQ(HostBytes("ARCHIV.SAV"), save);
+  ExpectSoundCatalogue("ARCHIV");
 }
 
 TEST_F(Rebuild, DataFileOfAnotherLengthIsNotRebuilt) {
@@ -219,6 +227,7 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
   EXPECT_EQ(RecordsInUse(DiskTable), 30);
   EXPECT_EQ(RecordsInUse(FileTable), 30);
   ExpectIndexesMatchData();
+  ExpectSoundCatalogue("KILLED");
 }
 
 TEST_F(Rebuild, MissingDataFileIsNamed) {
@@ -257,6 +266,49 @@ TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
   EXPECT_EQ(RecordsInUse(LabelTable), 2);
   EXPECT_EQ(IndexEntryCount(LabelTable, kLabelNameIndex), 2);
   EXPECT_EQ(IndexEntryCount(LabelTable, kLabelMarkIndex), 0);
+  CloseRecordFile(LabelTable);
+  ExpectSoundPair("ETIKETT.AD", "ETIKETT.AI");
+}
+
+TEST_F(Rebuild, DamagedDataFilesAreRepairedOrRefusedCleanly) {
+  CreateCatalogue("ARCHIV");
+  for (int i = 0; i < 12; ++i) AddDisk(Disk("D" + std::to_string(i)));
+  CloseCatalogue();
+  const std::vector<uint8_t> good = HostBytes("ARCHIV.DSD");
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> damaged = good;
+    switch (round % 4) {
+      case 0: damaged.resize(next() % damaged.size()); break;   // cut anywhere
+      case 1:                                                    // stray bytes
+        for (int k = 0; k < 8; ++k) damaged[next() % damaged.size()] = static_cast<uint8_t>(next());
+        break;
+      case 2: damaged.push_back(0x42); break;                    // a piece of a record
+      case 3:                                                    // header counters
+        for (int k = 0; k < 4; ++k) damaged[next() % 21] = static_cast<uint8_t>(next());
+        break;
+    }
+    WriteHostBytes("ARCHIV.DSD", damaged);
+    std::filesystem::remove(Host("ARCHIV.SAV"));
+    RebuildDisks();
+    if (dbOk) {
+      ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
+    } else {
+      EXPECT_TRUE(HostExists("ARCHIV.DSD") || HostExists("ARCHIV.SAV"))
+          << "round " << round << ": the records must survive somewhere";
+    }
+  }
+}
+
+TEST_F(Rebuild, ProgressCountersStandRightAlignedAtColumn45) {
+  MaskRebuild();
+  ShowRebuildProgress(2, 12345, 7);
+  EXPECT_EQ(screen::HeadlessPresenter::RowText(16, 41, 45), "    2");
+  EXPECT_EQ(screen::HeadlessPresenter::RowText(17, 41, 45), "12345");
+  EXPECT_EQ(screen::HeadlessPresenter::RowText(18, 41, 45), "    7");
+  EXPECT_EQ(screen::Video().Attr(45, 17), Attr(attrStatus));
+  CloseWindow();
 }
 
 }  // namespace

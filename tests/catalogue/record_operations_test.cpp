@@ -17,6 +17,10 @@ class RecordOperations : public CatalogueTest {
     CatalogueTest::SetUp();
     CreateCatalogue("ARCHIV");
   }
+  void TearDown() override {
+    ExpectSoundCatalogue("ARCHIV");
+    CatalogueTest::TearDown();
+  }
 };
 
 TEST_F(RecordOperations, DiskNamesAreUnique) {
@@ -176,6 +180,7 @@ TEST_F(CatalogueTest, FailedKeyInsertionLeavesNoHalfAddedFileRecord) {
             (std::vector<std::pair<std::string, int32_t>>{{"D1", kept}}));
   EXPECT_EQ(Entries(FileTable, kFileNameIndex),
             (std::vector<std::pair<std::string, int32_t>>{{"AB", kept}}));
+  ExpectSoundCatalogue("ARCHIV");
 }
 
 class WorkingIndex : public RecordOperations {};

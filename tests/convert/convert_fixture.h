@@ -20,6 +20,7 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "engine/structure_check.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
@@ -43,6 +44,38 @@ class RecordingConsole : public Console {
   std::vector<int> keys;
   int waits = 0;
 };
+
+// An old diskette record, placed by hand at the offsets of the previous layout.
+struct OldDiskFields {
+  std::string diskName;
+  int32_t capacity = 0;
+  int32_t freeBytes = 0;
+  std::string userFieldA, userFieldB, userFieldC;
+  std::string readDate;
+  uint16_t fileCount = 0;
+  char sourceDrive = 0;
+};
+inline std::vector<uint8_t> OldDiskBytes(const OldDiskFields& f) {
+  std::vector<uint8_t> b(kOldDiskRecordLength, 0);
+  const auto text = [&b](std::size_t at, const std::string& s) {
+    b[at] = static_cast<uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 1));
+  };
+  const auto int32 = [&b](std::size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  };
+  text(4, f.diskName);
+  int32(16, f.capacity);
+  int32(20, f.freeBytes);
+  text(24, f.userFieldA);
+  text(50, f.userFieldB);
+  text(76, f.userFieldC);
+  text(102, f.readDate);
+  b[105] = static_cast<uint8_t>(f.fileCount);
+  b[106] = static_cast<uint8_t>(f.fileCount >> 8);
+  b[107] = static_cast<uint8_t>(f.sourceDrive);
+  return b;
+}
 
 struct OldFile {
   std::string disk, name, extension;
@@ -154,6 +187,13 @@ class ConvertTest : public ::testing::Test {
     EXPECT_EQ(IndexCount(table), layout.indexCount);
     EXPECT_EQ(RecordLength(table), layout.recordLength);
     return table;
+  }
+
+  static void ExpectSoundPair(const std::string& data, const std::string& index) {
+    const std::vector<std::string> problems = CheckRecordFilePair("C:\\" + data, "C:\\" + index);
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    EXPECT_TRUE(problems.empty()) << data << ":\n" << all;
   }
 
   static std::vector<std::pair<std::string, int32_t>> Entries(RecordFile* table, int index) {

@@ -80,6 +80,10 @@ TEST_F(Converter, OldCatalogueBecomesOneKartoOpensAsItIs) {
   EXPECT_EQ(readme.size, 4711);
   EXPECT_EQ(readme.description, "Beschreibung README");
   CloseRecordFile(files);
+  ExpectSoundPair("NEU.DSD", "NEU.DSI");
+  ExpectSoundPair("NEU.DFD", "NEU.DFI");
+  ExpectSoundPair("ALT.DSD", "ALT.DSI");
+  ExpectSoundPair("ALT.DFD", "ALT.DFI");
 }
 
 TEST_F(Converter, WrongNumberOfParametersPrintsTheUsageLine) {

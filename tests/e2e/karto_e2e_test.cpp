@@ -80,8 +80,12 @@ class KartoTest : public testing::Test {
   fs::path ConfigFile() const { return home_ / "KARTO.CFG"; }
 
   TmuxSession& Start(const std::string& arguments = "", int width = 80, int height = 25) {
+    // The terminal modes before and after, to see that KARTO gave them back.
     session_ = std::make_unique<TmuxSession>(
-        root_ / "work", "KARTO_HOME=" + home_.string() + " " + KARTO_EXECUTABLE + " " + arguments, width, height);
+        root_ / "work",
+        "stty -g > stty.before; KARTO_HOME=" + home_.string() + " " + KARTO_EXECUTABLE + " " + arguments +
+            "; status=$?; stty -g > stty.after; (exit $status)",
+        width, height);
     return *session_;
   }
   // Starts KARTO and waits until the desktop stands.
@@ -114,12 +118,13 @@ TEST_F(KartoTest, DrawsTheDesktopAndGivesTheTerminalBack) {
     EXPECT_EQ(rows[2].substr(0, 80), std::string(34, ' ') + " K A R T O " + std::string(35, ' '));
     for (int y = 3; y <= 23; ++y) EXPECT_EQ(rows[y].substr(0, 80), std::string(80, '\xB1')) << y;
     EXPECT_EQ(rows[24].substr(0, 80), "  Aktive Datei: Keine" + std::string(18, ' ') + "Disketten:     0" +
-                                          std::string(7, ' ') + "Dateien:     0" + std::string(4, ' '));
+                                          std::string(7, ' ') + "Dateien:      0" + std::string(3, ' '));
     EXPECT_NE(s.Dump().find(" [←][→]  ◄┘-Auswahl"), std::string::npos) << s.Dump();
     EXPECT_TRUE(s.AlternateScreen());
     EXPECT_EQ(Quit(), 0);
     EXPECT_FALSE(s.AlternateScreen());
     EXPECT_EQ(s.Dump().find("Aktive Datei"), std::string::npos) << s.Dump();
+    EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), ReadFile(root_ / "work" / "stty.before"));
     EXPECT_EQ(Significant(ReadFile(ConfigFile())), Significant(DefaultRecord(1)));
   }
 }
@@ -176,9 +181,7 @@ TEST_F(KartoTest, EveryPullDownOpensByItsHotKey) {
     s.Keys(p.hotKey);
     ExpectPullDown(s, p);
     s.Keys("Escape");
-    ASSERT_TRUE(s.WaitFor("\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
-                          "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
-                          "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"));
+    ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
   }
   EXPECT_EQ(Quit(), 0);
 }
@@ -252,7 +255,7 @@ TEST_F(KartoTest, RefusedCommandLinesPrintTheirLinesAfterTheScreenIsGone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    TmuxSession& s = Start(c.arguments);
+    TmuxSession& s = Start(c.arguments, 120);
     ASSERT_EQ(s.WaitForExit(), 0) << s.Dump();
     std::istringstream dump(s.Dump());
     std::vector<std::string> lines;
@@ -277,7 +280,7 @@ TEST_F(KartoTest, SwapDirectoryOfSixtySixCharactersIsStored) {
 TEST_F(KartoTest, ASwapDirectoryOptionReplacesTheStoredOne) {
   fs::create_directories(root_ / "c" / "other");
   std::ofstream(ConfigFile(), std::ios::binary) << DefaultRecord(2, "C:\\SWAP\\");
-  StartDesktop("-S c:\\other");
+  StartDesktop("-S 'c:\\other'");
   EXPECT_EQ(Quit(), 0);
   EXPECT_EQ(Significant(ReadFile(ConfigFile())), Significant(DefaultRecord(2, "C:\\OTHER\\")));
 }
@@ -309,9 +312,30 @@ TEST_F(KartoTest, AnUnreadableDriveMapDoesNotStopKarto) {
   WriteDriveMap(junk);
   TmuxSession& s = Start();
   // Each line it could not understand is reported; any key goes on.
-  for (int i = 0; i < 20 && !s.WaitFor("Aktive Datei:", 0.5); ++i) s.Keys("Enter");
+  for (int i = 0; i < 20 && !s.WaitFor("Disketten:     0", 0.5); ++i) s.Keys("Enter");
   ASSERT_TRUE(s.WaitFor("Disketten:     0")) << s.Dump();
   EXPECT_EQ(Quit(), 0);
+}
+
+// What "make run" does, on a build tree of its own: the demo home with its drive
+// map is made, A: is the demo image (missing here, so A: is not ready).
+TEST_F(KartoTest, DemoScriptStartsKartoOnTheDemoDrives) {
+  const fs::path build = root_ / "build";
+  fs::create_directories(build / "app");
+  fs::create_symlink(KARTO_EXECUTABLE, build / "app" / "karto");
+  fs::create_symlink(KARTO_HELP_FILE, build / "app" / "KARTO.HLP");
+  session_ = std::make_unique<TmuxSession>(root_ / "work", std::string(KARTO_SOURCE_DIR) + "/scripts/run-demo.sh " +
+                                                               build.string());
+  ASSERT_TRUE(session_->WaitFor("Disketten:     0")) << session_->Dump();
+  session_->Keys("F1");
+  EXPECT_TRUE(session_->WaitFor("Die Men\x81leiste")) << session_->Dump();
+  session_->Keys("Escape");
+  ASSERT_TRUE(session_->WaitForRow(3, std::string(80, '\xB1'))) << session_->Dump();
+  EXPECT_EQ(Quit(), 0);
+  const std::string map = ReadFile(build / "demo-home" / "KARTO.DRV");
+  EXPECT_NE(map.find("A: " + (build / "demo" / "DEMO.IMG").string()), std::string::npos) << map;
+  EXPECT_NE(map.find("C: " + (build / "demo-home" / "c").string()), std::string::npos) << map;
+  EXPECT_EQ(fs::file_size(build / "demo-home" / "KARTO.CFG"), 122u);
 }
 
 }  // namespace

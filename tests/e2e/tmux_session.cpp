@@ -116,6 +116,13 @@ bool TmuxSession::WaitFor(const std::string& text, double seconds) const {
   });
 }
 
+bool TmuxSession::WaitForRow(int row, const std::string& text, double seconds) const {
+  return Poll(seconds, [&] {
+    const std::vector<std::string> rows = Rows();
+    return row < static_cast<int>(rows.size()) && rows[row].starts_with(text);
+  });
+}
+
 int TmuxSession::WaitForExit(double seconds) const {
   int status = -1;
   Poll(seconds, [&] {

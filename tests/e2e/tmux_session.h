@@ -24,6 +24,8 @@ class TmuxSession {
   std::vector<int> Styles(int row) const;
   // Polls until some row contains the CP437 text; false after the time limit.
   bool WaitFor(const std::string& text, double seconds = 20) const;
+  // Polls until the row begins with the CP437 text.
+  bool WaitForRow(int row, const std::string& text, double seconds = 20) const;
   // Polls until the command has ended; returns its exit status, or -1.
   int WaitForExit(double seconds = 20) const;
   bool AlternateScreen() const;

@@ -148,6 +148,11 @@ TEST(DirectoryDrive, AttributesFromModeNameAndExtendedAttribute) {
   ASSERT_EQ(drive->SetAttributes("\\PLAIN.TXT", kReadOnly | kSystem), kOk);
   entries = Listing(*drive, "\\");
   EXPECT_EQ(entries.at("PLAIN.TXT").attributes, kReadOnly | kSystem);
+  // Samba's binary form: the text, a NUL, then more than a small buffer holds.
+  std::string blob = std::string("0x06", 5) + std::string(120, '\x01');
+  ASSERT_EQ(setxattr((tree / "locked.txt").c_str(), "user.DOSATTRIB", blob.data(), blob.size(), 0), 0);
+  entries = Listing(*drive, "\\");
+  EXPECT_EQ(entries.at("LOCKED.TXT").attributes, kReadOnly | kHidden | kSystem);  // read-only from the mode
   ASSERT_EQ(drive->SetAttributes("\\HIDDEN~1", kArchive), kOk);  // un-hide a dot file
   entries = Listing(*drive, "\\");
   EXPECT_EQ(entries.at("HIDDEN~1").attributes, kArchive);

@@ -82,7 +82,7 @@ TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {
   tree.MakeDirectory("disks/Long Name/deeper");
   const Environment env("KARTO_UNUSED", "");
   DriveMap map;
-  map.drives = {{3, tree / "disks", false}, {0, tree / "missing.img", false}};
+  map.drives = {{3, tree / "disks", true}, {0, tree / "missing.img", false}};
   std::filesystem::current_path(tree / "disks/Long Name/deeper");
   InstallDriveMap(map);
   EXPECT_TRUE(IsDriveMapped(0));
@@ -92,6 +92,9 @@ TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {
   ASSERT_EQ(GetCurrentDirectory(0, directory), kOk);
   EXPECT_EQ(directory, "LONGNA~1\\DEEPER");
   EXPECT_EQ(DiskCapacity(1), -1);  // A: has no diskette
+  bool removable = false;
+  ASSERT_EQ(IsRemovable(4, removable), kOk);
+  EXPECT_TRUE(removable);  // the line said so
 
   std::string dosName;
   ASSERT_TRUE(DosNameOfHostPath(tree / "disks/Long Name/karto.cfg", dosName));

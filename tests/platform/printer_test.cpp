@@ -40,8 +40,11 @@ TEST_F(Printer, FileTargetGetsEveryJobAppendedExactly) {
   ASSERT_EQ(EndPrintJob(), kOk);
   EXPECT_EQ(tree.Read("out.prn"), "before|" + job + "second");
   SetPrinterTarget(tree / "no/such/dir/out.prn");
+  EXPECT_NE(PrinterBiosStatus(), 0x90);
+  EXPECT_EQ((PrinterPortStatus() & 0xF8) ^ 0x48, 0x18);
   EXPECT_EQ(PrintBytes("x"), kWriteFault);
   SetPrinterTarget("/dev/null");  // a device
+  EXPECT_EQ(PrinterBiosStatus(), 0x90);
   EXPECT_EQ(PrintBytes(job), kOk);
   EXPECT_EQ(EndPrintJob(), kOk);
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,32 +20,16 @@
 using namespace cp437_literals;
 
 // Keeps what the screen showed each time the code under test waited for a key, so
-// that a test sees a message that is gone again when the code returns.
-//
-// Keys pushed with Push are type-ahead: a flush of the keyboard discards them.
-// Keys pushed with PushWhenWaiting are pressed only once the program waits with
-// nothing typed ahead, the way a user answers a message; no flush removes them.
+// that a test sees a message that is gone again when the code returns. A message
+// that flushes the keyboard first is answered with PushWhenWaiting.
 class CapturingPresenter : public screen::HeadlessPresenter {
  public:
   void Show(const screen::VideoMemory& video) override {
     shown.push_back(video);
     HeadlessPresenter::Show(video);
   }
-  screen::BiosKey WaitKey() override {
-    if (PendingKeys() == 0 && !later_.empty()) {
-      const screen::BiosKey key = later_.front();
-      later_.pop_front();
-      return key;
-    }
-    return HeadlessPresenter::WaitKey();
-  }
-  void PushWhenWaiting(screen::BiosKey key) { later_.push_back(key); }
-  std::size_t LaterKeys() const { return later_.size(); }
 
   std::vector<screen::VideoMemory> shown;
-
- private:
-  std::deque<screen::BiosKey> later_;
 };
 
 class ScreenTest : public ::testing::Test {

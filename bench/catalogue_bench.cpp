@@ -1,0 +1,156 @@
+// The catalogue at scale against SQLite: a catalogue of 1,000 diskettes with
+// 1,000,000 file records built through the record operations, opened and closed as
+// "Öffnen" does, then rebuilt ("Katalog wiederaufbauen") after 10% of the files were
+// deleted. The peer stores the same rows with the same two indexes; its rebuild is
+// VACUUM followed by REINDEX, which likewise copies the rows densely and builds the
+// indexes anew.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_state.h"
+#include "catalogue/keys.h"
+#include "catalogue/rebuild_file.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/records.h"
+#include "catalogue/tables.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/directory_drive.h"
+#include "platform/drive.h"
+
+namespace {
+
+constexpr int32_t kFiles = 1000000;
+constexpr int kFilesPerDiskette = 1000;
+constexpr int kDeleteEvery = 10;
+
+// A file record made again from its number alone, so neither side keeps the data.
+karto::FileRecord MakeFile(int32_t number) {
+  static const char* const stems[] = {"README", "INSTALL", "SETUP", "CONFIG", "PROG", "DATA", "MAIN", "HELP"};
+  static const char* const extensions[] = {"EXE", "COM", "TXT", "DOC", "", "SYS", "HLP", "ZIP"};
+  const uint32_t mixed = static_cast<uint32_t>(number) * 2654435761u;
+  karto::FileRecord file;
+  file.diskName = "DISK" + std::to_string((number - 1) / kFilesPerDiskette);
+  file.fileName = std::string(stems[mixed % 8]) + std::to_string(mixed % 97);
+  file.fileName.resize(std::min<std::size_t>(file.fileName.size(), 8));
+  file.extension = extensions[(mixed >> 8) % 8];
+  file.directory = "\\PROG\\";
+  file.size = static_cast<int32_t>(mixed % 2000000);
+  file.timeStamp = static_cast<int32_t>(mixed);
+  return file;
+}
+
+std::vector<double> RunKarto(const std::string& directory) {
+  using namespace karto;
+  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  InitRecordEngine();
+  if (InitPageCache() == 0) return {};
+  diskDataName = "C:\\BENCH.DSD";
+  fileDataName = "C:\\BENCH.DFD";
+  std::vector<double> times;
+
+  double start = bench::Seconds();
+  OpenCatalogue(true, false);
+  if (!catalogueOpen) return {};
+  for (int d = 0; d < kFiles / kFilesPerDiskette; ++d) {
+    DiskRecord disk;
+    disk.diskName = "DISK" + std::to_string(d);
+    int32_t number = 0;
+    if (!AddDiskRecord(disk, number)) return {};
+  }
+  for (int32_t i = 1; i <= kFiles; ++i) {
+    int32_t number = 0;
+    if (!AddFileRecord(MakeFile(i), number)) return {};
+  }
+  for (int32_t i = kDeleteEvery; i <= kFiles; i += kDeleteEvery)
+    if (!DeleteFileRecord(MakeFile(i), i)) return {};
+  CloseCatalogue();
+  times.push_back(bench::Seconds() - start);
+
+  start = bench::Seconds();
+  OpenCatalogue(false, false);
+  if (!catalogueOpen || RecordsInUse(FileTable) != kFiles - kFiles / kDeleteEvery) return {};
+  CloseCatalogue();
+  times.push_back(bench::Seconds() - start);
+
+  start = bench::Seconds();
+  SelectTable(kFileTableKind);
+  const TableLayout& layout = *LayoutOf(kFileTableKind);
+  RebuildRecordFile(fileDataName, layout.recordLength, layout.indexCount, layout.Keys(),
+                    layout.recordLength, FileKeyOfBytes, CopyRecordInUse);
+  if (!dbOk) return {};
+  times.push_back(bench::Seconds() - start);
+  return times;
+}
+
+std::vector<double> RunSqlite(const std::string& directory) {
+  sqlite3* db = nullptr;
+  const std::string path = directory + "/bench.db";
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
+  const auto exec = [&db](const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  std::vector<double> times;
+
+  double start = bench::Seconds();
+  if (!exec("PRAGMA synchronous=OFF") ||
+      !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB)") ||
+      !exec("CREATE INDEX files_disk ON files(disk)") || !exec("CREATE INDEX files_name ON files(name)"))
+    return {};
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO files VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
+  exec("BEGIN");
+  for (int32_t i = 1; i <= kFiles; ++i) {
+    const karto::FileRecord file = MakeFile(i);
+    const karto::FileBytes bytes = karto::ToBytes(file);
+    const std::string name = karto::FileNameKey(file);
+    sqlite3_bind_int(insert, 1, i);
+    sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(insert, 3, file.diskName.data(), static_cast<int>(file.diskName.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(insert, 4, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) return {};
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  const std::string remove = "DELETE FROM files WHERE id % " + std::to_string(kDeleteEvery) + " = 0";
+  if (!exec(remove.c_str()) || !exec("COMMIT")) return {};
+  sqlite3_close(db);
+  times.push_back(bench::Seconds() - start);
+
+  // Opening reads the schema and the table's size, as KARTO reads its headers.
+  start = bench::Seconds();
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT max(rowid) FROM files", -1, &count, nullptr);
+  if (sqlite3_step(count) != SQLITE_ROW) return {};
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  times.push_back(bench::Seconds() - start);
+
+  start = bench::Seconds();
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
+  if (!exec("VACUUM") || !exec("REINDEX")) return {};
+  sqlite3_close(db);
+  times.push_back(bench::Seconds() - start);
+  return times;
+}
+
+}  // namespace
+
+int main() {
+  const std::string directory = bench::MakeTemporaryDirectory("karto-catalogue-bench");
+  if (directory.empty()) return 1;
+  std::printf("catalogue: %d file records on %d diskettes, %d%% deleted before the rebuild\n",
+              kFiles, kFiles / kFilesPerDiskette, 100 / kDeleteEvery);
+  const bench::SideResult karto = bench::RunSide([&] { return RunKarto(directory); });
+  const bench::SideResult sqlite = bench::RunSide([&] { return RunSqlite(directory); });
+  bench::PrintComparison({"build", "open+close", "rebuild"}, "sqlite", karto, sqlite);
+  bench::RemoveDirectory(directory);
+  return karto.ok && sqlite.ok ? 0 : 1;
+}

@@ -1,0 +1,119 @@
+// The drive table, the drive menu and the walk of a drive's directory tree.
+#include "platform/cp437.h"
+#include "readin/directory_tree.h"
+#include "readin/drives.h"
+#include "tests/readin/read_in_fixture.h"
+
+using namespace cp437_literals;
+
+namespace karto {
+namespace {
+
+using testing::kEnter;
+using testing::kEsc;
+using testing::Letter;
+
+class DirectoryWalk : public testing::ReadInTest {
+ protected:
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const DirectoryEntry& e : DirectoryList) paths.push_back(e.path);
+    return paths;
+  }
+};
+
+TEST_F(DirectoryWalk, OnlyMappedLettersAreOfferedAndChosen) {
+  Format(360, "X");
+  MountImage();  // A: beside the catalogue's C:
+  EXPECT_EQ(ValidDrives[0], 'A');
+  EXPECT_EQ(ValidDrives[1], 0);
+  EXPECT_EQ(ValidDrives[2], 'C');
+  EXPECT_EQ(FloppyDriveCount, 1);
+  screen_->Keys({Letter('c')});
+  EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 'C');
+  const auto& menu = screen_->waits.back();
+  EXPECT_NE(menu.Row(5).find("[----< A >----]"), std::string::npos) << menu.screen;
+  EXPECT_NE(menu.Row(6).find("[----< C >----]"), std::string::npos) << menu.screen;
+  EXPECT_EQ(menu.Row(7).find("[----<"), std::string::npos) << menu.screen;
+  screen_->Keys({kEsc});
+  EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 27);
+}
+
+TEST_F(DirectoryWalk, DepthFirstInDirectoryOrderSkippingDirectoriesWithOtherBits) {
+  Format(1440, "BAUM");
+  Put("/ROOT.TXT", "r");
+  for (const char* dir : {"/A", "/A/A1", "/A/A1/DEEP", "/A/A2", "/HIDDEN", "/HIDDEN/IN", "/ARCH",
+                          "/B"})
+    MakeDir(dir);
+  Attrib("+h", "/HIDDEN");
+  Attrib("+a", "/ARCH");
+  MountImage();
+  ReadDirectoryTree('A', true);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"A:\\", "A:\\A", "A:\\A\\A1", "A:\\A\\A1\\DEEP",
+                                               "A:\\A\\A2", "A:\\B"}));
+  EXPECT_EQ(DirectoryList[0].displayName, "A:\\");
+  EXPECT_EQ(DirectoryList[1].displayName, "  \xFE A");
+  EXPECT_EQ(DirectoryList[3].displayName, "         \xFE DEEP");  // depth 3: 2 + 7 blanks
+  EXPECT_FALSE(treeStale);
+  // The walk leaves the current drive and directory as they were.
+  EXPECT_EQ(dos::GetCurrentDrive(), testing::kDriveC);
+
+  ReadDirectoryTree('A', false);
+  EXPECT_EQ(DirectoryList[1].displayName, "");
+  ReadDirectoryTree('K', false);  // not a drive: the list stays
+  EXPECT_EQ(DirectoryList.size(), 6u);
+}
+
+TEST_F(DirectoryWalk, FilesInTheRootAloneGiveOneEntry) {
+  Format(720, "FLACH");
+  Put("/ONE.TXT", "1");
+  MountImage();
+  treeStale = true;
+  ReadDirectoryTree('A', false);
+  EXPECT_EQ(Paths(), std::vector<std::string>{"A:\\"});
+  EXPECT_TRUE(treeStale);  // nothing below the root: keeps its value
+}
+
+TEST_F(DirectoryWalk, TakesAtMostTwoHundredFiftyDirectories) {
+  Format(2880, "VOLL");
+  std::string dirs;
+  for (int n = 1; n <= 260; ++n) dirs += " ::/SUB/D" + std::to_string(n);
+  MakeDir("/SUB");
+  Shell("mmd -i '" + Image() + "'" + dirs);
+  MountImage();
+  screen_->Keys({kEnter});
+  ReadDirectoryTree('A', false);
+  EXPECT_EQ(DirectoryList.size(), 250u);
+  EXPECT_EQ(DirectoryList.back().path, "A:\\SUB\\D248");
+  EXPECT_TRUE(screen_->Showed("250 Verzeichnisse gefunden. Nur 250werden bearbeitet!"))
+      << screen_->History();
+}
+
+TEST_F(DirectoryWalk, DriveWithoutDisketteLeavesAnEmptyStaleList) {
+  dos::MountDrive(testing::kDriveA, dos::MakeImageDrive(Image()));  // no image yet
+  ScanDrives();
+  screen_->Keys({kEnter});
+  ReadDirectoryTree('A', false);
+  EXPECT_TRUE(DirectoryList.empty());
+  EXPECT_TRUE(treeStale);
+  EXPECT_TRUE(screen_->Showed("Laufwerk nicht bereit!")) << screen_->History();
+}
+
+TEST_F(DirectoryWalk, WalkOfAFixedDriveIsReusedUntilStale) {
+  std::filesystem::create_directories(Host("TREE/SUB"));
+  const auto walked = [&](const std::string& path) {
+    const std::vector<std::string> paths = Paths();
+    return std::count(paths.begin(), paths.end(), path);
+  };
+  ReadDirectoryTree('C', false);  // the catalogue's drive: a fixed directory drive
+  ASSERT_EQ(walked("C:\\TREE\\SUB"), 1);
+  std::filesystem::create_directories(Host("TREE/NEW"));
+  ReadDirectoryTree('C', false);
+  EXPECT_EQ(walked("C:\\TREE\\NEW"), 0);
+  treeStale = true;
+  ReadDirectoryTree('C', false);
+  EXPECT_EQ(walked("C:\\TREE\\NEW"), 1);
+}
+
+}  // namespace
+}  // namespace karto

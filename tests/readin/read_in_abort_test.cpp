@@ -1,0 +1,164 @@
+// Read-ins that do not finish leave nothing of the diskette behind; the limits on
+// the catalogue and on empty diskettes.
+#include <functional>
+
+#include "catalogue/error_texts.h"
+#include "platform/cp437.h"
+#include "engine/status.h"
+#include "readin/read_in.h"
+#include "tests/readin/read_in_fixture.h"
+
+using namespace cp437_literals;
+
+namespace karto {
+namespace {
+
+using testing::kF2Key;
+using testing::Letter;
+using testing::kEnter;
+using testing::kEsc;
+
+// A recorder that lets a test act while the read-in polls the keyboard, for example
+// when the progress mask shows a certain directory.
+class WatchingRecorder : public testing::ScreenRecorder {
+ public:
+  std::function<void(WatchingRecorder&)> onPoll;
+  bool KeyWaiting() override {
+    if (onPoll) onPoll(*this);
+    return ScreenRecorder::KeyWaiting();
+  }
+  static bool Showing(std::string_view text, int row) {
+    return RowText(row).find(text) != std::string::npos;
+  }
+};
+
+bool failNextWrite = false;
+uint16_t FailOneWrite(dos::Operation operation, dos::Handle) {
+  if (operation != dos::Operation::kWrite || !failNextWrite) return 0;
+  failNextWrite = false;
+  return dos::kNotReady;  // the diskette of the catalogue pulled for one write
+}
+
+class AbortedReadIn : public testing::ReadInTest {
+ protected:
+  void SetUp() override {
+    ReadInTest::SetUp();
+    auto recorder = std::make_unique<WatchingRecorder>();
+    watcher_ = recorder.get();
+    screen_ = recorder.get();
+    screen::SetPresenter(std::move(recorder));
+  }
+  // Root files and four directories with a file each.
+  void FillFourDirectories() {
+    Put("/ROOT.TXT", "r");
+    for (const char* dir : {"/DIR1", "/DIR2", "/DIR3", "/DIR4"}) {
+      MakeDir(dir);
+      Put(std::string(dir) + "/FILE.TXT", "f");
+      Put(std::string(dir) + "/MORE.TXT", "m");
+    }
+  }
+  // A diskette catalogued before, which must survive the failed read-in.
+  void CatalogueOther() {
+    AddDisk(Disk("ANDERE"));
+    AddFile(File("ANDERE", "KEEP", "ME"));
+  }
+  void ExpectOnlyOther() {
+    const auto disks = DiskRecords();
+    ASSERT_EQ(disks.size(), 1u);
+    EXPECT_EQ(disks[0].diskName, "ANDERE");
+    const auto files = FileRecords();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].fileName, "KEEP");
+    ExpectSoundCatalogue();
+  }
+  WatchingRecorder* watcher_ = nullptr;
+};
+
+TEST_F(AbortedReadIn, EscapeDuringTheThirdDirectoryLeavesNoRecord) {
+  Format(1440, "ABBRUCH");
+  FillFourDirectories();
+  MountImage();
+  CatalogueOther();
+  bool pressed = false;
+  watcher_->onPoll = [&](WatchingRecorder& r) {
+    if (!pressed && r.Showing("A:\\DIR3", 16)) {
+      pressed = true;
+      r.TypeAhead(kEsc);
+    }
+  };
+  watcher_->Keys({Letter('A'), kF2Key, kEnter});  // the last one answers the abort notice
+  ReadInDiskette();
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(watcher_->Showed("Einlesen abgebrochen!")) << watcher_->History();
+  EXPECT_EQ(watcher_->KeysLeft(), 0u);
+  ExpectOnlyOther();
+}
+
+TEST_F(AbortedReadIn, FailingFileRecordInsertLeavesNoRecord) {
+  Format(1440, "DEFEKT");
+  FillFourDirectories();
+  MountImage();
+  CatalogueOther();
+  watcher_->onPoll = [&](WatchingRecorder& r) {
+    static bool armed = false;
+    if (!armed && r.Showing("A:\\DIR2", 16)) armed = failNextWrite = true;
+  };
+  dos::SetFaultInjector(FailOneWrite);
+  watcher_->Keys({Letter('A'), kF2Key, kEnter});  // the last one answers the error text
+  ReadInDiskette();
+  dos::SetFaultInjector(nullptr);
+  EXPECT_FALSE(failNextWrite);
+  EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(kDriveNotReady)))) << watcher_->History();
+  ExpectOnlyOther();
+}
+
+TEST_F(AbortedReadIn, DisketteWithoutFilesIsDroppedWithItsMessage) {
+  Format(720, "LEER");
+  MakeDir("/NICHTS");  // takes a cluster, so the diskette is not blank
+  MountImage();
+  watcher_->Keys({Letter('A'), kF2Key, kEnter});
+  ReadInDiskette();
+  EXPECT_TRUE(watcher_->Showed("Diskette ist leer oder keine Dateien eingelesen!"))
+      << watcher_->History();
+  EXPECT_TRUE(DiskRecords().empty());
+  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskNameIndex), 0);
+}
+
+TEST_F(AbortedReadIn, BlankDisketteIsRefusedBeforeAnything) {
+  Format(720, "BLANK");
+  MountImage();
+  watcher_->Keys({Letter('A'), kEnter});
+  ReadInDiskette();
+  EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(dos::kFileNotFound)))) << watcher_->History();
+  EXPECT_EQ(watcher_->KeysLeft(), 0u);
+  EXPECT_TRUE(DiskRecords().empty());
+}
+
+TEST_F(AbortedReadIn, DriveWithoutDisketteIsNotReady) {
+  dos::MountDrive(testing::kDriveA, dos::MakeImageDrive(Image()));  // no image there
+  ScanDrives();
+  watcher_->Keys({Letter('A'), kEnter});
+  ReadInDiskette();
+  EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(dos::kNotReady)))) << watcher_->History();
+  EXPECT_TRUE(DiskRecords().empty());
+}
+
+TEST_F(AbortedReadIn, NineThousandNineHundredNinetyNineDiskettesAreTheLimit) {
+  Format(360, "LETZTE");
+  Put("/X.TXT", "x");
+  MountImage();
+  for (int n = 1; n <= kMaxDiskettes - 1; ++n) AddDisk(Disk("D" + std::to_string(n)));
+  watcher_->Keys({Letter('A'), kF2Key});
+  ReadInDiskette();
+  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskNameIndex), kMaxDiskettes);
+  EXPECT_EQ(watcher_->KeysLeft(), 0u) << watcher_->History();
+
+  watcher_->Keys({kEnter});
+  ReadInDiskette();  // refused before the drive menu
+  EXPECT_TRUE(watcher_->Showed("Datei enthält bereits 9999 Disketten!"_cp)) << watcher_->History();
+  EXPECT_EQ(watcher_->KeysLeft(), 0u);
+  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskNameIndex), kMaxDiskettes);
+}
+
+}  // namespace
+}  // namespace karto
