@@ -74,7 +74,8 @@ std::string ChooseConfigFileName(const std::filesystem::path& programDirectory,
   std::error_code error;
   if (std::filesystem::exists(besideProgram, error)) return besideProgram.string();
   const std::filesystem::path inCurrent = currentDirectory / name;
-  if (std::filesystem::exists(inCurrent, error)) return std::filesystem::absolute(inCurrent, error).string();
+  if (std::filesystem::exists(inCurrent, error))
+    return std::filesystem::absolute(inCurrent, error).string();
   return besideProgram.string();
 }
 
@@ -102,8 +103,9 @@ bool LoadConfigFrom(const std::string& fileName, bool colourScreen) {
 bool LoadConfig(bool colourScreen) {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  return LoadConfigFrom(ChooseConfigFileName(dos::WritableFilesDirectory(), current, dos::ProgramName()),
-                        colourScreen);
+  return LoadConfigFrom(
+      ChooseConfigFileName(dos::WritableFilesDirectory(), current, dos::ProgramName()),
+      colourScreen);
 }
 
 bool SaveConfig() {

@@ -39,14 +39,17 @@ int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
                  const Entry (&entries)[N], int selection) {
   StartMenu(menuRecord, "", x, y, width, N);
   for (std::size_t i = 0; i < N; ++i)
-    SetMenuEntry(menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text), entries[i].selectable);
+    SetMenuEntry(menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text),
+                 entries[i].selectable);
   arrowsClose = closeWithArrows;
   helpContext = context;
   RunMenu(menuRecord, true, selection);
   return selection;
 }
 
-bool IsEntry(int result, std::size_t count) { return result >= 1 && result <= static_cast<int>(count); }
+bool IsEntry(int result, std::size_t count) {
+  return result >= 1 && result <= static_cast<int>(count);
+}
 
 // menuBarKey after leaving the pull-down of `item` with `result`.
 void LeavePullDown(int item, int result) {
@@ -69,10 +72,13 @@ void MenuExtra() {
 }
 
 void MenuFarbpalette() {
-  const Entry entries[] = {{"Palette ~1~", nullptr}, {"Palette ~2~", nullptr},
-                           {"Palette ~3~", nullptr}, {"~M~ono", nullptr}};
+  const Entry entries[] = {{"Palette ~1~", nullptr},
+                           {"Palette ~2~", nullptr},
+                           {"Palette ~3~", nullptr},
+                           {"~M~ono", nullptr}};
   const int current = configRecord.paletteNumber >= 1 && configRecord.paletteNumber <= 4
-                          ? configRecord.paletteNumber : kMonoPalette;
+                          ? configRecord.paletteNumber
+                          : kMonoPalette;
   const int result = ShowPullDown(30, 7, 9, 31, false, entries, current);
   if (!IsEntry(result, std::size(entries))) return;
   configRecord.paletteNumber = static_cast<uint8_t>(result);

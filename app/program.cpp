@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <thread>
 
 #include "app/command_line.h"
@@ -16,18 +15,19 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
-#include "readin/directory_tree.h"
-#include "readin/drives.h"
 #include "platform/drive_map.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
+#include "readin/directory_tree.h"
+#include "readin/drives.h"
+#include "readin/read_in_session.h"
 #include "ui/desktop.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
+#include "ui/menu_bar.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
-#include "ui/menu_bar.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -40,9 +40,9 @@ std::vector<std::string> driveMapProblems;
 uint8_t startAttribute = 0x07;
 uint8_t startCursorStart = 6, startCursorEnd = 7;
 
-void WriteConsole(const std::vector<std::string>& lines, std::FILE* stream) {
-  for (const std::string& line : lines) std::fprintf(stream, "%s\n", cp437::ToUtf8(line).c_str());
-  std::fflush(stream);
+void WriteConsole(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", cp437::ToUtf8(line).c_str());
+  std::fflush(stdout);
 }
 
 // The terminal presenter gives the terminal back as it found it.
@@ -50,7 +50,7 @@ void ReleaseScreen() { screen::SetPresenter(nullptr); }
 
 void OnWindowError(const std::string& line) {
   ReleaseScreen();
-  WriteConsole({line}, stdout);
+  WriteConsole({line});
   std::this_thread::sleep_for(std::chrono::milliseconds(5000));
   std::exit(0);
 }
@@ -76,7 +76,7 @@ void Terminate(const std::vector<std::string>& consoleLines) {
   video.cursorStart = startCursorStart;
   video.cursorEnd = startCursorEnd;
   ReleaseScreen();
-  WriteConsole(consoleLines, stdout);
+  WriteConsole(consoleLines);
   std::exit(0);
 }
 
@@ -89,6 +89,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
+  readInSession = ReadInSession{};
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
@@ -120,12 +121,23 @@ void MainLoop() {
     UpdateStatusLine();
     helpContext = 45;
     switch (RunMenuBar(menuBarKey)) {
-      case 1: MenuDatei(); break;
-      case 2: MenuDiskette(); break;
-      case 3: MenuDrucken(); break;
-      case 4: MenuSonstiges(); break;
-      case 5: quitRequested = MenuEnde(); break;
-      default: break;
+      case 1:
+        MenuDatei();
+        break;
+      case 2:
+        MenuDiskette();
+        break;
+      case 3:
+        MenuDrucken();
+        break;
+      case 4:
+        MenuSonstiges();
+        break;
+      case 5:
+        quitRequested = MenuEnde();
+        break;
+      default:
+        break;
     }
     CloseAllWindows();
   }
@@ -150,12 +162,13 @@ int RunKarto(int argc, char** argv) {
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();
+  archiveDisplayList.Clear();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.
     const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
     if (commandLine.endProgram) {
-      WriteConsole(commandLine.consoleLines, stdout);
+      WriteConsole(commandLine.consoleLines);
       return 0;
     }
     std::fprintf(stderr, "karto: %s\n", terminalError.c_str());

@@ -44,6 +44,42 @@ void MarkNotClosedProperly(const std::string& name) {
 
 std::string Crlf(std::string line) { return line + "\r\n"; }
 
+// Reads the records of a data file one after the other, many per DOS read. A piece
+// of a record behind the last whole one is the end, like a short read.
+class RecordReader {
+ public:
+  static constexpr uint32_t kBlockRecords = 200;
+
+  // block holds kBlockRecords records of recordLength bytes.
+  RecordReader(DosFileHandle& file, int32_t recordLength, std::vector<uint8_t>& block)
+      : file_(file), length_(static_cast<uint32_t>(recordLength)), block_(block) {}
+
+  // Positions at record 1, behind the header slot.
+  bool Start() { return DosReadAt(file_, length_, 0, block_.data()); }
+
+  // The next record, or nullptr at the end (dbOk true) or after a failure.
+  const uint8_t* Next() {
+    if (offset_ + length_ > filled_) {
+      if (ended_) return nullptr;
+      filled_ = DosReadSome(file_, block_.data(), static_cast<uint32_t>(block_.size()));
+      offset_ = 0;
+      if (!dbOk) return nullptr;
+      ended_ = filled_ < block_.size();
+      if (filled_ < length_) return nullptr;
+    }
+    const uint8_t* record = block_.data() + offset_;
+    offset_ += length_;
+    return record;
+  }
+
+ private:
+  DosFileHandle& file_;
+  uint32_t length_;
+  std::vector<uint8_t>& block_;
+  uint32_t filled_ = 0, offset_ = 0;
+  bool ended_ = false;
+};
+
 class Rebuild {
  public:
   Rebuild(std::string_view name, int32_t newLength, int indexCount,
@@ -69,6 +105,7 @@ class Rebuild {
   bool MoveDataToSaveFile();
   bool CopyPhase();
   bool KeyPhase();
+  bool KeysOfIndex(int index, int32_t count, DosFileHandle& data);
   bool ReportDuplicate(const std::string& key, int index, const std::vector<uint8_t>& record);
   bool Fail(uint16_t code) { return karto::Fail(code); }
   void Progress(int index, int32_t first, int32_t second) {
@@ -88,15 +125,15 @@ class Rebuild {
   std::string dataName_, indexName_;
   DosFileHandle save_, report_;
   RecordFile* pair_ = nullptr;
-  std::vector<uint8_t> oldRecord_, newRecord_;
-  bool saveDeleted_ = false;
+  std::vector<uint8_t> block_, newRecord_;
 };
 
 void Rebuild::Run() {
   ResetStatus();
-  if (oldLength_ > kLargestRecordLength || newLength_ > kLargestRecordLength ||
-      oldLength_ < kMinRecordLength || newLength_ < kMinRecordLength)
+  if (oldLength_ > kLargestRecordLength || newLength_ > kLargestRecordLength)
     return void(Fail(kRecordLengthTooLarge));
+  if (oldLength_ < kMinRecordLength || newLength_ < kMinRecordLength)
+    return void(Fail(kRecordLengthTooSmall));
   if (!MoveDataToSaveFile()) return;
   CreateRecordFile(pair_, names_.dataBase + ";" + names_.indexBase, newLength_, indexCount_, keys_);
   if (!dbOk) {
@@ -104,14 +141,15 @@ void Rebuild::Run() {
     return;
   }
   try {
-    oldRecord_.resize(static_cast<std::size_t>(oldLength_));
+    block_.resize(RecordReader::kBlockRecords *
+                  static_cast<std::size_t>(std::max(oldLength_, newLength_)));
     newRecord_.resize(static_cast<std::size_t>(newLength_));
   } catch (const std::bad_alloc&) {
     Fail(kNoRebuildBuffers);
     return Abandon();
   }
   if (!CopyPhase() || !KeyPhase()) return Abandon();
-  oldRecord_.clear();
+  block_.clear();
   newRecord_.clear();
   if (report_.handle != dos::kNoHandle) DosClose(report_);
   CloseRecordFile(pair_);
@@ -146,22 +184,13 @@ bool Rebuild::MoveDataToSaveFile() {
 
 bool Rebuild::CopyPhase() {
   if (!DosOpen(save_)) return false;
+  RecordReader reader(save_, oldLength_, block_);
+  if (!reader.Start()) return false;
   int32_t read = 0, written = 0;
-  // The first slot is the old header; a short read is the normal end of the file.
-  bool header = true;
-  for (;;) {
-    if (!DosReadExact(save_, oldRecord_.data(), static_cast<uint32_t>(oldLength_))) {
-      if (dbError != kShortRead) return false;
-      ResetStatus();
-      break;
-    }
-    if (header) {
-      header = false;
-      continue;
-    }
+  while (const uint8_t* old = reader.Next()) {
     ++read;
     std::fill(newRecord_.begin(), newRecord_.end(), 0);
-    if (copy_(oldRecord_.data(), newRecord_.data(), newLength_)) {
+    if (copy_(old, newRecord_.data(), newLength_)) {
       int32_t number = 0;
       InsertRecord(pair_, number, newRecord_.data());
       if (!dbOk) return false;
@@ -169,10 +198,10 @@ bool Rebuild::CopyPhase() {
     }
     Progress(0, read, written);
   }
+  if (!dbOk) return false;
   CloseRecordFile(pair_);
   if (!dbOk) return false;
   if (!DosClose(save_) || !DosDelete(save_.name)) return false;
-  saveDeleted_ = true;
   OpenRecordFile(pair_, names_.dataBase + ";" + names_.indexBase);
   if (!dbOk) pair_ = nullptr;
   return dbOk;
@@ -181,31 +210,48 @@ bool Rebuild::CopyPhase() {
 bool Rebuild::KeyPhase() {
   const int32_t count = RecordsInUse(pair_);
   for (int index = 1; index <= indexCount_; ++index) {
-    int32_t inserted = 0;
-    for (int32_t number = 1; number <= count; ++number) {
-      ReadRecord(pair_, number, newRecord_.data());
-      if (!dbOk) return false;
-      if (RecordStatus(newRecord_.data()) == 0) {
-        const std::string key = keyOf_(newRecord_.data(), index);
-        if (!key.empty()) {
-          InsertKey(pair_, index, number, key);
-          if (dbOk) {
-            ++inserted;
-          } else if (dbError == kDuplicateKey) {
-            if (!ReportDuplicate(key, index, newRecord_)) return false;
-            for (int earlier = 1; earlier < index; ++earlier) {
-              const std::string earlierKey = keyOf_(newRecord_.data(), earlier);
-              if (!earlierKey.empty()) DeleteKey(pair_, earlier, number, earlierKey);
-            }
-            FreeRecord(pair_, number);
-            if (!dbOk) return false;
-          } else {
-            return false;
+    // The new data file is dense and the engine keeps no records in memory, so a
+    // plain read of the file sees what ReadRecord would.
+    DosFileHandle data;
+    DosPrepareHandle(data, dataName_);
+    if (!DosOpen(data)) return false;
+    const bool done = KeysOfIndex(index, count, data);
+    const uint16_t code = dbError;
+    DosClose(data);
+    if (!done) return karto::Fail(code);
+    ResetStatus();
+  }
+  return true;
+}
+
+bool Rebuild::KeysOfIndex(int index, int32_t count, DosFileHandle& data) {
+  RecordReader reader(data, newLength_, block_);
+  if (!reader.Start()) return false;
+  int32_t inserted = 0;
+  for (int32_t number = 1; number <= count; ++number) {
+    const uint8_t* stored = reader.Next();
+    if (!stored) return dbOk ? Fail(kShortRead) : false;
+    std::copy(stored, stored + newLength_, newRecord_.begin());
+    if (RecordStatus(newRecord_.data()) == 0) {
+      const std::string key = keyOf_(newRecord_.data(), index);
+      if (!key.empty()) {
+        InsertKey(pair_, index, number, key);
+        if (dbOk) {
+          ++inserted;
+        } else if (dbError == kDuplicateKey) {
+          if (!ReportDuplicate(key, index, newRecord_)) return false;
+          for (int earlier = 1; earlier < index; ++earlier) {
+            const std::string earlierKey = keyOf_(newRecord_.data(), earlier);
+            if (!earlierKey.empty()) DeleteKey(pair_, earlier, number, earlierKey);
           }
+          FreeRecord(pair_, number);
+          if (!dbOk) return false;
+        } else {
+          return false;
         }
       }
-      Progress(index, number, inserted);
     }
+    Progress(index, number, inserted);
   }
   return true;
 }
@@ -226,7 +272,7 @@ void Rebuild::Abandon() {
   if (pair_) CloseRecordFile(pair_);
   // Whatever the new pair holds now is incomplete.
   MarkNotClosedProperly(dataName_);
-  oldRecord_.clear();
+  block_.clear();
   newRecord_.clear();
   dbOk = false;
   dbError = code;

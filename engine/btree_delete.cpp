@@ -15,6 +15,7 @@ Repaired RepairUnderflow(RecordFile* file, int index, int32_t parentPage, int po
   PageBuffer* parent = GetPage(file, parentPage, index);
   if (parent == nullptr) return Repaired::kFailed;
   PageView parentView = parent->view();
+  if (parentView.count() == 0 || position > parentView.count()) return Fail(kIndexPageDamaged), Repaired::kFailed;
   const int32_t childPage = parentView.child(position);
   // The right neighbour unless the child is the last one.
   const bool neighbourIsRight = position < parentView.count();
@@ -76,6 +77,7 @@ bool TakePredecessor(RecordFile* file, int index, int foundLevel) {
   PageBuffer* leaf = GetPage(file, s.path[s.pathDepth - 1].page, index);
   if (leaf == nullptr) return false;
   PageView leafView = leaf->view();
+  if (leafView.count() == 0) return Fail(kIndexPageDamaged);
   RawItem predecessor = CopyItem(leafView, leafView.count());
   leafView.setCount(leafView.count() - 1);
   MarkPageDirty(leaf);

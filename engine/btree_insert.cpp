@@ -30,6 +30,7 @@ Placed Redistribute(RecordFile* file, int index, int level, const RawItem& item,
   if (parent == nullptr) return Placed::kFailed;
   PageView parentView = parent->view();
   const int position = s.path[level - 1].item;
+  if (parentView.count() == 0 || position > parentView.count()) return Fail(kIndexPageDamaged), Placed::kFailed;
   // The right neighbour unless A is the last child; the other one is never tried.
   const bool neighbourIsRight = position < parentView.count();
   const int separator = neighbourIsRight ? position + 1 : position;

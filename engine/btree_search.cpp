@@ -25,6 +25,8 @@ bool SearchPath(RecordFile* file, int index, int32_t& recordNumber, const uint8_
     PageBuffer* buffer = GetPage(file, page, index);
     if (buffer == nullptr) return false;
     PageView view = buffer->view();
+    // Only a root whose release failed can be empty.
+    if (view.count() == 0) return Fail(kIndexPageDamaged);
     int left = 1, right = view.count(), middle = 0;
     do {
       middle = (left + right) / 2;

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/page_check.h"
@@ -11,19 +10,44 @@
 namespace karto {
 namespace {
 
-// The ring keeps its order in the buffers' links; the map only finds a page's
+// The ring keeps its order in the buffers' links; the buckets only find a page's
 // buffer without walking the ring, which a cache of thousands of buffers needs.
+// Buckets chain through the buffers themselves, so a miss allocates nothing.
 struct Cache {
   std::vector<PageBuffer> buffers;
   int head = 0;  // least recently used; its previous is the most recently used
-  std::unordered_map<uint64_t, int> where;
+  std::vector<int> buckets;  // first buffer of each bucket, -1 when empty
+  size_t bucketMask = 0;
 };
 
 std::unique_ptr<Cache> cache;
 
-uint64_t CacheKey(const RecordFile* file, int index, int32_t pageNumber) {
-  return static_cast<uint64_t>(file->cacheId) << 36 | static_cast<uint64_t>(index) << 32 |
-         static_cast<uint32_t>(pageNumber);
+size_t Bucket(const RecordFile* file, int index, int32_t pageNumber) {
+  const uint64_t key = static_cast<uint64_t>(file->cacheId) << 36 | static_cast<uint64_t>(index) << 32 |
+                       static_cast<uint32_t>(pageNumber);
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & cache->bucketMask;
+}
+
+int FindBuffer(const RecordFile* file, int index, int32_t pageNumber) {
+  for (int b = cache->buckets[Bucket(file, index, pageNumber)]; b != -1; b = cache->buffers[b].hashNext) {
+    const PageBuffer& buffer = cache->buffers[b];
+    if (buffer.owner == file && buffer.pageNumber == pageNumber && buffer.indexNumber == index) return b;
+  }
+  return -1;
+}
+
+void AddToBucket(int b) {
+  PageBuffer& buffer = cache->buffers[b];
+  int& first = cache->buckets[Bucket(buffer.owner, buffer.indexNumber, buffer.pageNumber)];
+  buffer.hashNext = first;
+  first = b;
+}
+
+void RemoveFromBucket(int b) {
+  const PageBuffer& buffer = cache->buffers[b];
+  int* link = &cache->buckets[Bucket(buffer.owner, buffer.indexNumber, buffer.pageNumber)];
+  while (*link != b) link = &cache->buffers[*link].hashNext;
+  *link = buffer.hashNext;
 }
 
 void Unlink(int b) {
@@ -64,8 +88,7 @@ int BufferNumber(const PageBuffer* buffer) { return static_cast<int>(buffer - ca
 
 void Empty(int b) {
   PageBuffer& buffer = cache->buffers[b];
-  if (buffer.owner != nullptr)
-    cache->where.erase(CacheKey(buffer.owner, buffer.indexNumber, buffer.pageNumber));
+  if (buffer.owner != nullptr) RemoveFromBucket(b);
   buffer.owner = nullptr;
   buffer.dirty = false;
   MakeLeastRecent(b);
@@ -89,7 +112,7 @@ int TakeHead() {
   PageBuffer& buffer = cache->buffers[b];
   if (buffer.owner != nullptr) {
     if (buffer.dirty && !WriteBuffer(buffer)) return -1;
-    cache->where.erase(CacheKey(buffer.owner, buffer.indexNumber, buffer.pageNumber));
+    RemoveFromBucket(b);
     buffer.owner = nullptr;
   }
   return b;
@@ -101,7 +124,7 @@ void Occupy(int b, RecordFile* file, int index, int32_t pageNumber) {
   buffer.indexNumber = static_cast<uint8_t>(index);
   buffer.pageNumber = pageNumber;
   buffer.dirty = false;
-  cache->where[CacheKey(file, index, pageNumber)] = b;
+  AddToBucket(b);
   MakeMostRecent(b);
 }
 
@@ -110,8 +133,7 @@ bool AllocatePage(RecordFile* file, int index, int32_t& pageNumber) {
   if (section.freeHead != -1) {
     const int32_t head = section.freeHead;
     // A free page is never cached; one that is means the chain runs into the tree.
-    if (section.freeCount <= 0 || head < 1 || head > section.slotsUsed ||
-        cache->where.count(CacheKey(file, index, head)) != 0)
+    if (section.freeCount <= 0 || head < 1 || head > section.slotsUsed || FindBuffer(file, index, head) != -1)
       return Fail(kIndexPageDamaged);
     uint8_t link[4];
     if (!DosReadAt(file->indexFile, PagePosition(file, index, head), 4, link)) return false;
@@ -166,7 +188,10 @@ int InitPageCache(int buffers) {
   if (!fresh) return Fail(kTooFewPageBuffers), 0;
   try {
     fresh->buffers.resize(static_cast<size_t>(buffers));
-    fresh->where.reserve(static_cast<size_t>(buffers));
+    size_t bucketCount = 1;
+    while (bucketCount < 2 * static_cast<size_t>(buffers)) bucketCount *= 2;
+    fresh->buckets.assign(bucketCount, -1);
+    fresh->bucketMask = bucketCount - 1;
   } catch (const std::bad_alloc&) {
     return Fail(kTooFewPageBuffers), 0;
   }
@@ -191,10 +216,9 @@ PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   // Steps and descents ask for the page they used last more often than not.
   PageBuffer& latest = cache->buffers[cache->buffers[cache->head].previous];
   if (latest.owner == file && latest.pageNumber == pageNumber && latest.indexNumber == index) return &latest;
-  const auto found = cache->where.find(CacheKey(file, index, pageNumber));
-  if (found != cache->where.end()) {
-    MakeMostRecent(found->second);
-    return &cache->buffers[found->second];
+  if (const int found = FindBuffer(file, index, pageNumber); found != -1) {
+    MakeMostRecent(found);
+    return &cache->buffers[found];
   }
   const int b = TakeHead();
   if (b < 0) return nullptr;

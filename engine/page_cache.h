@@ -13,7 +13,7 @@
 namespace karto {
 
 // Buffers the cache takes unless told otherwise (about 10 MB).
-inline constexpr int kDefaultPageBuffers = 8192;
+inline constexpr int kDefaultPageBuffers = 4096;
 inline constexpr int kMinPageBuffers = 8;
 
 // Allocates the ring; returns the number of buffers, or 0 with 10000 when fewer
@@ -29,6 +29,7 @@ struct PageBuffer {
   uint8_t indexNumber = 0;
   bool dirty = false;
   int previous = 0, next = 0;  // ring links (buffer numbers)
+  int hashNext = -1;           // the next buffer in the same lookup bucket
 
   PageView view() { return PageView(page.data(), owner->sections[indexNumber].keyLength); }
 };

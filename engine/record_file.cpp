@@ -99,8 +99,8 @@ bool AllocateSlot(RecordFile* file, int32_t& recordNumber) {
 
 void InitRecordEngine() {
   ResetStatus();
+  ReleasePageCache();  // first: its buffers still point at the pairs
   openFiles.clear();
-  ReleasePageCache();
   if (!exitHandlerRegistered) {
     exitHandlerRegistered = true;
     std::atexit(CloseAllRecordFiles);

@@ -256,7 +256,7 @@ class Checker {
           previousRecord = record;
           havePrevious = true;
           ++entries;
-          if (record < 1 || record > slotsUsed_ || freeRecord_[record])
+          if (!RecordInUse(record))
             Report(name + "entry at page " + std::to_string(number) + " item " + std::to_string(i) + " names record " + std::to_string(record) + ", which is not in use");
         }
         const int32_t child = mine.child(i);
@@ -287,9 +287,14 @@ class Checker {
         Report(name + "page " + std::to_string(p) + " is neither in the tree nor free");
   }
 
+  // Only records the data file check vouched for; none when it could not.
+  bool RecordInUse(int32_t record) const {
+    return record >= 1 && record < static_cast<int32_t>(freeRecord_.size()) && !freeRecord_[record];
+  }
+
   int indexCount_ = 0;
   int32_t slotsUsed_ = 0;
-  std::vector<bool> freeRecord_{false};
+  std::vector<bool> freeRecord_;
 };
 
 }  // namespace

@@ -88,25 +88,20 @@ bool CanEncode(std::string_view utf8);  // every character has a CP437 byte
 std::string ToUtf8(std::string_view cp437text);
 std::string GlyphToUtf8(unsigned char byte);  // the picture of one screen cell
 
-template <std::size_t N>
-struct Utf8Literal {
-  char text[N]{};
-  consteval Utf8Literal(const char (&s)[N]) {
-    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
-  }
-  constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
 // Thrown only during constant evaluation: a literal with a character CP437 lacks.
 void NotInCodePage437();
 
-template <Utf8Literal S>
+template <std::size_t N>
+struct ConvertedLiteral {
+  std::array<char, N + 1> bytes{};
+  std::size_t size = 0;
+};
+
+template <char... Utf8>
 consteval auto ConvertLiteral() {
-  struct Result {
-    std::array<char, sizeof(S.text)> bytes{};
-    std::size_t size = 0;
-  } result;
-  const std::string_view in = S.view();
+  constexpr char text[] = {Utf8..., 0};
+  ConvertedLiteral<sizeof...(Utf8)> result;
+  const std::string_view in(text, sizeof...(Utf8));
   for (std::size_t i = 0; i < in.size();) {
     const int b = FromUnicode(DecodeUtf8(in, i));
     if (b < 0) NotInCodePage437();
@@ -115,16 +110,27 @@ consteval auto ConvertLiteral() {
   return result;
 }
 
-template <Utf8Literal S>
+template <char... Utf8>
 struct LiteralStorage {
-  static constexpr auto value = ConvertLiteral<S>();
+  static constexpr auto value = ConvertLiteral<Utf8...>();
 };
 
 }  // namespace cp437
 
 namespace cp437_literals {
-template <cp437::Utf8Literal S>
+// The character-pack form of a string literal operator (a GNU extension that both
+// g++ and clang++ accept): clang 14 fails on the class-type form inside declarations.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename Char, Char... Utf8>
 constexpr std::string_view operator""_cp() {
-  return {cp437::LiteralStorage<S>::value.bytes.data(), cp437::LiteralStorage<S>::value.size};
+  static_assert(sizeof(Char) == 1, "_cp takes narrow (UTF-8) literals");
+  using Storage = cp437::LiteralStorage<static_cast<char>(Utf8)...>;
+  return {Storage::value.bytes.data(), Storage::value.size};
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 }  // namespace cp437_literals

@@ -1,6 +1,6 @@
-// The 512-byte read buffer the ARC, LZH, ARJ and ZOO scanners share: bytes are taken
-// one after the other, a refill reads the next block, and skipping seeks relative
-// to where the buffer's first byte lies in the file.
+// The 512-byte read buffer of the scanners: bytes are taken one after the other, a
+// refill reads the next block, and skipping seeks relative to where the buffer's
+// first byte lies in the file.
 #pragma once
 
 #include <array>
@@ -22,11 +22,8 @@ class ArchiveBuffer {
   // The next byte, refilling as needed; 0 once the end of the file is reached.
   uint8_t NextByte();
   void Read(uint8_t* out, uint32_t count);
-  // Moves by offset bytes from the next unread one (LZH headers may step back a
-  // little into the header just read).
-  void Skip(int64_t offset) {
-    RefillAt(static_cast<uint64_t>(static_cast<int64_t>(start_ + position_) + offset));
-  }
+  // Passes over count bytes after the next unread one.
+  void Skip(uint64_t count) { RefillAt(start_ + position_ + count); }
 
   bool endOfFile() const { return endOfFile_; }
   bool lastBlock() const { return lastBlock_; }
@@ -34,7 +31,6 @@ class ArchiveBuffer {
   // The fresh block after RefillAt, for the scanners that read whole headers.
   const uint8_t* data() const { return bytes_.data(); }
   uint32_t valid() const { return valid_; }
-  uint64_t start() const { return start_; }
   // File position of the byte NextByte gives next.
   uint64_t NextPosition() const { return start_ + position_; }
 

@@ -1,5 +1,6 @@
 #include "readin/input_box.h"
 
+#include "catalogue/pick_diskette.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/messages.h"
@@ -11,6 +12,7 @@ namespace karto {
 std::string InputBox(int column, int row, int width, std::string_view prompt, int inputMode,
                      std::string_view initialText, bool withPickList, bool allowWildcards) {
   const int promptLength = static_cast<int>(prompt.size());
+  const int fieldColumn = column + promptLength + 3;
   OpenWindow(column, row, column + promptLength + width + 5, row + 2, Attr(attrInput), true, true);
   WriteCharsAt(column + 2, row + 1, prompt);
   ShowKeyLine(MarkedText(withPickList ? "~F2~-Liste  ~\x11\xD9~-OK!  ~ESC~-Abbruch"
@@ -23,7 +25,7 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
   for (bool done = false; !done;) {
     preselectField = true;
     int result = editEnter;
-    EditLine(column + promptLength + 3, row + 1, width, Attr(attrField), text, result, inputMode);
+    EditLine(fieldColumn, row + 1, width, Attr(attrField), text, result, inputMode);
     switch (result) {
       case editEnter:
         answer = text;
@@ -31,6 +33,13 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
         break;
       case editEnterEmpty: Beep(50, 20, soundOn); break;
       case editEscape: done = true; break;
+      case editF2:
+        if (withPickList) {
+          // The diskette chosen on the card is the answer; ESC there gives none.
+          PickDiskette(fieldColumn, row + 1, answer, true);
+          done = true;
+        }
+        break;
       default: break;
     }
   }

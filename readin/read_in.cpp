@@ -1,6 +1,7 @@
 #include "readin/read_in.h"
 
 #include <ctime>
+#include <limits>
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/day_number.h"
@@ -106,7 +107,9 @@ void ReadInDiskette() {
     return;
   }
   const int32_t freeBytes = dos::DiskFree(driveNumber);
-  if (freeBytes == capacity) {
+  // Nothing stored on it. Counts of big drives are both clamped to the same
+  // ceiling, which says nothing about their contents.
+  if (freeBytes == capacity && capacity < std::numeric_limits<int32_t>::max()) {
     ShowErrorText(dos::kFileNotFound);
     return;
   }

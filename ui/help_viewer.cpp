@@ -40,7 +40,8 @@ bool ReadRecord(std::size_t record, std::string& text) {
 
 std::string TitleField() {
   std::string title;
-  for (int x = kTitleColumn; x < kTitleColumn + kTitleWidth; ++x) title += static_cast<char>(screen::Video().Char(x, 1));
+  for (int x = kTitleColumn; x < kTitleColumn + kTitleWidth; ++x)
+    title += static_cast<char>(screen::Video().Char(x, 1));
   return title;
 }
 

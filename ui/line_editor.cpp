@@ -216,16 +216,11 @@ class FieldEditor {
 }  // namespace
 
 void EditLine(int x, int y, int width, uint8_t attr, std::string& text, int& result, int mode) {
-  screen::VideoMemory& video = screen::Video();
-  const int column = video.cursorColumn, row = video.cursorRow;
-  const uint8_t start = video.cursorStart, end = video.cursorEnd;
+  const CursorState cursor = SaveCursor();
   FieldEditor editor(x, y, width, attr, text, mode);
   result = editor.Run();
   text = editor.text();
-  video.cursorColumn = column;
-  video.cursorRow = row;
-  video.cursorStart = start;
-  video.cursorEnd = end;
+  RestoreCursor(cursor);
 }
 
 }  // namespace karto

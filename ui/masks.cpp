@@ -157,15 +157,24 @@ std::string FileSortName(int fileSortCriterion) {
 
 std::string DiskSortName(int diskSortCriterion, const FieldNameSet& fieldNames) {
   switch (diskSortCriterion) {
-    case 0: return "Diskettennamen";
-    case 1: return TruncateText(fieldNames[3], kSortNameMax);
-    case 2: return TruncateText(fieldNames[2], kSortNameMax);
-    case 3: return TruncateText(fieldNames[1], kSortNameMax);
-    case 4: return TruncateText(fieldNames[0], kSortNameMax);
-    case 5: return std::string("Kapazität/Typ"_cp);
-    case 6: return "Einlesedatum";
-    case 7: return "Quell-Laufwerk";
-    default: return {};
+    case 0:
+      return "Diskettennamen";
+    case 1:
+      return TruncateText(fieldNames[3], kSortNameMax);
+    case 2:
+      return TruncateText(fieldNames[2], kSortNameMax);
+    case 3:
+      return TruncateText(fieldNames[1], kSortNameMax);
+    case 4:
+      return TruncateText(fieldNames[0], kSortNameMax);
+    case 5:
+      return std::string("Kapazität/Typ"_cp);
+    case 6:
+      return "Einlesedatum";
+    case 7:
+      return "Quell-Laufwerk";
+    default:
+      return {};
   }
 }
 

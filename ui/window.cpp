@@ -26,13 +26,25 @@ constexpr std::array<uint16_t, 26> MakeRowOffsets() {
 
 const std::array<uint16_t, 26> rowOffsets = MakeRowOffsets();
 
+CursorState SaveCursor() {
+  const screen::VideoMemory& video = screen::Video();
+  return {video.cursorColumn, video.cursorRow, video.cursorStart, video.cursorEnd};
+}
+
+void RestoreCursor(const CursorState& cursor) {
+  screen::VideoMemory& video = screen::Video();
+  video.cursorColumn = cursor.column;
+  video.cursorRow = cursor.row;
+  video.cursorStart = cursor.start;
+  video.cursorEnd = cursor.end;
+}
+
 namespace {
 
 struct WindowRecord {
   std::vector<uint8_t> saved;  // the covered cells row by row, character then attribute
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int cursorColumn = 1, cursorRow = 1;
-  uint8_t cursorStart = 6, cursorEnd = 7;
+  CursorState cursor;
 };
 
 std::vector<WindowRecord>& WindowStack() {
@@ -86,10 +98,7 @@ bool SaveArea(int x1, int y1, int x2, int y2) {
   try {
     WindowRecord record;
     record.x1 = x1, record.y1 = y1, record.x2 = x2, record.y2 = y2;
-    record.cursorColumn = video.cursorColumn;
-    record.cursorRow = video.cursorRow;
-    record.cursorStart = video.cursorStart;
-    record.cursorEnd = video.cursorEnd;
+    record.cursor = SaveCursor();
     const int width = x2 >= x1 ? x2 - x1 + 1 : 0;
     const int height = y2 >= y1 ? y2 - y1 + 1 : 0;
     record.saved.reserve(static_cast<std::size_t>(width) * height * 2);
@@ -229,11 +238,7 @@ void CloseWindow() {
   for (int y = record.y1; y <= record.y2; ++y)
     for (int x = record.x1; x <= record.x2; ++x, i += 2)
       PutCell(x, y, record.saved[i], record.saved[i + 1]);
-  screen::VideoMemory& video = screen::Video();
-  video.cursorColumn = record.cursorColumn;
-  video.cursorRow = record.cursorRow;
-  video.cursorStart = record.cursorStart;
-  video.cursorEnd = record.cursorEnd;
+  RestoreCursor(record.cursor);
   stack.pop_back();
 }
 

@@ -48,6 +48,15 @@ std::string PadHotText(std::string_view text, int width);
 // frame takes the attribute already in its cells.
 void DrawFrame(int x1, int y1, int x2, int y2, uint8_t attr, bool framed, bool clear);
 
+// The cursor's place and shape, which a window, an edit or a help page hands back
+// as it found them.
+struct CursorState {
+  int column = 1, row = 1;
+  uint8_t start = 6, end = 7;
+};
+CursorState SaveCursor();
+void RestoreCursor(const CursorState& cursor);
+
 // ---- Window stack: at most 8 windows, closed in reverse order ----
 inline constexpr int kMaxWindows = 8;
 // Saves the area (with shadow two more columns and one more row), then draws a

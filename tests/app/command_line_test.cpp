@@ -1,10 +1,11 @@
 // The command line: -M, -S directory, and the refusals with the usage text.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/command_line.h"
 #include "platform/cp437.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
@@ -43,15 +44,21 @@ std::vector<std::string> Refusal(const std::string& parameter) {
 // "C:\AAAAAAAA\...\GGGGGGGG\" is 66 characters.
 std::string DeepPath(bool lower) {
   std::string path = "C:";
-  for (char c = 'a'; c <= 'g'; ++c) path += "\\" + std::string(8, lower ? c : static_cast<char>(c - 32));
+  for (char c = 'a'; c <= 'g'; ++c)
+    path += "\\" + std::string(8, lower ? c : static_cast<char>(c - 32));
   return path + "\\";
 }
 
 TEST(UsageText, ReadsAsTheProgramPrintsIt) {
   const std::string indent(14, ' ');
   const std::vector<std::string> expected = {
-      "", "Aufruf: KRATO [-Parameter [-Parameter]]", "", std::string("Gültige Parameter sind:"_cp), "",
-      "-M = Monochrome Bildschirmdarstellung", "",
+      "",
+      "Aufruf: KRATO [-Parameter [-Parameter]]",
+      "",
+      std::string("Gültige Parameter sind:"_cp),
+      "",
+      "-M = Monochrome Bildschirmdarstellung",
+      "",
       std::string("-S Pfadname = Pfadname wird für die Swapdatei beim"_cp),
       indent + std::string("vorübergehenden Ausstieg ins Betriebssystem"_cp),
       indent + std::string("verwendet. Es muß ein bereits existierender"_cp),
@@ -80,14 +87,24 @@ TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
       {"-S drive only", {"/S", "c:"}, false, "C:", {}},
       {"-M and -S", {"-S", "c:\\temp", "-M"}, true, "C:\\TEMP\\", {}},
       {"66 characters", {"-S", DeepPath(true)}, false, DeepPath(false), {}},
-      {"67 characters", {"-S", DeepPath(true) + "h"}, false, std::nullopt, Refusal(DeepPath(false) + "H")},
+      {"67 characters",
+       {"-S", DeepPath(true) + "h"},
+       false,
+       std::nullopt,
+       Refusal(DeepPath(false) + "H")},
       {"-S last", {"-M", "-S"}, false, std::nullopt, Refusal("-S")},
       {"-s last as typed", {"-s"}, false, std::nullopt, Refusal("-s")},
       {"-X", {"-X"}, false, std::nullopt, Refusal("-X")},
       {"-X after -M", {"-M", "-Xyz"}, false, std::nullopt, Refusal("-Xyz")},
-      {"missing directory", {"-S", "c:\\nix"}, false, std::nullopt,
+      {"missing directory",
+       {"-S", "c:\\nix"},
+       false,
+       std::nullopt,
        {std::string("Verzeichnis »C:\\NIX\\« nicht gefunden!"_cp)}},
-      {"umlauts upper-cased", {"-S", "c:\\m\x84rz"}, false, std::nullopt,
+      {"umlauts upper-cased",
+       {"-S", "c:\\m\x84rz"},
+       false,
+       std::nullopt,
        {std::string("Verzeichnis »C:\\M"_cp) + "\x8E" + std::string("RZ\\« nicht gefunden!"_cp)}},
   };
   for (const Case& c : cases) {

@@ -38,7 +38,8 @@ class ConfigLoadTest : public testing::Test {
     return karto::EncodeConfig(record);
   }
   void ExpectDefaults(uint8_t palette) {
-    EXPECT_EQ(karto::EncodeConfig(karto::configRecord), karto::EncodeConfig(karto::DefaultConfig(palette == 1)));
+    EXPECT_EQ(karto::EncodeConfig(karto::configRecord),
+              karto::EncodeConfig(karto::DefaultConfig(palette == 1)));
     EXPECT_TRUE(karto::soundOn);
     EXPECT_EQ(karto::ArchiveMode, karto::ArchiveAsk);
     EXPECT_EQ(karto::swapDirectory, "C:\\BEFORE\\");
@@ -81,7 +82,9 @@ TEST_F(ConfigLoadTest, UnusableFilesGiveTheDefaults) {
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"version 3", version3}, {"short", version3.substr(0, 60)}, {"empty", ""},
+  } cases[] = {{"version 3", version3},
+               {"short", version3.substr(0, 60)},
+               {"empty", ""},
                {"text file", "[settings]\npalette=2\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,11 @@
 // The configuration record as stored, and where the configuration file is looked for.
+#include "app/config.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "app/config.h"
 
 namespace fs = std::filesystem;
 using namespace cp437_literals;
@@ -22,10 +22,17 @@ TEST(ConfigRecordLayout, DefaultsLieAtTheirOffsets) {
   const std::string bytes = karto::EncodeConfig(karto::DefaultConfig(true));
   ASSERT_EQ(bytes.size(), 122u);
   const Field fields[] = {
-      {"version", 0, 4},      {"length of Firma", 1, 5},   {"length of Produkt", 13, 7},
-      {"length of Diskette", 25, 8}, {"length of Box", 37, 3}, {"paletteNumber", 49, 1},
-      {"sound", 50, 1},       {"length of swapPath", 51, 3}, {"archiveMode", 119, 2},
-      {"labelFormat", 120, 1}, {"printQuality", 121, 1},
+      {"version", 0, 4},
+      {"length of Firma", 1, 5},
+      {"length of Produkt", 13, 7},
+      {"length of Diskette", 25, 8},
+      {"length of Box", 37, 3},
+      {"paletteNumber", 49, 1},
+      {"sound", 50, 1},
+      {"length of swapPath", 51, 3},
+      {"archiveMode", 119, 2},
+      {"labelFormat", 120, 1},
+      {"printQuality", 121, 1},
   };
   for (const Field& f : fields)
     EXPECT_EQ(static_cast<uint8_t>(bytes[f.offset]), f.expected) << f.name;
@@ -95,7 +102,9 @@ class ConfigFileNameTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
   void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
-  std::string Choose() { return karto::ChooseConfigFileName(root_ / "prog", root_ / "cwd", "KARTO"); }
+  std::string Choose() {
+    return karto::ChooseConfigFileName(root_ / "prog", root_ / "cwd", "KARTO");
+  }
   fs::path root_;
 };
 

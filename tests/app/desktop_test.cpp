@@ -1,7 +1,8 @@
 // The desktop and its status lines.
+#include "ui/desktop.h"
+
 #include "app/main_menu.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/desktop.h"
 #include "ui/menu_bar.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST_F(DesktopTest, DrawsBarTitleBackgroundAndStatusLabels) {
   karto::DrawDesktop();
   EXPECT_EQ(Row(1), "  Datei  Diskette  Drucken  Sonstiges  Ende  F1-Hilfe" + std::string(27, ' '));
   EXPECT_EQ(Row(1, 46, 53), "F1-Hilfe");
-  for (int x : {3, 11, 21, 29, 40, 46, 47}) EXPECT_EQ(AttrAt(x, 1), karto::Attr(karto::attrHotKey)) << x;
+  for (int x : {3, 11, 21, 29, 40, 46, 47})
+    EXPECT_EQ(AttrAt(x, 1), karto::Attr(karto::attrHotKey)) << x;
   for (int x : {1, 4, 45, 48, 80}) EXPECT_EQ(AttrAt(x, 1), karto::Attr(karto::attrNormal)) << x;
   EXPECT_EQ(Row(2), std::string(34, ' ') + " K A R T O " + std::string(35, ' '));
   for (int y = 3; y <= 23; ++y) EXPECT_EQ(Row(y), std::string(80, '\xB1')) << y;
@@ -34,7 +36,8 @@ TEST_F(DesktopTest, DrawsBarTitleBackgroundAndStatusLabels) {
   EXPECT_EQ(Row(24, 40, 49), "Disketten:");
   EXPECT_EQ(Row(24, 63, 70), "Dateien:");
   for (int y = 2; y <= 24; ++y)
-    for (int x = 1; x <= 80; ++x) ASSERT_EQ(AttrAt(x, y), karto::Attr(karto::attrDesktop)) << x << "," << y;
+    for (int x = 1; x <= 80; ++x)
+      ASSERT_EQ(AttrAt(x, y), karto::Attr(karto::attrDesktop)) << x << "," << y;
 }
 
 TEST_F(DesktopTest, StatusLineWithoutCatalogueShowsKeineAndZeros) {

@@ -102,9 +102,12 @@ struct BadSource {
 TEST_F(HelpCompilerTest, RefusesBrokenSourcesNamingFileLineAndContext) {
   const BadSource cases[] = {
       {"too_long", "=== 21\n" + Lines(21), "bad.txt:1: context 21: page has 21 lines, at most 20"},
-      {"overruns_next", "=== 31\n" + Lines(5), "context 31: page has 5 lines and runs into the next page; it has room for 4"},
-      {"wide_line", "=== 45\n" + std::string(79, 'x') + "\n", "bad.txt:2: context 45: line has 79 characters"},
-      {"not_cp437", "=== 45\nPreis in €\n", "bad.txt:2: context 45: character \"€\" is not in code page 437"},
+      {"overruns_next", "=== 31\n" + Lines(5),
+       "context 31: page has 5 lines and runs into the next page; it has room for 4"},
+      {"wide_line", "=== 45\n" + std::string(79, 'x') + "\n",
+       "bad.txt:2: context 45: line has 79 characters"},
+      {"not_cp437", "=== 45\nPreis in €\n",
+       "bad.txt:2: context 45: character \"€\" is not in code page 437"},
       {"end_marker", "=== 45\n#mehr\n", "bad.txt:2: context 45: a line beginning with \"#\""},
       {"no_context", "=== Datei\nText\n", "bad.txt:1: \"=== Datei\" does not name a help context"},
       {"context_zero", "=== 0\nText\n", "does not name a help context 1..68"},
@@ -127,7 +130,8 @@ TEST(DeliveredHelpFile, HasThePageOfEveryMenuContext) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   const std::string file = bytes.str();
-  for (int context : {21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 45, 53, 54, 55, 59, 62, 63, 64}) {
+  for (int context :
+       {21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 45, 53, 54, 55, 59, 62, 63, 64}) {
     const std::size_t start = karto::helpIndex[context] + 1u;
     ASSERT_LT(start * karto::kHelpRecordSize, file.size());
     const std::string heading = file.substr(start * karto::kHelpRecordSize + 1, 1);

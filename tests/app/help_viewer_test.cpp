@@ -1,11 +1,12 @@
 // The help viewer over help files written here record by record.
+#include "ui/help_viewer.h"
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "tests/ui/screen_fixture.h"
-#include "ui/help_viewer.h"
 #include "ui/messages.h"
 #include "ui/text.h"
 
@@ -54,8 +55,8 @@ TEST_F(HelpViewerTest, ShowsHeadingAndTextThenRestoresTheScreen) {
   FillPattern();
   karto::ShowTitle("MENÜ"_cp);
   const screen::VideoMemory before = screen::Video();
-  WriteFile(karto::helpIndex[45], {Record("@Die Menüleiste"_cp), Record("Erste Zeile"), Record("  eingerückt"_cp),
-                                   Record("#")});
+  WriteFile(karto::helpIndex[45], {Record("@Die Menüleiste"_cp), Record("Erste Zeile"),
+                                   Record("  eingerückt"_cp), Record("#")});
   keys->PushWhenWaiting(screen::kKeyEscape);
   karto::ShowHelp(45);
   const screen::VideoMemory& page = Page();

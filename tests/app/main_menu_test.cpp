@@ -1,12 +1,21 @@
 // The main menu driven through the main loop with scripted keys, while no catalogue
 // is open. F1 inside a pull-down records the screen, which is how the tests look at
 // a pull-down that is open.
+#include "app/main_menu.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "app/config_record.h"
-#include "app/main_menu.h"
 #include "app/program.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "platform/directory_drive.h"
+#include "platform/dos.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/desktop.h"
 #include "ui/menu_bar.h"
@@ -68,15 +77,31 @@ struct PullDown {
 
 const PullDown kPullDowns[] = {
     {'D', 21, 3, 2, {"Öffnen"_cp, "Anlegen", "Extra"}, {0, 0, 0}, {true, true, true}, 1},
-    {'I', 23, 10, 2,
+    {'I',
+     23,
+     10,
+     2,
      {"Einlesen", "Dateien zeigen", "Disketten zeigen", "Dateisuche", "Auflisten", "Löschen"_cp},
-     {0, 8, 1, 0, 0, 0}, {false, false, false, false, false, false}, 1},
-    {'R', 29, 20, 2, {"Dateiliste drucken", "Liste in Datei ausg.", "Etikett beschriften"},
-     {0, 3, 0}, {false, false, true}, 3},
-    {'S', 24, 29, 2,
+     {0, 8, 1, 0, 0, 0},
+     {false, false, false, false, false, false},
+     1},
+    {'R',
+     29,
+     20,
+     2,
+     {"Dateiliste drucken", "Liste in Datei ausg.", "Etikett beschriften"},
+     {0, 3, 0},
+     {false, false, true},
+     3},
+    {'S',
+     24,
+     29,
+     2,
      {"Feldnamen ändern"_cp, "Archiv-Parameter", "Ton ausschalten", "Farbpalette", "Druckbefehle",
       "Betriebssystem"},
-     {10, 7, 4, 0, 0, 0}, {true, true, true, true, true, true}, 1},
+     {10, 7, 4, 0, 0, 0},
+     {true, true, true, true, true, true},
+     1},
     {'E', 27, 40, 2, {"KARTO verlassen", "Weiter mit KARTO"}, {6, 0}, {true, true}, 2},
 };
 
@@ -92,10 +117,12 @@ TEST_F(MainMenuTest, EveryPullDownShowsItsEntriesAndTheirSelectability) {
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
       const int row = p.y + 1 + static_cast<int>(i);
       const int first = p.x + 1;
-      EXPECT_EQ(RowOf(v, row, first, first + static_cast<int>(p.entries[i].size()) - 1), std::string(p.entries[i]));
+      EXPECT_EQ(RowOf(v, row, first, first + static_cast<int>(p.entries[i].size()) - 1),
+                std::string(p.entries[i]));
       const uint8_t hot = v.Attr(first + p.hotKeyColumn[i], row);
       if (static_cast<int>(i) + 1 == p.highlighted) {
-        EXPECT_EQ(v.Attr(first + (p.hotKeyColumn[i] == 0 ? 1 : 0), row), karto::Attr(karto::attrSelected));
+        EXPECT_EQ(v.Attr(first + (p.hotKeyColumn[i] == 0 ? 1 : 0), row),
+                  karto::Attr(karto::attrSelected));
       } else {
         EXPECT_EQ(hot, karto::Attr(p.selectable[i] ? karto::attrHotKey : karto::attrNormal))
             << "entry " << i + 1;
@@ -175,6 +202,63 @@ TEST_F(MainMenuTest, DateiStaysOpenWhileNoCatalogueIsOpen) {
   EXPECT_EQ(RowOf(helpCalls[0].video, 7, 5, 16), "Dateimanager");
   EXPECT_EQ(helpCalls[1].context, 21);
   EXPECT_EQ(helpCalls[1].video.Attr(5, 5), karto::Attr(karto::attrSelected));
+}
+
+// With an empty catalogue open (C:\\KAT on a temporary drive).
+class EmptyCatalogueMenuTest : public MainMenuTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/main_menu_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    dos::MountDrive(2, dos::MakeDirectoryDrive(dir_));
+    ASSERT_EQ(dos::SetCurrentDrive(2), dos::kOk);
+    karto::InitRecordEngine();
+    ASSERT_GT(karto::InitPageCache(64), 0);
+    MainMenuTest::SetUp();
+    karto::diskDataName = "C:\\KAT.DSD";
+    karto::fileDataName = "C:\\KAT.DFD";
+    karto::OpenCatalogue(true, false);
+    ASSERT_TRUE(karto::catalogueOpen);
+  }
+  void TearDown() override {
+    karto::CloseAllRecordFiles();
+    karto::ReleasePageCache();
+    karto::ResetCatalogueState();
+    dos::MountDrive(2, nullptr);
+    std::filesystem::remove_all(dir_);
+    MainMenuTest::TearDown();
+  }
+  std::string dir_;
+};
+
+TEST_F(EmptyCatalogueMenuTest, OnlyReadInAndLabelsAreOffered) {
+  Keys({Char('I'), screen::kKeyF1, screen::kKeyRight, screen::kKeyF1, screen::kKeyEscape});
+  Run();
+  ASSERT_EQ(helpCalls.size(), 2u);
+  const screen::VideoMemory& diskette = helpCalls[0].video;
+  // "Einlesen" highlighted, its hot key in the colour of a selectable entry.
+  EXPECT_EQ(diskette.Attr(12, 3), karto::Attr(karto::attrSelected));
+  EXPECT_EQ(diskette.Attr(11, 3), karto::Attr(karto::attrSelected) & 0xFE);
+  EXPECT_EQ(diskette.Attr(19, 4), karto::Attr(karto::attrNormal));    // "z" of "Dateien zeigen"
+  const screen::VideoMemory& drucken = helpCalls[1].video;
+  EXPECT_EQ(drucken.Attr(22, 5), karto::Attr(karto::attrSelected));  // "Etikett beschriften"
+  EXPECT_EQ(drucken.Attr(21, 5), karto::Attr(karto::attrSelected) & 0xFE);
+  EXPECT_EQ(drucken.Attr(21, 3), karto::Attr(karto::attrNormal));    // "D" of "Dateiliste"
+}
+
+TEST_F(EmptyCatalogueMenuTest, DateiGoesBackToTheBarOnceACatalogueIsOpen) {
+  // "Öffnen" cancelled in its dialog leaves the catalogue open: Datei returns to the
+  // bar. Reached by an arrow key from Diskette, it opens once more from there.
+  const screen::BiosKey oe = screen::MakeKey(0, 0x94);
+  Keys({Char('D'), screen::kKeyF1, oe, screen::kKeyEscape, screen::kKeyF1,  // on the bar
+        Char('I'), screen::kKeyLeft, screen::kKeyF1, oe, screen::kKeyEscape, screen::kKeyF1,
+        screen::kKeyEscape});
+  Run();
+  std::vector<int> contexts;
+  for (const HelpCall& call : helpCalls) contexts.push_back(call.context);
+  EXPECT_EQ(contexts, (std::vector<int>{21, 45, 21, 21}));
+  EXPECT_TRUE(karto::catalogueOpen);
 }
 
 }  // namespace

@@ -200,6 +200,13 @@ TEST_F(Rebuild, DataFileOfAnotherLengthIsNotRebuilt) {
   EXPECT_EQ(dbError, kNoUsableSaveFile);
   EXPECT_EQ(HostBytes("WRONG.DSD"), before);
   EXPECT_FALSE(HostExists("WRONG.SAV"));
+
+  SelectTable(kDiskTableKind);
+  const TableLayout& l = *LayoutOf(kDiskTableKind);
+  RebuildRecordFile("C:\\ARCHIV.DSD", 65536, l.indexCount, l.Keys(), l.recordLength,
+                    DiskKeyOfBytes, CopyRecordInUse);
+  EXPECT_EQ(dbError, kRecordLengthTooLarge);
+  EXPECT_FALSE(HostExists("ARCHIV.SAV")) << "refused before anything moved";
 }
 
 TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {

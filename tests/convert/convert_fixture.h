@@ -121,12 +121,13 @@ class ConvertTest : public ::testing::Test {
 
   // C:\<base>.DSD/DSI (108 bytes, 1 index) and .DFD/DFI (179 bytes, 4 indexes),
   // each table with one freed record among those in use.
+  // With duplicateNames the old name index accepts equal names (a damaged table).
   void MakeOldCatalogue(const std::string& base, const std::vector<std::string>& disks,
-                        const std::vector<OldFile>& files) {
+                        const std::vector<OldFile>& files, bool duplicateNames = false) {
     ASSERT_GT(InitPageCache(64), 0);
     RecordFile* table = nullptr;
     SelectTable(kDiskTableKind);
-    const KeyDescriptor diskKeys[] = {{12, 0}};
+    const KeyDescriptor diskKeys[] = {{12, static_cast<uint8_t>(duplicateNames ? 1 : 0)}};
     CreateRecordFile(table, "C:\\" + base, kOldDiskRecordLength, 1, diskKeys);
     ASSERT_TRUE(dbOk) << dbError;
     std::vector<std::string> names = disks;

@@ -172,6 +172,22 @@ TEST_F(Converter, UnopenableOldTableIsReported) {
   EXPECT_EQ(console_.lines, Fatal(std::string("FEHLER beim öffnen von : C:\\ALT.DSD"_cp)));
 }
 
+TEST_F(Converter, AFailedInsertionStopsThatLoopOnly) {
+  MakeOldCatalogue("ALT", {"A", "A", "B"}, {{"A", "X", "Y"}, {"B", "Z", ""}}, true);
+  EXPECT_EQ(Run({"C:\\ALT", "C:\\NEU"}), 0);
+  EXPECT_EQ(console_.lines, (Lines{std::string("FEHLER beim Einfügen in C:\\NEU.DSD"_cp),
+                                   std::string("Beim Dateischließen..."_cp)}));
+  RecordFile* disks = OpenNew(kDiskTableKind, "NEU");
+  ASSERT_NE(disks, nullptr);
+  EXPECT_EQ(IndexEntryCount(disks, kDiskNameIndex), 1) << "the loop stopped at the second A";
+  CloseRecordFile(disks);
+  RecordFile* files = OpenNew(kFileTableKind, "NEU");
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(RecordsInUse(files), 2) << "the files were converted all the same";
+  CloseRecordFile(files);
+  ExpectSoundPair("NEU.DFD", "NEU.DFI");
+}
+
 TEST_F(Converter, OverlongNameGetsTheUsageLine) {
   EXPECT_EQ(Run({"C:\\" + std::string(70, 'A'), "C:\\NEU"}), 0);
   EXPECT_EQ(console_.lines, Fatal("Aufruf: WANDLER  Dateiname-alt  Dateiname-neu"));

@@ -1,6 +1,8 @@
 // The real karto in tmux: desktop, pull-downs, help, the way out, the command line,
 // the configuration file and damaged input files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -69,22 +71,29 @@ class KartoTest : public testing::Test {
     fs::create_directories(root_ / "c" / "swap");
     fs::create_directories(root_ / "work");
     fs::create_symlink(KARTO_HELP_FILE, home_ / "KARTO.HLP");
-    WriteDriveMap("A: " + (root_ / "missing.img").string() + "\nC: " + (root_ / "c").string() + "\n");
+    WriteDriveMap("A: " + (root_ / "missing.img").string() + "\nC: " + (root_ / "c").string() +
+                  "\n");
   }
   void TearDown() override {
     session_.reset();
     fs::remove_all(root_);
   }
 
-  void WriteDriveMap(const std::string& text) { std::ofstream(home_ / "KARTO.DRV", std::ios::binary) << text; }
+  void WriteDriveMap(const std::string& text) {
+    std::ofstream(home_ / "KARTO.DRV", std::ios::binary) << text;
+  }
   fs::path ConfigFile() const { return home_ / "KARTO.CFG"; }
 
   TmuxSession& Start(const std::string& arguments = "", int width = 80, int height = 25) {
     // The terminal modes before and after, to see that KARTO gave them back.
+    // The terminal modes before and after, to see that KARTO gave them back, and
+    // KARTO's process id.
+    std::ofstream(root_ / "work" / "launch.sh")
+        << "echo $$ > karto.pid\nexec env KARTO_HOME=" << home_.string() << " " << KARTO_EXECUTABLE
+        << " " << arguments << "\n";
     session_ = std::make_unique<TmuxSession>(
         root_ / "work",
-        "stty -g > stty.before; KARTO_HOME=" + home_.string() + " " + KARTO_EXECUTABLE + " " + arguments +
-            "; status=$?; stty -g > stty.after; (exit $status)",
+        "stty -g > stty.before; sh launch.sh; status=$?; stty -g > stty.after; (exit $status)",
         width, height);
     return *session_;
   }
@@ -113,12 +122,13 @@ TEST_F(KartoTest, DrawsTheDesktopAndGivesTheTerminalBack) {
     TmuxSession& s = StartDesktop("", width, height);
     ASSERT_TRUE(s.WaitFor("MEN\x9A"));
     const std::vector<std::string> rows = s.Rows();
-    EXPECT_EQ(rows[1].substr(0, 80), "  Datei  Diskette  Drucken  Sonstiges  Ende  F1-Hilfe" + std::string(13, ' ') +
-                                         "     MEN\x9A     ");
+    EXPECT_EQ(rows[1].substr(0, 80), "  Datei  Diskette  Drucken  Sonstiges  Ende  F1-Hilfe" +
+                                         std::string(13, ' ') + "     MEN\x9A     ");
     EXPECT_EQ(rows[2].substr(0, 80), std::string(34, ' ') + " K A R T O " + std::string(35, ' '));
     for (int y = 3; y <= 23; ++y) EXPECT_EQ(rows[y].substr(0, 80), std::string(80, '\xB1')) << y;
-    EXPECT_EQ(rows[24].substr(0, 80), "  Aktive Datei: Keine" + std::string(18, ' ') + "Disketten:     0" +
-                                          std::string(7, ' ') + "Dateien:      0" + std::string(3, ' '));
+    EXPECT_EQ(rows[24].substr(0, 80), "  Aktive Datei: Keine" + std::string(18, ' ') +
+                                          "Disketten:     0" + std::string(7, ' ') +
+                                          "Dateien:      0" + std::string(3, ' '));
     EXPECT_NE(s.Dump().find(" [←][→]  ◄┘-Auswahl"), std::string::npos) << s.Dump();
     EXPECT_TRUE(s.AlternateScreen());
     EXPECT_EQ(Quit(), 0);
@@ -140,17 +150,38 @@ struct PullDown {
 
 const std::vector<PullDown>& PullDowns() {
   static const std::vector<PullDown> pullDowns = {
-      {"D", 3, 2, {"\x99" "ffnen ", "Anlegen", "Extra  "}, {0, 0, 0}, {true, true, true}, 1},
-      {"I", 10, 2,
-       {"Einlesen        ", "Dateien zeigen  ", "Disketten zeigen", "Dateisuche      ", "Auflisten       ",
-        "L\x94schen         "},
-       {0, 8, 1, 0, 0, 0}, {false, false, false, false, false, false}, 1},
-      {"R", 20, 2, {"Dateiliste drucken  ", "Liste in Datei ausg.", "Etikett beschriften "}, {0, 3, 0},
-       {false, false, true}, 3},
-      {"S", 29, 2,
-       {"Feldnamen \x84ndern", "Archiv-Parameter", "Ton ausschalten ", "Farbpalette     ", "Druckbefehle    ",
-        "Betriebssystem  "},
-       {10, 7, 4, 0, 0, 0}, {true, true, true, true, true, true}, 1},
+      {"D",
+       3,
+       2,
+       {"\x99"
+        "ffnen ",
+        "Anlegen", "Extra  "},
+       {0, 0, 0},
+       {true, true, true},
+       1},
+      {"I",
+       10,
+       2,
+       {"Einlesen        ", "Dateien zeigen  ", "Disketten zeigen", "Dateisuche      ",
+        "Auflisten       ", "L\x94schen         "},
+       {0, 8, 1, 0, 0, 0},
+       {false, false, false, false, false, false},
+       1},
+      {"R",
+       20,
+       2,
+       {"Dateiliste drucken  ", "Liste in Datei ausg.", "Etikett beschriften "},
+       {0, 3, 0},
+       {false, false, true},
+       3},
+      {"S",
+       29,
+       2,
+       {"Feldnamen \x84ndern", "Archiv-Parameter", "Ton ausschalten ", "Farbpalette     ",
+        "Druckbefehle    ", "Betriebssystem  "},
+       {10, 7, 4, 0, 0, 0},
+       {true, true, true, true, true, true},
+       1},
       {"E", 40, 2, {"KARTO verlassen ", "Weiter mit KARTO"}, {6, 0}, {true, true}, 2},
   };
   return pullDowns;
@@ -170,7 +201,8 @@ void ExpectPullDown(const TmuxSession& s, const PullDown& p) {
     const std::vector<int> styles = s.Styles(row);
     const int hot = first - 1 + p.hotKeyColumn[i];
     const int plain = hot + (p.hotKeyColumn[i] == 0 ? 1 : -1);
-    EXPECT_EQ(styles.at(hot) != styles.at(plain), p.selectable[i]) << "entry " << i + 1 << "\n" << s.Dump();
+    EXPECT_EQ(styles.at(hot) != styles.at(plain), p.selectable[i]) << "entry " << i + 1 << "\n"
+                                                                   << s.Dump();
   }
 }
 
@@ -199,6 +231,7 @@ TEST_F(KartoTest, ArrowsWalkThePullDownsAndWrapAround) {
   s.Keys("Left");  // Datei → Ende
   ExpectPullDown(s, PullDowns()[4]);
   s.Keys("Escape");
+  ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
   EXPECT_EQ(Quit(), 0);
 }
 
@@ -241,7 +274,8 @@ std::vector<std::string> UsageAfter(const std::string& first) {
 }
 
 TEST_F(KartoTest, RefusedCommandLinesPrintTheirLinesAfterTheScreenIsGone) {
-  const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
+  const std::string deep =
+      "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
   ASSERT_EQ(deep.size(), 66u);
   const struct {
     std::string arguments;
@@ -274,7 +308,8 @@ TEST_F(KartoTest, SwapDirectoryOfSixtySixCharactersIsStored) {
   StartDesktop("-S 'c:\\aaaaaaaa\\bbbbbbbb\\cccccccc\\dddddddd\\eeeeeeee\\ffffffff\\gggggggg\\'");
   EXPECT_EQ(Quit(), 0);
   EXPECT_EQ(Significant(ReadFile(ConfigFile())),
-            Significant(DefaultRecord(1, "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\")));
+            Significant(DefaultRecord(
+                1, "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\")));
 }
 
 TEST_F(KartoTest, ASwapDirectoryOptionReplacesTheStoredOne) {
@@ -288,7 +323,8 @@ TEST_F(KartoTest, ASwapDirectoryOptionReplacesTheStoredOne) {
 TEST_F(KartoTest, OldOrDamagedConfigurationsAreReplacedByDefaults) {
   std::string version3 = DefaultRecord(3);
   version3[0] = 3;
-  for (const std::string& content : {version3, version3.substr(0, 40), std::string("\x04garbage")}) {
+  for (const std::string& content :
+       {version3, version3.substr(0, 40), std::string("\x04garbage")}) {
     std::ofstream(ConfigFile(), std::ios::binary) << content;
     StartDesktop();
     EXPECT_EQ(Quit(), 0);
@@ -298,11 +334,14 @@ TEST_F(KartoTest, OldOrDamagedConfigurationsAreReplacedByDefaults) {
 
 TEST_F(KartoTest, DamagedHelpFileIsReportedOnF1) {
   fs::remove(home_ / "KARTO.HLP");
-  std::ofstream(home_ / "KARTO.HLP", std::ios::binary) << ReadFile(KARTO_HELP_FILE).substr(0, 79 * 484 + 20);
+  std::ofstream(home_ / "KARTO.HLP", std::ios::binary)
+      << ReadFile(KARTO_HELP_FILE).substr(0, 79 * 484 + 20);
   TmuxSession& s = StartDesktop();
   s.Keys("F1");
   ASSERT_TRUE(s.WaitFor("Hilfsdatei nicht gefunden oder defekt!")) << s.Dump();
+  const std::string message = s.Rows().at(25);
   s.Keys("x");
+  ASSERT_TRUE(s.WaitForChange(25, message)) << s.Dump();
   EXPECT_EQ(Quit(), 0);
 }
 
@@ -311,8 +350,15 @@ TEST_F(KartoTest, AnUnreadableDriveMapDoesNotStopKarto) {
   for (int i = 0; i < 256; ++i) junk += static_cast<char>(i);
   WriteDriveMap(junk);
   TmuxSession& s = Start();
-  // Each line it could not understand is reported; any key goes on.
-  for (int i = 0; i < 20 && !s.WaitFor("Disketten:     0", 0.5); ++i) s.Keys("Enter");
+  // Each line it could not understand is reported on row 25; any key goes on.
+  int reported = 0;
+  for (; reported < 20 && !s.WaitFor("Disketten:     0", 0.3); ++reported) {
+    const std::string message = s.Rows().at(25);
+    ASSERT_NE(message.find("<Taste>"), std::string::npos) << s.Dump();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitForChange(25, message)) << s.Dump();
+  }
+  EXPECT_GE(reported, 3);
   ASSERT_TRUE(s.WaitFor("Disketten:     0")) << s.Dump();
   EXPECT_EQ(Quit(), 0);
 }
@@ -324,8 +370,8 @@ TEST_F(KartoTest, DemoScriptStartsKartoOnTheDemoDrives) {
   fs::create_directories(build / "app");
   fs::create_symlink(KARTO_EXECUTABLE, build / "app" / "karto");
   fs::create_symlink(KARTO_HELP_FILE, build / "app" / "KARTO.HLP");
-  session_ = std::make_unique<TmuxSession>(root_ / "work", std::string(KARTO_SOURCE_DIR) + "/scripts/run-demo.sh " +
-                                                               build.string());
+  session_ = std::make_unique<TmuxSession>(
+      root_ / "work", std::string(KARTO_SOURCE_DIR) + "/scripts/run-demo.sh " + build.string());
   ASSERT_TRUE(session_->WaitFor("Disketten:     0")) << session_->Dump();
   session_->Keys("F1");
   EXPECT_TRUE(session_->WaitFor("Die Men\x81leiste")) << session_->Dump();
@@ -336,6 +382,73 @@ TEST_F(KartoTest, DemoScriptStartsKartoOnTheDemoDrives) {
   EXPECT_NE(map.find("A: " + (build / "demo" / "DEMO.IMG").string()), std::string::npos) << map;
   EXPECT_NE(map.find("C: " + (build / "demo-home" / "c").string()), std::string::npos) << map;
   EXPECT_EQ(fs::file_size(build / "demo-home" / "KARTO.CFG"), 122u);
+}
+
+TEST_F(KartoTest, AFatalSignalStillGivesTheTerminalBack) {
+  TmuxSession& s = StartDesktop();
+  const pid_t pid = std::stoi(ReadFile(root_ / "work" / "karto.pid"));
+  ASSERT_GT(pid, 1);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+  EXPECT_FALSE(s.AlternateScreen());
+  EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), ReadFile(root_ / "work" / "stty.before"));
+}
+
+// With a catalogue created and a diskette read, the status line counts and the
+// Diskette pull-down offers its commands.
+TEST_F(KartoTest, StatusLineCountsTheCatalogueOnceItExists) {
+  const fs::path image = root_ / "missing.img";
+  ASSERT_EQ(
+      std::system(("mkfs.fat -C -n DEMO " + image.string() + " 720 >/dev/null && echo text > " +
+                   (root_ / "readme.txt").string() + " && mcopy -i " + image.string() + " " +
+                   (root_ / "readme.txt").string() + " ::README.TXT")
+                      .c_str()),
+      0);
+  TmuxSession& s = StartDesktop();
+  s.Keys("D");
+  ASSERT_TRUE(s.WaitFor("Anlegen"));
+  s.Keys("A");
+  ASSERT_TRUE(s.WaitFor("Dateiname:")) << s.Dump();
+  s.Text("C:\\ARCHIV");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei: ARCHIV")) << s.Dump();
+  EXPECT_TRUE(s.WaitFor("Disketten:     0       Dateien:      0"));
+  // Empty: Drucken opens on "Etikett beschriften"; Diskette offers only "Einlesen".
+  s.Keys("R");
+  ExpectPullDown(s, PullDowns()[2]);
+  s.Keys("Left");
+  PullDown diskette = PullDowns()[1];
+  diskette.selectable[0] = true;
+  ExpectPullDown(s, diskette);
+  s.Keys("E");
+  ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+  s.Keys("A");
+  ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitFor("Disketten:     1       Dateien:      1")) << s.Dump();
+  diskette.selectable.assign(6, true);
+  ExpectPullDown(s, diskette);
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+  EXPECT_EQ(Quit(), 0);
+  EXPECT_TRUE(fs::exists(root_ / "c" / "ARCHIV.DSD"));
+}
+
+// Without a terminal KARTO can still answer its command line, and refuses to run.
+TEST_F(KartoTest, WithoutATerminalOnlyTheCommandLineIsAnswered) {
+  const std::string run = "cd " + (root_ / "work").string() + " && KARTO_HOME=" + home_.string() + " " +
+                          KARTO_EXECUTABLE;
+  const fs::path out = root_ / "out.txt";
+  const int refused = std::system((run + " -X </dev/null >" + out.string() + " 2>&1").c_str());
+  EXPECT_EQ(WEXITSTATUS(refused), 0);
+  std::string expected;
+  for (const std::string& line : UsageAfter("-X ist ein ungültiger Parameter"))
+    if (line != "[exit 0]") expected += line + "\n";
+  EXPECT_EQ(ReadFile(out), expected);
+  const int started = std::system((run + " </dev/null >" + out.string() + " 2>&1").c_str());
+  EXPECT_EQ(WEXITSTATUS(started), 1);
+  EXPECT_TRUE(ReadFile(out).starts_with("karto: ")) << ReadFile(out);
+  EXPECT_FALSE(fs::exists(ConfigFile()));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ int counter = 0;
 
 TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command,
                          int width, int height)
-    : socket_("karto-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter)), width_(width) {
+    : socket_("karto-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter)),
+      width_(width) {
   const std::filesystem::path script = directory / "run-in-tmux.sh";
   std::ofstream(script) << "cd " << Quote(directory.string()) << "\n"
                         << command << "\n"
@@ -76,7 +77,9 @@ std::string TmuxSession::Tmux(const std::string& arguments) const {
 
 void TmuxSession::Keys(const std::string& keys) const { Tmux("send-keys -t karto " + keys); }
 
-void TmuxSession::Text(const std::string& text) const { Tmux("send-keys -t karto -l " + Quote(text)); }
+void TmuxSession::Text(const std::string& text) const {
+  Tmux("send-keys -t karto -l " + Quote(text));
+}
 
 std::vector<std::string> TmuxSession::Rows() const {
   std::vector<std::string> rows{""};
@@ -120,6 +123,13 @@ bool TmuxSession::WaitForRow(int row, const std::string& text, double seconds) c
   return Poll(seconds, [&] {
     const std::vector<std::string> rows = Rows();
     return row < static_cast<int>(rows.size()) && rows[row].starts_with(text);
+  });
+}
+
+bool TmuxSession::WaitForChange(int row, const std::string& text, double seconds) const {
+  return Poll(seconds, [&] {
+    const std::vector<std::string> rows = Rows();
+    return row < static_cast<int>(rows.size()) && rows[row] != text;
   });
 }
 

@@ -26,6 +26,8 @@ class TmuxSession {
   bool WaitFor(const std::string& text, double seconds = 20) const;
   // Polls until the row begins with the CP437 text.
   bool WaitForRow(int row, const std::string& text, double seconds = 20) const;
+  // Polls until the row no longer reads `text`.
+  bool WaitForChange(int row, const std::string& text, double seconds = 20) const;
   // Polls until the command has ended; returns its exit status, or -1.
   int WaitForExit(double seconds = 20) const;
   bool AlternateScreen() const;

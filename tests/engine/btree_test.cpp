@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/structure_check.h"
 #include "engine_fixture.h"
 
 namespace karto::testing {
@@ -325,6 +326,47 @@ TEST_F(EngineTest, ThePageCacheNeedsEightBuffers) {
   EXPECT_TRUE(dbOk);
   InsertKey(file, 1, 1, "A");
   EXPECT_TRUE(dbOk);
+  CloseRecordFile(file);
+}
+
+uint16_t EveryWriteFails(dos::Operation operation, dos::Handle) {
+  return operation == dos::Operation::kWrite ? dos::kNotReady : 0;
+}
+
+// A changed page whose write-back fails stays changed in its buffer, so a later
+// flush still gets it to the disk.
+TEST_F(EngineTest, APageThatCannotBeWrittenBackIsNotLost) {
+  ASSERT_EQ(InitPageCache(8), 8);
+  RecordFile* file = Create("EVICT", 21, {{8, 0}});
+  const std::vector<uint8_t> record(21, 0);
+  for (int i = 0; i < 2000; ++i) {
+    int32_t number = 0;
+    InsertRecord(file, number, record.data());
+    InsertKey(file, 1, number, Key(i * 7 % 2000));
+  }
+  ASSERT_TRUE(dbOk);
+  dos::SetFaultInjector(EveryWriteFails);
+  int failures = 0;
+  for (int i = 0; i < 2000; ++i) {
+    int32_t record = 0;
+    FindExactKey(file, 1, record, Key(i));
+    if (!dbOk) {
+      EXPECT_EQ(dbError, kDriveNotReady);
+      ++failures;
+    }
+  }
+  dos::SetFaultInjector(nullptr);
+  EXPECT_GT(failures, 0);
+  CloseRecordFile(file);
+  ASSERT_TRUE(dbOk) << dbError;
+  const auto problems = CheckRecordFileNamed("C:\\EVICT");
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  file = Open("EVICT");
+  for (int i = 0; i < 2000; ++i) {
+    int32_t record = 0;
+    FindExactKey(file, 1, record, Key(i * 7 % 2000));
+    ASSERT_EQ(record, i + 1);
+  }
   CloseRecordFile(file);
 }
 

@@ -186,6 +186,7 @@ TEST_F(DamagedFileTest, TheCheckerNamesSubtleDamage) {
        [&](auto&, auto& x) { PutInt32(x, PageAt(Int32At(x, PageAt(root) + 2)) + 6, 105); }, "not in use"},
       {"lost page", [](auto&, auto& x) { PutInt32(x, 0, -1), PutInt32(x, 4, 0); }, "neither in the tree nor free"},
       {"open flag", [](auto& d, auto&) { d[20] = 1; }, "openFlag"},
+      {"record length 5", [](auto& d, auto&) { PutInt32(d, 12, 5); }, "record length 5"},
       {"data file longer than its records", [](auto& d, auto&) { d.resize(d.size() + 5); }, "bytes, its header needs"},
   };
   for (const Damage& damage : damages) {

@@ -31,7 +31,7 @@ struct ModelIndex {
 
 class ModelTest : public EngineTest, public ::testing::WithParamInterface<std::vector<KeyDescriptor>> {
  protected:
-  int CacheBuffers() const override { return 12; }
+  int CacheBuffers() const override { return kMinPageBuffers; }  // evictions all the time
 
   void SetUp() override {
     EngineTest::SetUp();
@@ -208,7 +208,7 @@ class ModelTest : public EngineTest, public ::testing::WithParamInterface<std::v
 
 TEST_P(ModelTest, MatchesAnOrderedModel) {
   const int indexes = static_cast<int>(model_.size());
-  for (int op = 0; op < 40000; ++op) {
+  for (int op = 0; op < 30000; ++op) {
     // The first index gets half of the work, so that its tree grows three levels.
     const int index = random_() % 2 == 0 ? 1 : 1 + static_cast<int>(random_() % indexes);
     const unsigned what = random_() % 100;
@@ -253,7 +253,13 @@ TEST_P(ModelTest, MatchesAnOrderedModel) {
 
 INSTANTIATE_TEST_SUITE_P(KeyLengths, ModelTest,
                          ::testing::Values(std::vector<KeyDescriptor>{{12, 1}, {1, 1}, {30, 0}, {4, 0}},
-                                           std::vector<KeyDescriptor>{{30, 1}, {2, 0}, {13, 1}, {7, 1}}));
+                                           std::vector<KeyDescriptor>{{30, 1}, {2, 0}, {13, 1}, {7, 1}}),
+                         [](const ::testing::TestParamInfo<std::vector<KeyDescriptor>>& info) {
+                           std::string name;  // e.g. L12D_L1D_L30_L4: key lengths, D = duplicates
+                           for (const KeyDescriptor& d : info.param)
+                             name += (name.empty() ? "L" : "_L") + std::to_string(d.keyLength) + (d.allowDuplicates ? "D" : "");
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace karto::testing

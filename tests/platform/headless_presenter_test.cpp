@@ -55,6 +55,20 @@ TEST_F(HeadlessPresenterTest, WaitingLooksWithoutTakingAndFlushDiscards) {
   EXPECT_EQ(keys_->bells(), 2);
 }
 
+TEST_F(HeadlessPresenterTest, LaterKeysAnswerOnlyAWaitAndSurviveFlushes) {
+  keys_->PushWhenWaiting(screen::kKeyEscape);
+  keys_->PushWhenWaiting(screen::kKeyEnter);
+  keys_->PushText("a");
+  EXPECT_TRUE(screen::BiosKeyWaiting());
+  EXPECT_EQ(screen::BiosReadKey(), screen::MakeKey(0x1E, 'a'));  // typed-ahead keys first
+  EXPECT_FALSE(screen::BiosKeyWaiting());
+  screen::BiosFlushKeyboard();
+  EXPECT_EQ(keys_->LaterKeys(), 2u);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyEscape);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyEnter);
+  EXPECT_THROW(screen::BiosReadKey(), screen::NoMoreKeys);
+}
+
 TEST_F(HeadlessPresenterTest, WaitingOnAnEmptyQueueFailsWithTheScreenInTheMessage) {
   Write(3, 2, "Diskette einlesen"_cp);
   keys_->PushText("q");

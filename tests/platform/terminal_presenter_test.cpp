@@ -62,9 +62,15 @@ int RunDemo() {
   for (int count = 0;;) {
     const screen::BiosKey key = screen::BiosReadKey();
     if (key == screen::AltKey('X')) break;
+    if (key == screen::AltKey('E')) std::exit(7);  // leaves with the presenter installed
+    if (key == screen::AltKey('B')) {
+      screen::Bell();
+      continue;
+    }
     if (key == screen::AltKey('S')) {  // a child program gets the terminal meanwhile
       screen::CurrentPresenter().Suspend();
-      const int status = std::system("printf 'Kind laeuft, Eingabe: '; read line; echo \"Kind hat $line\"");
+      const int status =
+          std::system("printf 'Kind laeuft, Eingabe: '; read line; echo \"Kind hat $line\"");
       screen::CurrentPresenter().Resume();
       if (status != 0) return 3;
       continue;
@@ -127,6 +133,9 @@ class TmuxDemo {
     rmdir(directory_.c_str());
   }
 
+  bool BellRang() {
+    return Run(tmux_ + "display-message -p -t demo '#{window_bell_flag}'") == "1\n";
+  }
   std::string Capture(bool withAttributes = false) {
     return Run(tmux_ + "capture-pane -p " + (withAttributes ? "-e " : "") + "-t demo");
   }
@@ -156,6 +165,15 @@ class TmuxDemo {
   std::string socket_;
   std::string tmux_;
 };
+
+// After the demo: full-screen mode left, line editing and echo on again (the shell
+// ran "stty -a" after it).
+void ExpectTerminalGivenBack(TmuxDemo& demo) {
+  const std::string after = demo.Capture();
+  EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
+  EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
+  EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+}
 
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
@@ -194,13 +212,16 @@ TEST_P(TerminalPresenterTest, DrawsTheScreenAndDecodesEveryKeyInTmux) {
     ASSERT_TRUE(demo.WaitFor(expected)) << typed.tmuxKeys << "\n" << demo.Capture();
   }
 
+  // The speaker is the terminal bell.
+  EXPECT_FALSE(demo.BellRang());
+  demo.Send("M-b");
+  demo.Send("F9");
+  ASSERT_TRUE(demo.WaitFor("Taste 29: 4300")) << demo.Capture();
+  EXPECT_TRUE(demo.BellRang());
+
   demo.Send("M-x");
   ASSERT_TRUE(demo.WaitFor("demo ended 0")) << demo.Capture();
-  const std::string after = demo.Capture();
-  // The terminal is given back: full-screen mode left, line editing and echo on.
-  EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
-  EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
-  EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+  ExpectTerminalGivenBack(demo);
 }
 
 // The colours in effect where `text` begins in a capture with attributes (-e):
@@ -312,6 +333,15 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPresenterTest,
                            return name;
                          });
 
+TEST(TerminalPresenterExitTest, ExitWithThePresenterInstalledGivesTheTerminalBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxDemo demo("xterm-256color", 80, 25);
+  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+  demo.Send("M-e");
+  ASSERT_TRUE(demo.WaitFor("demo ended 7")) << demo.Capture();
+  ExpectTerminalGivenBack(demo);
+}
+
 TEST(TerminalPresenterSignalTest, AFatalSignalGivesTheTerminalBack) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) {
@@ -323,10 +353,7 @@ TEST(TerminalPresenterSignalTest, AFatalSignalGivesTheTerminalBack) {
     ASSERT_EQ(kill(pid, signal), 0);
     // The shell reports 128 + the signal: the demo ended by the signal itself.
     ASSERT_TRUE(demo.WaitFor("demo ended " + std::to_string(128 + signal))) << demo.Capture();
-    const std::string after = demo.Capture();
-    EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
-    EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
-    EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+    ExpectTerminalGivenBack(demo);
   }
 }
 

@@ -143,6 +143,19 @@ TEST_F(AbortedReadIn, DriveWithoutDisketteIsNotReady) {
   EXPECT_TRUE(DiskRecords().empty());
 }
 
+TEST_F(AbortedReadIn, FixedDriveAsksBeforeReading) {
+  ScanDrives();
+  watcher_->Keys({Letter('C'), Letter('N')});
+  ReadInDiskette();
+  EXPECT_EQ(watcher_->KeysLeft(), 0u);
+  bool asked = false;
+  for (const auto& wait : watcher_->waits)
+    for (const std::string& row : wait.rows)
+      asked |= row.find("»C« ist kein Diskettenlaufwerk! Trotzdem einlesen?"_cp) != std::string::npos;
+  EXPECT_TRUE(asked) << watcher_->History();
+  EXPECT_TRUE(DiskRecords().empty());
+}
+
 TEST_F(AbortedReadIn, NineThousandNineHundredNinetyNineDiskettesAreTheLimit) {
   Format(360, "LETZTE");
   Put("/X.TXT", "x");

@@ -83,12 +83,13 @@ class ImageReadIn : public testing::ReadInTest {
   static constexpr uint16_t kFileCount = 12;
 };
 
-struct Format {
+struct ImageFormat {
   int kilobytes;
   const char* options;
+  friend void PrintTo(const ImageFormat& f, std::ostream* out) { *out << f.kilobytes << " KB"; }
 };
 
-class ImageFormats : public ImageReadIn, public ::testing::WithParamInterface<Format> {};
+class ImageFormats : public ImageReadIn, public ::testing::WithParamInterface<ImageFormat> {};
 
 TEST_P(ImageFormats, ReadInCataloguesTheWholeDiskette) {
   Format(GetParam().kilobytes, "KARTO DEMO", GetParam().options);
@@ -142,8 +143,9 @@ TEST_P(ImageFormats, ReadInCataloguesTheWholeDiskette) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Diskettes, ImageFormats,
-                         ::testing::Values(Format{360, ""}, Format{720, ""}, Format{1440, ""},
-                                           Format{2880, ""}, Format{16384, "-F 16"}),
+                         ::testing::Values(ImageFormat{360, ""}, ImageFormat{720, ""},
+                                           ImageFormat{1440, ""}, ImageFormat{2880, ""},
+                                           ImageFormat{16384, "-F 16"}),
                          [](const auto& info) { return std::to_string(info.param.kilobytes); });
 
 }  // namespace

@@ -35,6 +35,19 @@ class LineEditorTest : public ScreenTest {
     for (unsigned char ch : cp437text) typed.push_back(screen::CharacterKey(ch));
     return typed;
   }
+  // A text, the keys typed into a 20-cell field, and the text that must result.
+  struct KeyCase {
+    std::string text;
+    std::vector<BiosKey> keys;
+    std::string result;
+  };
+  template <std::size_t N>
+  void ExpectEdits(const KeyCase (&cases)[N]) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(c.text + " -> " + c.result);
+      EXPECT_EQ(Edit(c.text, 20, inputAny, c.keys).text, c.result);
+    }
+  }
   static std::vector<BiosKey> Join(std::vector<BiosKey> a, const std::vector<BiosKey>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -146,12 +159,7 @@ TEST_F(LineEditorTest, CursorKeysAndDeleting) {
   const BiosKey home = screen::kKeyHome, end = screen::kKeyEnd, left = screen::kKeyLeft,
                 right = screen::kKeyRight, del = screen::kKeyDelete, bs = screen::kKeyBackspace,
                 wordLeft = screen::kKeyCtrlLeft, wordRight = screen::kKeyCtrlRight;
-  struct Case {
-    std::string text;
-    std::vector<BiosKey> keys;
-    std::string result;
-  };
-  const std::vector<Case> cases = {
+  const KeyCase cases[] = {
       {"abcd", {bs}, "abc"},
       {"abcd", {home, bs}, "abcd"},
       {"abcd", {home, del}, "bcd"},
@@ -165,22 +173,14 @@ TEST_F(LineEditorTest, CursorKeysAndDeleting) {
       {"foo  bar", {home, wordRight, wordRight, del}, "foo  bar"},  // stops behind the text
       {"foo bar", {wordLeft, wordLeft, wordLeft, wordLeft, del}, "oo bar"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " -> " + c.result);
-    EXPECT_EQ(Edit(c.text, 20, inputAny, c.keys).text, c.result);
-  }
+  ExpectEdits(cases);
 }
 
 TEST_F(LineEditorTest, ControlKeysQTAndY) {
   const BiosKey home = screen::kKeyHome, right = screen::kKeyRight;
   const BiosKey ctrlQ = screen::CtrlKey('Q'), ctrlT = screen::CtrlKey('T'),
                 ctrlY = screen::CtrlKey('Y');
-  struct Case {
-    std::string text;
-    std::vector<BiosKey> keys;
-    std::string result;
-  };
-  const std::vector<Case> cases = {
+  const KeyCase cases[] = {
       {"abcdef", {home, right, right, ctrlQ, 'y'}, "ab"},
       {"abcdef", {home, right, right, ctrlQ, 'Y'}, "ab"},
       {"abcdef", {home, ctrlQ, 'x'}, "abcdef"},  // any other key keeps the text
@@ -193,10 +193,7 @@ TEST_F(LineEditorTest, ControlKeysQTAndY) {
       {"abc", {ctrlY}, ""},
       {"abc", {BiosKey{127}, 'x'}, "x"},  // DEL empties too; the cursor goes to 1
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " -> " + c.result);
-    EXPECT_EQ(Edit(c.text, 20, inputAny, c.keys).text, c.result);
-  }
+  ExpectEdits(cases);
 }
 
 TEST_F(LineEditorTest, CtrlQShowsItsPromptAtColumn77AndRemovesIt) {

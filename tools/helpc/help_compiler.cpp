@@ -12,7 +12,7 @@ namespace karto::helpc {
 namespace {
 
 struct Page {
-  std::string source;  // "file:line" of its "===" line
+  std::string source;              // "file:line" of its "===" line
   std::vector<std::string> lines;  // CP437
 };
 
@@ -153,7 +153,8 @@ CompileResult CompileHelp(const std::vector<SourceFile>& sources) {
                               std::to_string(*next - start - 1));
       continue;
     }
-    if (records.size() < start + lines.size() + 1) records.resize(start + lines.size() + 1, Record({}));
+    if (records.size() < start + lines.size() + 1)
+      records.resize(start + lines.size() + 1, Record({}));
     for (std::size_t i = 0; i < lines.size(); ++i) records[start + i] = Record(lines[i]);
     records[start + lines.size()] = Record("#");
   }
