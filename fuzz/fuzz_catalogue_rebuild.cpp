@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/karto-fuzz-catalogue-XXXXXX";
   if (!mkdtemp(pattern)) abort();
   directory = pattern;
+  std::atexit([] { std::filesystem::remove_all(directory); });
   dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
   karto::InitRecordEngine();
   karto::InitPageCache(32);

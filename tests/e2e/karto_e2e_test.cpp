@@ -352,9 +352,10 @@ TEST_F(KartoTest, AnUnreadableDriveMapDoesNotStopKarto) {
   TmuxSession& s = Start();
   // Each line it could not understand is reported on row 25; any key goes on.
   int reported = 0;
-  for (; reported < 20 && !s.WaitFor("Disketten:     0", 0.3); ++reported) {
+  for (; reported < 20; ++reported) {
+    ASSERT_TRUE(s.WaitFor("<Taste>", 0.5) || s.WaitFor("Disketten:     0")) << s.Dump();
     const std::string message = s.Rows().at(25);
-    ASSERT_NE(message.find("<Taste>"), std::string::npos) << s.Dump();
+    if (message.find("<Taste>") == std::string::npos) break;
     s.Keys("Enter");
     ASSERT_TRUE(s.WaitForChange(25, message)) << s.Dump();
   }

@@ -1,0 +1,108 @@
+// Whatever a user types into the field editor and the menus: any run of keys ends
+// in a result the caller understands or in a wait for the next key, never in a
+// loop, a text longer than its field or a window left open.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/screen.h"
+#include "ui/line_editor.h"
+#include "ui/menu.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace {
+
+// The dialog's set-up from the first bytes; past them every byte is 0.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+  int In(int low, int high) { return low + Next() % (high - low + 1); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+bool Cursor(const karto::CursorState& a, const karto::CursorState& b) {
+  return a.column == b.column && a.row == b.row && a.start == b.start && a.end == b.end;
+}
+
+void Edit(Bytes& in) {
+  const int width = in.In(1, 80);
+  const int x = in.In(1, 81 - width);
+  const int y = in.In(1, 25);
+  const int mode = in.In(karto::inputAny, karto::inputYesNo);
+  const uint8_t switches = in.Next();
+  karto::preselectField = switches & 1;
+  karto::fieldNavigation = switches & 2;
+  karto::allowWildcards = switches & 4;
+  karto::allowLeadingSpace = switches & 8;
+  std::string text(static_cast<std::size_t>(in.In(0, 90)), static_cast<char>(in.Next()));
+  const karto::CursorState before = karto::SaveCursor();
+  int result = -1;
+  karto::EditLine(x, y, width, 0x4F, text, result, mode);
+  if (text.size() > static_cast<std::size_t>(width)) std::abort();
+  if ((result < karto::editEnter || result > karto::editTab) && result != karto::editF4 &&
+      result != karto::editF5)
+    std::abort();
+  if (!Cursor(before, karto::SaveCursor())) std::abort();
+}
+
+void Menu(Bytes& in) {
+  const int count = in.In(1, karto::kMaxMenuEntries);
+  const int width = in.In(1, 40);
+  karto::MenuRecord menu;
+  karto::StartMenu(menu, "Titel", in.In(1, 78 - width), in.In(1, 24 - count), width, count);
+  const uint8_t chosen = in.Next();
+  const uint16_t selectable = static_cast<uint16_t>(in.Next() << 8 | in.Next());
+  const int withSecondKey = in.In(1, count);
+  const uint8_t secondKey = in.Next() & 0x7F;
+  // Hot keys A, B and C, each shared by several entries.
+  for (int i = 1; i <= count; ++i)
+    karto::SetMenuEntry(menu, i, std::string(1, '\x01') + static_cast<char>('A' + i % 3) + "\x01ntrag",
+                        (selectable >> i) & 1, i == withSecondKey ? secondKey : 0);
+  karto::arrowsClose = chosen & 0x80;
+  int selection = 1 + chosen % count;
+  karto::RunMenu(menu, true, selection);
+  if (karto::OpenWindowCount() != 1) std::abort();
+  if (selection >= 1 && selection <= count) {
+    if (!menu.selectable[static_cast<std::size_t>(selection - 1)]) std::abort();
+  } else if (selection != karto::kMenuEscape &&
+             !(karto::arrowsClose && (selection == karto::kMenuLeft || selection == karto::kMenuRight))) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    karto::SetPalette(1);
+    return true;
+  }();
+  (void)ready;
+  constexpr size_t kSetUpBytes = 16;
+  Bytes in(data, std::min(size, kSetUpBytes));
+  const bool menu = in.Next() & 1;
+  auto owned = std::make_unique<screen::HeadlessPresenter>();
+  screen::HeadlessPresenter& keys = *owned;
+  for (size_t at = kSetUpBytes; at + 1 < size; at += 2) keys.Push(screen::MakeKey(data[at], data[at + 1]));
+  screen::SetPresenter(std::move(owned));
+  screen::ResetVideo();
+  try {
+    if (menu)
+      Menu(in);
+    else
+      Edit(in);
+  } catch (const screen::NoMoreKeys&) {
+    // The keys ran out: the dialog waits for the next one, as it should.
+  }
+  karto::CloseAllWindows();
+  return 0;
+}

@@ -1,0 +1,58 @@
+// The diskette-data form: which line is which user field, moving between the
+// lines, and the values remembered for the next diskette.
+#include "readin/read_in.h"
+#include "tests/readin/read_in_fixture.h"
+
+namespace karto {
+namespace {
+
+using testing::kDown;
+using testing::kEnter;
+using testing::kEsc;
+using testing::kF2Key;
+using testing::kUp;
+constexpr screen::BiosKey kPgUp = screen::MakeKey(73, 0);
+constexpr screen::BiosKey kPgDn = screen::MakeKey(81, 0);
+
+class DiskDataForm : public testing::ReadInTest {
+ protected:
+  void SetUp() override {
+    ReadInTest::SetUp();
+    rememberedUserFields = {};
+  }
+};
+
+TEST_F(DiskDataForm, LinesAreFieldsFourOneTwoThreeAndEnterTrims) {
+  screen_->Type("Box 7");
+  screen_->Key(kEnter);       // row 13, field 4, on to row 14
+  screen_->Type("  Firma X  ");
+  screen_->Key(kEnter);       // trimmed, on to row 15
+  screen_->Type("Prod");
+  screen_->Keys({kDown, kUp, kUp, kUp});  // row 16, back to 15, 14, 13
+  screen_->Keys({kUp});       // from row 13 round to row 16
+  screen_->Type("Nr. 1");
+  screen_->Keys({kPgUp, kPgDn, kF2Key});
+  DiskRecord record;
+  ASSERT_TRUE(EditDiskData(record));
+  EXPECT_EQ(screen_->KeysLeft(), 0u);
+  EXPECT_EQ(record.userField4, "Box 7");
+  EXPECT_EQ(record.userField1, "Firma X");
+  EXPECT_EQ(record.userField2, "Prod");
+  EXPECT_EQ(record.userField3, "Nr. 1");
+  const auto& form = screen_->waits.front();
+  EXPECT_EQ(form.Row(13).substr(4, 12), "Box        :");
+  EXPECT_EQ(form.Row(14).substr(4, 12), "Firma      :");
+  EXPECT_EQ(form.Row(16).substr(4, 12), "Diskette   :");
+
+  // The next diskette starts with these values; ESC leaves them as they are.
+  screen_->Keys({kEsc});
+  DiskRecord cancelled;
+  EXPECT_FALSE(EditDiskData(cancelled));
+  EXPECT_EQ(cancelled.userField1, "");
+  EXPECT_NE(screen_->waits.back().Row(14).find("Firma X"), std::string::npos);
+  EXPECT_EQ(rememberedUserFields[0], "Firma X");
+  EXPECT_EQ(rememberedUserFields[3], "Box 7");
+}
+
+}  // namespace
+}  // namespace karto
