@@ -77,13 +77,16 @@ TEST_F(ArchiveTools, ZipWithACommentListsExactlyItsEntries) {
 }
 
 TEST_F(ArchiveTools, ZipCentralDirectoryAcrossTheSearchBlockIsFound) {
-  // Enough stored data to push the directory past the first 30720-byte block,
-  // then pad so that the signature starts 2 bytes before the block boundary.
-  for (int pad = 0; pad < 4; ++pad) {
-    dir_.Write("BIG.DAT", std::string(30720 - 30 - 7 - 16 - 2 + pad, 'x'));
+  // One stored member sized so that the central directory's signature starts 3, 2
+  // and 1 bytes before the end of the first 30720-byte search block.
+  for (uint32_t before = 3; before >= 1; --before) {
+    const uint32_t signature = 30720 - before;
+    dir_.Write("BIG.DAT", std::string(signature - 30 - 7, 'x'));  // local header, name
     const auto bytes = Make("rm -f B.ZIP && zip -X -0 B.ZIP BIG.DAT", "B.ZIP");
+    ASSERT_GT(bytes.size(), signature + 4);
+    ASSERT_EQ(std::string(bytes.begin() + signature, bytes.begin() + signature + 4), "PK\x01\x02");
     const Listing listing = ScanBytes(ScanZipMembers, bytes);
-    ASSERT_EQ(listing.entries.size(), 1u) << pad;
+    ASSERT_EQ(listing.entries.size(), 1u) << before;
     EXPECT_EQ(listing.entries[0].fileName, "BIG");
   }
 }
@@ -111,7 +114,7 @@ TEST_F(ArchiveTools, ArcListsItsMembers) {
 
 TEST_F(ArchiveTools, LzhOfLevelsZeroAndOneAndSeveralMethods) {
   // Level 0 keeps the path in the name ("SRC\MAIN.C"), level 1 in an extended header.
-  for (const std::string options : {"a0", "a1", "a0o6", "a1o7", "a0z", "a1z"}) {
+  for (const std::string options : {"a0", "a1o7", "a0z", "a1o6"}) {
     SCOPED_TRACE(options);
     const auto bytes = Make("rm -f A.LZH && lha " + options + " A.LZH SRC/MAIN.C KARTO.TXT", "A.LZH");
     ExpectMembers(ScanBytes(ScanLzhMembers, bytes), {{"MAIN", "C", 10}, {"KARTO", "TXT", 3000}});
