@@ -1,5 +1,5 @@
-// Text pieces of index keys: order-preserving numbers and the code page 437
-// upper-casing that makes keys compare without regard to case.
+// Text pieces of index keys: order-preserving numbers. Text parts of keys are
+// upper-cased with cp437::UpperCase.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,5 @@ namespace karto {
 
 // Four bytes that compare byte by byte like the signed numbers they encode.
 std::string OrderedNumberKey(int32_t number);
-
-// a..z and the lower-case letters ü é ä ç æ ö ñ of code page 437 to upper case;
-// every other byte is unchanged.
-char UpperCaseCp437(char c);
-std::string UpperCaseCp437(std::string_view text);
 
 }  // namespace karto

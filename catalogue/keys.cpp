@@ -1,6 +1,7 @@
 #include "catalogue/keys.h"
 
 #include "catalogue/key_text.h"
+#include "platform/cp437.h"
 
 namespace karto {
 
@@ -40,17 +41,17 @@ std::string DiskSortKey(const DiskRecord& record, int criterion) {
       // Criterion 1 is slot 4, criterion 4 is slot 1. The fixed width of the field part
       // keeps "ABC" before "ABCD" whatever the diskette names are.
       const std::string& field = record.UserField(5 - criterion);
-      return UpperCaseCp437(PadRight(field, kUserFieldMax) + record.diskName.substr(0, 4));
+      return cp437::UpperCase(PadRight(field, kUserFieldMax) + record.diskName.substr(0, 4));
     }
     case kDiskByCapacity:
-      return OrderedNumberKey(record.capacity) + UpperCaseCp437(record.diskName);
+      return OrderedNumberKey(record.capacity) + cp437::UpperCase(record.diskName);
     case kDiskByReadDate: {
       std::string date = record.readDate.substr(0, 2);
       date.resize(2, '\0');
-      return date + UpperCaseCp437(record.diskName);
+      return date + cp437::UpperCase(record.diskName);
     }
     case kDiskBySourceDrive:
-      return UpperCaseCp437(std::string(1, record.sourceDrive) + record.diskName);
+      return cp437::UpperCase(std::string(1, record.sourceDrive) + record.diskName);
     default:
       return {};
   }

@@ -65,8 +65,8 @@ int Conversion::Run(std::span<const std::string> parameters) {
   if (parameters.size() != 2 || parameters[0].size() > kMaxConverterNameLength ||
       parameters[1].size() > kMaxConverterNameLength)
     return Fatal("Aufruf: WANDLER  Dateiname-alt  Dateiname-neu");
-  const std::string oldBase = UpperCaseCp437(parameters[0]);
-  const std::string newBase = UpperCaseCp437(parameters[1]);
+  const std::string oldBase = cp437::UpperCase(parameters[0]);
+  const std::string newBase = cp437::UpperCase(parameters[1]);
 
   names_.oldDisk = WithExtension(oldBase, "DSD");
   if (!DosExists(names_.oldDisk)) return Fatal("Datei " + NotFound(names_.oldDisk));

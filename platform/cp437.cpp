@@ -61,6 +61,27 @@ std::string ToUtf8(std::string_view text) {
   return out;
 }
 
+char UpperCase(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  switch (b) {
+    case 0x81: return '\x9A';  // ü
+    case 0x82: return '\x90';  // é
+    case 0x84: return '\x8E';  // ä
+    case 0x87: return '\x80';  // ç
+    case 0x91: return '\x92';  // æ
+    case 0x94: return '\x99';  // ö
+    case 0xA4: return '\xA5';  // ñ
+    default: return c;
+  }
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = UpperCase(c);
+  return result;
+}
+
 std::string GlyphToUtf8(unsigned char byte) {
   std::string out;
   AppendUtf8(out, kUnicode[byte]);

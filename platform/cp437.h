@@ -88,6 +88,11 @@ bool CanEncode(std::string_view utf8);  // every character has a CP437 byte
 std::string ToUtf8(std::string_view cp437text);
 std::string GlyphToUtf8(unsigned char byte);  // the picture of one screen cell
 
+// The program's upper-case table: a..z and the small letters ü é ä ç æ ö ñ become
+// capitals; every other byte is unchanged. Keys, hot keys and inputs all use it.
+char UpperCase(char c);
+std::string UpperCase(std::string_view text);
+
 // Thrown only during constant evaluation: a literal with a character CP437 lacks.
 void NotInCodePage437();
 

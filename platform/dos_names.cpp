@@ -1,23 +1,14 @@
 #include "platform/dos_names.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 
 namespace dos {
 
 char UpperCaseChar(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
-  switch (b) {
-    case 0x81: return '\x9A';  // ü
-    case 0x82: return '\x90';  // é
-    case 0x84: return '\x8E';  // ä
-    case 0x86: return '\x8F';  // å
-    case 0x87: return '\x80';  // ç
-    case 0x91: return '\x92';  // æ
-    case 0x94: return '\x99';  // ö
-    case 0xA4: return '\xA5';  // ñ
-    default: return c;
-  }
+  // DOS's file-name table also knows å, which the program's own table leaves alone.
+  return c == '\x86' ? '\x8F' : cp437::UpperCase(c);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "readin/archive_buffer.h"
 #include "readin/archive_scan.h"
 #include "catalogue/key_text.h"
+#include "platform/cp437.h"
 
 namespace karto {
 
@@ -34,7 +35,7 @@ ArchiveScan ScanZooMembers(ByteSource& source, const MemberSink& sink) {
     ArchiveMember member;
     for (uint32_t i = 0; i < kNameField - 1 && header[kNameOffset + i] != 0; ++i)
       member.storedName += static_cast<char>(header[kNameOffset + i]);
-    member.storedName = UpperCaseCp437(member.storedName);
+    member.storedName = cp437::UpperCase(member.storedName);
     member.size = DoubleWord(header + 20);
     member.timeStamp = TimeAndDate(Word(header + 16), Word(header + 14));
     sink(member);

@@ -1,5 +1,7 @@
 #include "ui/text.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 
 namespace karto {
@@ -73,23 +75,9 @@ std::string IntToText(int32_t n, int width) {
 }
 
 uint8_t UpperCaseChar(uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
-  switch (ch) {
-    case 0x81: return 0x9A;  // ü
-    case 0x82: return 0x90;  // é
-    case 0x84: return 0x8E;  // ä
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    case 0x94: return 0x99;  // ö
-    case 0xA4: return 0xA5;  // ñ
-    default: return ch;
-  }
+  return static_cast<uint8_t>(cp437::UpperCase(static_cast<char>(ch)));
 }
 
-std::string UpperCaseText(std::string_view s) {
-  std::string result(s);
-  for (char& c : result) c = static_cast<char>(UpperCaseChar(static_cast<uint8_t>(c)));
-  return result;
-}
+std::string UpperCaseText(std::string_view s) { return cp437::UpperCase(s); }
 
 }  // namespace karto

@@ -79,15 +79,15 @@ TEST(OrderedNumberKey, BytesAndOrder) {
 }
 
 TEST(UpperCase, Cp437Letters) {
-  EXPECT_EQ(UpperCaseCp437("abc xyz 09"), "ABC XYZ 09");
-  EXPECT_EQ(UpperCaseCp437("üéäçæöñ"_cp), std::string("ÜÉÄÇÆÖÑ"_cp));
+  EXPECT_EQ(cp437::UpperCase("abc xyz 09"), "ABC XYZ 09");
+  EXPECT_EQ(cp437::UpperCase("üéäçæöñ"_cp), std::string("ÜÉÄÇÆÖÑ"_cp));
   // Letters outside the table stay as they are, as do the upper-case ones.
-  EXPECT_EQ(UpperCaseCp437("âàåßÄ"_cp), std::string("âàåßÄ"_cp));
+  EXPECT_EQ(cp437::UpperCase("âàåßÄ"_cp), std::string("âàåßÄ"_cp));
   for (int b = 128; b < 256; ++b) {
     const char c = static_cast<char>(b);
     const std::string_view lower = "üéäçæöñ"_cp;
     if (lower.find(c) == std::string_view::npos) {
-      EXPECT_EQ(UpperCaseCp437(c), c) << b;
+      EXPECT_EQ(cp437::UpperCase(c), c) << b;
     }
   }
 }
