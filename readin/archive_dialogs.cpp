@@ -91,7 +91,7 @@ int ArchiveView(std::string_view archiveName) {
   const std::string heading = "Archivdatei : \x01" + std::string(archiveName) + "\x01" +
                               std::string(17, ' ') + "Dateien : \x01" + count + "\x01";
   const int width = HotTextWidth(heading);
-  WriteHotText(heading, 4, 9 + (66 - width) / 2, {Attr(attrNormal), Attr(attrValue), 0, 0});
+  WriteHotText(heading, 4, 9 + (66 - width) / 2, menuNormalAttrs);
   ShowKeyLine(MarkedText("[~HOME~][~\x19~]  ~\x11\xD9~-Auslesen  ~ESC~-Nicht auslesen"),
               kKeyLineRow, menuNormalAttrs);
   archiveDisplayList.SortByName();

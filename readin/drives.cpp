@@ -42,8 +42,9 @@ bool IsRemovableDrive(int driveNumber) {
   return dos::IsRemovable(static_cast<uint8_t>(driveNumber), removable) == dos::kOk && removable;
 }
 
+// The serial number call exists from DOS 4 on; the platform is DOS 5.
 uint32_t DiskSerialNumber(int driveNumber) {
-  if (dos::kDosMajorVersion <= 3) return 0;
+  static_assert(dos::kDosMajorVersion > 3);
   uint32_t serial = 0;
   return dos::GetSerialNumber(static_cast<uint8_t>(driveNumber), serial) == dos::kOk ? serial : 0;
 }
