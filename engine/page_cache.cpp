@@ -10,11 +10,18 @@
 namespace karto {
 namespace {
 
-// The ring keeps its order in the buffers' links; the buckets only find a page's
-// buffer without walking the ring, which a cache of thousands of buffers needs.
-// Buckets chain through the buffers themselves, so a miss allocates nothing.
+// The ring order and the lookup live in a small array beside the buffers, so
+// finding and reordering pages touches a few bytes per buffer, not the pages.
+// The buckets chain through that array, so a miss allocates nothing.
+struct Slot {
+  uint64_t tag = 0;  // which page the buffer holds; 0 when empty
+  int previous = 0, next = 0;  // ring links
+  int hashNext = -1;           // the next buffer in the same bucket
+};
+
 struct Cache {
   std::vector<PageBuffer> buffers;
+  std::vector<Slot> slots;
   int head = 0;  // least recently used; its previous is the most recently used
   std::vector<int> buckets;  // first buffer of each bucket, -1 when empty
   size_t bucketMask = 0;
@@ -22,54 +29,59 @@ struct Cache {
 
 std::unique_ptr<Cache> cache;
 
-size_t Bucket(const RecordFile* file, int index, int32_t pageNumber) {
-  const uint64_t key = static_cast<uint64_t>(file->cacheId) << 36 | static_cast<uint64_t>(index) << 32 |
-                       static_cast<uint32_t>(pageNumber);
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & cache->bucketMask;
+// Never 0: cache ids start at 1.
+uint64_t Tag(const RecordFile* file, int index, int32_t pageNumber) {
+  return static_cast<uint64_t>(file->cacheId) << 36 | static_cast<uint64_t>(index) << 32 |
+         static_cast<uint32_t>(pageNumber);
+}
+
+int& BucketOf(uint64_t tag) {
+  return cache->buckets[static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> 32) & cache->bucketMask];
 }
 
 int FindBuffer(const RecordFile* file, int index, int32_t pageNumber) {
-  for (int b = cache->buckets[Bucket(file, index, pageNumber)]; b != -1; b = cache->buffers[b].hashNext) {
-    const PageBuffer& buffer = cache->buffers[b];
-    if (buffer.owner == file && buffer.pageNumber == pageNumber && buffer.indexNumber == index) return b;
-  }
+  const uint64_t tag = Tag(file, index, pageNumber);
+  for (int b = BucketOf(tag); b != -1; b = cache->slots[b].hashNext)
+    if (cache->slots[b].tag == tag) return b;
   return -1;
 }
 
-void AddToBucket(int b) {
-  PageBuffer& buffer = cache->buffers[b];
-  int& first = cache->buckets[Bucket(buffer.owner, buffer.indexNumber, buffer.pageNumber)];
-  buffer.hashNext = first;
+void AddToBucket(int b, uint64_t tag) {
+  Slot& slot = cache->slots[b];
+  int& first = BucketOf(tag);
+  slot.tag = tag;
+  slot.hashNext = first;
   first = b;
 }
 
 void RemoveFromBucket(int b) {
-  const PageBuffer& buffer = cache->buffers[b];
-  int* link = &cache->buckets[Bucket(buffer.owner, buffer.indexNumber, buffer.pageNumber)];
-  while (*link != b) link = &cache->buffers[*link].hashNext;
-  *link = buffer.hashNext;
+  Slot& slot = cache->slots[b];
+  int* link = &BucketOf(slot.tag);
+  while (*link != b) link = &cache->slots[*link].hashNext;
+  *link = slot.hashNext;
+  slot.tag = 0;
 }
 
 void Unlink(int b) {
-  auto& buffers = cache->buffers;
-  buffers[buffers[b].previous].next = buffers[b].next;
-  buffers[buffers[b].next].previous = buffers[b].previous;
+  auto& slots = cache->slots;
+  slots[slots[b].previous].next = slots[b].next;
+  slots[slots[b].next].previous = slots[b].previous;
 }
 
 void LinkBeforeHead(int b) {
-  auto& buffers = cache->buffers;
+  auto& slots = cache->slots;
   const int head = cache->head;
-  const int last = buffers[head].previous;
-  buffers[b].previous = last;
-  buffers[b].next = head;
-  buffers[last].next = b;
-  buffers[head].previous = b;
+  const int last = slots[head].previous;
+  slots[b].previous = last;
+  slots[b].next = head;
+  slots[last].next = b;
+  slots[head].previous = b;
 }
 
 void MakeMostRecent(int b) {
-  if (cache->buffers[cache->head].previous == b) return;
+  if (cache->slots[cache->head].previous == b) return;
   if (b == cache->head) {
-    cache->head = cache->buffers[b].next;
+    cache->head = cache->slots[b].next;
     return;
   }
   Unlink(b);
@@ -124,7 +136,7 @@ void Occupy(int b, RecordFile* file, int index, int32_t pageNumber) {
   buffer.indexNumber = static_cast<uint8_t>(index);
   buffer.pageNumber = pageNumber;
   buffer.dirty = false;
-  AddToBucket(b);
+  AddToBucket(b, Tag(file, index, pageNumber));
   MakeMostRecent(b);
 }
 
@@ -188,6 +200,7 @@ int InitPageCache(int buffers) {
   if (!fresh) return Fail(kTooFewPageBuffers), 0;
   try {
     fresh->buffers.resize(static_cast<size_t>(buffers));
+    fresh->slots.resize(static_cast<size_t>(buffers));
     size_t bucketCount = 1;
     while (bucketCount < 2 * static_cast<size_t>(buffers)) bucketCount *= 2;
     fresh->buckets.assign(bucketCount, -1);
@@ -196,8 +209,8 @@ int InitPageCache(int buffers) {
     return Fail(kTooFewPageBuffers), 0;
   }
   for (int b = 0; b < buffers; ++b) {
-    fresh->buffers[b].previous = (b + buffers - 1) % buffers;
-    fresh->buffers[b].next = (b + 1) % buffers;
+    fresh->slots[b].previous = (b + buffers - 1) % buffers;
+    fresh->slots[b].next = (b + 1) % buffers;
   }
   cache = std::move(fresh);
   return buffers;
@@ -214,8 +227,8 @@ PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   const SectionHeader& section = file->sections[index];
   if (pageNumber < 1 || pageNumber > section.slotsUsed) return Fail(kIndexPageDamaged), nullptr;
   // Steps and descents ask for the page they used last more often than not.
-  PageBuffer& latest = cache->buffers[cache->buffers[cache->head].previous];
-  if (latest.owner == file && latest.pageNumber == pageNumber && latest.indexNumber == index) return &latest;
+  const int latest = cache->slots[cache->head].previous;
+  if (cache->slots[latest].tag == Tag(file, index, pageNumber)) return &cache->buffers[latest];
   if (const int found = FindBuffer(file, index, pageNumber); found != -1) {
     MakeMostRecent(found);
     return &cache->buffers[found];

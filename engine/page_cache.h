@@ -28,8 +28,6 @@ struct PageBuffer {
   int32_t pageNumber = 0;
   uint8_t indexNumber = 0;
   bool dirty = false;
-  int previous = 0, next = 0;  // ring links (buffer numbers)
-  int hashNext = -1;           // the next buffer in the same lookup bucket
 
   PageView view() { return PageView(page.data(), owner->sections[indexNumber].keyLength); }
 };

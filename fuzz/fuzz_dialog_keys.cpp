@@ -1,6 +1,7 @@
-// Whatever a user types into the field editor and the menus: any run of keys ends
-// in a result the caller understands or in a wait for the next key, never in a
-// loop, a text longer than its field or a window left open.
+// Whatever a user types into the field editor, the menus, the menu bar and the
+// question box: any run of keys ends in a result the caller understands or in a
+// wait for the next key, never in a loop, a text longer than its field or a
+// window left open.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/ask_choice.h"
+#include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/menu.h"
+#include "ui/menu_bar.h"
+#include "ui/text.h"
 #include "ui/palette.h"
 #include "ui/window.h"
+
+using namespace cp437_literals;
 
 namespace {
 
@@ -79,6 +87,43 @@ void Menu(Bytes& in) {
   }
 }
 
+// A bar like the main program's, with some of its items, exit keys and ESC.
+void Bar(Bytes& in) {
+  static const char* const kItems[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde", "~F~enster"};
+  karto::menuBar = karto::MenuBarRecord{};
+  karto::MenuBarRecord& bar = karto::menuBar;
+  bar.count = static_cast<uint8_t>(in.In(1, karto::kMaxBarItems));
+  for (int i = 0; i < bar.count; ++i) {
+    bar.items[i] = karto::MarkedText(kItems[i]);
+    bar.columns[i] = static_cast<uint8_t>(3 + 12 * i);
+  }
+  bar.hotKeys = "DIRSEF";
+  const uint8_t exits = in.Next();
+  const uint8_t exitCodes[] = {karto::kKeyTab, karto::kKeyShiftTab, karto::kKeyF2, karto::kKeyF3,
+                               karto::kKeyF5, karto::kKeyF9};
+  for (int i = 0; i < 6; ++i)
+    if ((exits >> i) & 1) bar.exitKeys += static_cast<char>(exitCodes[i]);
+  bar.escAllowed = exits & 0x80;
+  bar.current = static_cast<uint8_t>(in.Next());
+  bar.keyLine = karto::BarKeyLine();
+  const uint8_t preset = in.Next() % 4 == 0 ? in.Next() : 0;
+  const int result = karto::RunMenuBar(preset);
+  const bool item = result >= 1 && result <= bar.count;
+  const bool exitKey = result != 0 && bar.exitKeys.find(static_cast<char>(result)) != std::string::npos;
+  if (!item && !exitKey && !(result == 0 && bar.escAllowed)) std::abort();
+}
+
+void Question(Bytes& in) {
+  const int count = in.In(2, 3);
+  const int x = in.In(1, 20);
+  const int y = in.In(1, 20);
+  const int initial = in.In(1, count);
+  const bool beep = in.Next() & 1;
+  const int result = karto::AskChoice(x, y, "Diskette wirklich löschen?"_cp, initial, count, beep);
+  if (result < karto::kAnswerEscape || result > count) std::abort();
+  if (karto::OpenWindowCount() != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,17 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   constexpr size_t kSetUpBytes = 16;
   Bytes in(data, std::min(size, kSetUpBytes));
-  const bool menu = in.Next() & 1;
+  const uint8_t dialog = in.Next() % 4;
   auto owned = std::make_unique<screen::HeadlessPresenter>();
   screen::HeadlessPresenter& keys = *owned;
   for (size_t at = kSetUpBytes; at + 1 < size; at += 2) keys.Push(screen::MakeKey(data[at], data[at + 1]));
   screen::SetPresenter(std::move(owned));
   screen::ResetVideo();
   try {
-    if (menu)
-      Menu(in);
-    else
-      Edit(in);
+    switch (dialog) {
+      case 0: Edit(in); break;
+      case 1: Menu(in); break;
+      case 2: Bar(in); break;
+      default: Question(in); break;
+    }
   } catch (const screen::NoMoreKeys&) {
     // The keys ran out: the dialog waits for the next one, as it should.
   }

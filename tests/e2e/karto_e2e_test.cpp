@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
-#include "tests/e2e/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace fs = std::filesystem;
 using namespace cp437_literals;

@@ -238,6 +238,27 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
   }
 }
 
+TEST_F(RecordFileTest, TheExitHandlerClosesWhatIsStillOpen) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InitRecordEngine();
+    InitPageCache(8);
+    RecordFile* file = nullptr;
+    const std::vector<KeyDescriptor> keys = {{6, 0}};
+    CreateRecordFile(file, "C:\\ATEXIT", kLength, 1, keys);
+    for (int i = 1; i <= 500 && dbOk; ++i) InsertKey(file, 1, i, "K" + std::to_string(i));
+    std::exit(dbOk ? 0 : 1);  // without closing
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RecordFile* file = Open("ATEXIT");
+  ASSERT_TRUE(dbOk) << dbError;
+  EXPECT_EQ(IndexEntryCount(file, 1), 500);
+  CloseRecordFile(file);
+}
+
 TEST_F(RecordFileTest, CloseWhileTheDriveIsGoneKeepsThePairOpen) {
   RecordFile* file = Create("AWAY", kLength, {{6, 0}});
   Insert(file, 3);

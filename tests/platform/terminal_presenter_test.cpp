@@ -7,18 +7,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/terminal_colours.h"
+#include "tests/support/tmux_session.h"
 
 using namespace cp437_literals;
 
@@ -88,94 +87,36 @@ int RunDemo() {
 
 // ---- The test side ----
 
-std::string Quote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      output.append(buffer.data(), n);
-    pclose(pipe);
-  }
-  return output;
-}
-
-std::string SelfPath() {
-  std::array<char, 4096> path{};
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  return n > 0 ? std::string(path.data(), static_cast<std::size_t>(n)) : std::string();
-}
-
-class TmuxDemo {
+// The demo in tmux with the given TERM. The shell shows "stty -a" after it, so that
+// a test sees whether the terminal modes were given back.
+class TmuxDemo : public TmuxSession {
  public:
-  // Starts the demo with the given TERM in a detached session of width × height.
-  TmuxDemo(const std::string& term, int width, int height) {
-    char dir[] = "/tmp/karto-term-XXXXXX";
-    if (mkdtemp(dir) != nullptr) directory_ = dir;
-    socket_ = directory_ + "/tmux";
-    tmux_ = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quote(socket_) + " ";
-    // No core files from the signal tests.
-    const std::string inner = "ulimit -c 0; TERM=" + term + " " + Quote(SelfPath()) +
-                              " --terminal-demo; echo \"demo ended $?\"; stty -a; exec sleep 600";
-    Run(tmux_ + "new-session -d -s demo -x " + std::to_string(width) + " -y " +
-        std::to_string(height) + " " + Quote("sh -c " + Quote(inner)) + " 2>&1");
-    Run(tmux_ + "set-option -g window-size manual 2>&1");
-  }
-  ~TmuxDemo() {
-    Run(tmux_ + "kill-server 2>/dev/null");
-    unlink(socket_.c_str());
-    rmdir(directory_.c_str());
-  }
+  TmuxDemo(const std::string& term, int width, int height)
+      : TmuxSession(std::filesystem::temp_directory_path(),
+                    // No core files from the signal tests.
+                    "ulimit -c 0; TERM=" + term + " " +
+                        tmux_support::Quote(tmux_support::SelfExecutable()) +
+                        " --terminal-demo; status=$?; stty -a; (exit $status)",
+                    width, height) {}
 
-  bool BellRang() {
-    return Run(tmux_ + "display-message -p -t demo '#{window_bell_flag}'") == "1\n";
-  }
-  std::string Capture(bool withAttributes = false) {
-    return Run(tmux_ + "capture-pane -p " + (withAttributes ? "-e " : "") + "-t demo");
-  }
-  void Send(const std::string& keys) { Run(tmux_ + "send-keys -t demo " + keys); }
-  void Resize(int width, int height) {
-    Run(tmux_ + "resize-window -t demo -x " + std::to_string(width) + " -y " +
-        std::to_string(height));
-  }
+  bool BellRang() const { return Display("#{window_bell_flag}") == "1"; }
   // The process id the demo shows of itself.
-  int DemoPid() {
-    const std::string screen = Capture();
+  int DemoPid() const {
+    const std::string screen = Dump();
     const std::size_t at = screen.find("PID ");
     return at == std::string::npos ? 0 : std::atoi(screen.c_str() + at + 4);
   }
-
-  // Polls the screen until `text` shows; false after a generous limit (a hung demo).
-  bool WaitFor(const std::string& text, bool withAttributes = false) {
-    for (int attempt = 0; attempt < 500; ++attempt) {
-      if (Capture(withAttributes).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
- private:
-  std::string directory_;
-  std::string socket_;
-  std::string tmux_;
 };
 
-// After the demo: full-screen mode left, line editing and echo on again (the shell
-// ran "stty -a" after it).
+// After the demo: full-screen mode left, line editing and echo on again.
 void ExpectTerminalGivenBack(TmuxDemo& demo) {
-  const std::string after = demo.Capture();
+  const std::string after = demo.Dump();
   EXPECT_EQ(after.find("KARTO Tastentest"), std::string::npos) << after;
   EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
   EXPECT_NE(after.find(" echo "), std::string::npos) << after;
 }
 
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using tmux_support::HaveTmux;
 
 struct TypedKey {
   const char* tmuxKeys;  // send-keys arguments
@@ -197,84 +138,53 @@ class TerminalPresenterTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(TerminalPresenterTest, DrawsTheScreenAndDecodesEveryKeyInTmux) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo(GetParam(), 80, 25);
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  const std::string screen = demo.Capture();
+  ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
+  const std::string screen = demo.Dump();
   EXPECT_NE(screen.find("╔═══"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Umlaute: äöüß ÄÖÜ, Rahmen ╔═╗"), std::string::npos) << screen;
   EXPECT_NE(screen.find("░░░░░░░░░║"), std::string::npos) << screen;
 
   int count = 0;
   for (const TypedKey& typed : kTypedKeys) {
-    demo.Send(typed.tmuxKeys);
+    demo.Keys(typed.tmuxKeys);
     char expected[40];
     std::snprintf(expected, sizeof expected, "Taste %02d: %s", ++count, typed.code);
     // Each key is awaited before the next, so ESC is never read as Alt-Backspace.
-    ASSERT_TRUE(demo.WaitFor(expected)) << typed.tmuxKeys << "\n" << demo.Capture();
+    ASSERT_TRUE(demo.WaitForDump(expected)) << typed.tmuxKeys << "\n" << demo.Dump();
   }
 
   // The speaker is the terminal bell.
   EXPECT_FALSE(demo.BellRang());
-  demo.Send("M-b");
-  demo.Send("F9");
-  ASSERT_TRUE(demo.WaitFor("Taste 29: 4300")) << demo.Capture();
+  demo.Keys("M-b");
+  demo.Keys("F9");
+  ASSERT_TRUE(demo.WaitForDump("Taste 29: 4300")) << demo.Dump();
   EXPECT_TRUE(demo.BellRang());
 
-  demo.Send("M-x");
-  ASSERT_TRUE(demo.WaitFor("demo ended 0")) << demo.Capture();
+  demo.Keys("M-x");
+  ASSERT_EQ(demo.WaitForExit(), 0) << demo.Dump();
   ExpectTerminalGivenBack(demo);
 }
 
-// The colours in effect where `text` begins in a capture with attributes (-e):
-// the SGR codes tmux wrote before it, replayed.
-struct Sgr {
-  int foreground = 39;  // 30..37, 90..97, 39 default
-  int background = 49;  // 40..47, 49 default
-  bool bold = false;
-  bool operator==(const Sgr&) const = default;
-};
-
-Sgr SgrAt(const std::string& capture, const std::string& text) {
-  Sgr sgr;
-  const std::size_t end = capture.find(text);
-  for (std::size_t i = 0; i < end && i < capture.size(); ++i) {
-    if (capture[i] != '\x1b' || i + 1 >= capture.size() || capture[i + 1] != '[') continue;
-    const std::size_t m = capture.find('m', i);
-    if (m == std::string::npos || m > end) break;
-    std::string params = capture.substr(i + 2, m - i - 2);
-    if (params.empty()) params = "0";
-    std::size_t at = 0;
-    while (at <= params.size()) {
-      const std::size_t semicolon = std::min(params.find(';', at), params.size());
-      const int code = std::atoi(params.substr(at, semicolon - at).c_str());
-      if (code == 0) sgr = Sgr{};
-      if (code == 1) sgr.bold = true;
-      if (code == 22) sgr.bold = false;
-      if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) sgr.foreground = code;
-      if (code >= 40 && code <= 49) sgr.background = code;
-      at = semicolon + 1;
-    }
-    i = m;
-  }
-  return sgr;
-}
+using tmux_support::Sgr;
+using tmux_support::SgrAt;
 
 TEST_P(TerminalPresenterTest, HandsTheTerminalToAChildProgramAndTakesItBack) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo(GetParam(), 80, 25);
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  demo.Send("M-s");
-  ASSERT_TRUE(demo.WaitFor("Kind laeuft, Eingabe:")) << demo.Capture();
-  const std::string child = demo.Capture();
+  ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
+  demo.Keys("M-s");
+  ASSERT_TRUE(demo.WaitForDump("Kind laeuft, Eingabe:")) << demo.Dump();
+  const std::string child = demo.Dump();
   EXPECT_EQ(child.find("KARTO Tastentest"), std::string::npos) << child;
   // The child reads a line with the terminal's own line editing and echo.
-  demo.Send("-l weiter");
-  ASSERT_TRUE(demo.WaitFor("Eingabe: weiter")) << demo.Capture();
-  demo.Send("Enter");
+  demo.Keys("-l weiter");
+  ASSERT_TRUE(demo.WaitForDump("Eingabe: weiter")) << demo.Dump();
+  demo.Keys("Enter");
   // Back: the whole screen is drawn again and keys are decoded as before.
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  demo.Send("F5");
-  ASSERT_TRUE(demo.WaitFor("Taste 01: 3F00")) << demo.Capture();
-  const std::string back = demo.Capture();
+  ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
+  demo.Keys("F5");
+  ASSERT_TRUE(demo.WaitForDump("Taste 01: 3F00")) << demo.Dump();
+  const std::string back = demo.Dump();
   EXPECT_NE(back.find("╔═══"), std::string::npos) << back;
   EXPECT_EQ(back.find("Kind"), std::string::npos) << back;
 }
@@ -282,8 +192,8 @@ TEST_P(TerminalPresenterTest, HandsTheTerminalToAChildProgramAndTakesItBack) {
 TEST_P(TerminalPresenterTest, ShowsBiosColoursWithTheirTerminalNumbers) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo(GetParam(), 80, 25);
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  const std::string colours = demo.Capture(true);
+  ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
+  const std::string colours = demo.DumpWithColours();
   // BIOS blue (1) is terminal colour 4, BIOS red (4) terminal colour 1; a bright
   // foreground is colour 8..15 (SGR 90..97) with 16 colours, bold with 8 (screen).
   const bool sixteen = std::string(GetParam()) != "screen";
@@ -309,17 +219,17 @@ TEST_P(TerminalPresenterTest, ShowsBiosColoursWithTheirTerminalNumbers) {
 TEST_P(TerminalPresenterTest, WaitsWithANoticeWhileTheTerminalIsTooSmall) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo(GetParam(), 60, 20);
-  ASSERT_TRUE(demo.WaitFor("80 × 25 Zeichen\n(jetzt 60 × 20).")) << demo.Capture();
-  demo.Send("F1");  // typed blind: dropped
+  ASSERT_TRUE(demo.WaitForDump("80 × 25 Zeichen\n(jetzt 60 × 20).")) << demo.Dump();
+  demo.Keys("F1");  // typed blind: dropped
   demo.Resize(80, 25);
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  demo.Send("F2");
-  ASSERT_TRUE(demo.WaitFor("Taste 01: 3C00")) << demo.Capture();
+  ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
+  demo.Keys("F2");
+  ASSERT_TRUE(demo.WaitForDump("Taste 01: 3C00")) << demo.Dump();
   // A resize redraws the whole screen.
   demo.Resize(81, 26);
-  demo.Send("F3");
-  ASSERT_TRUE(demo.WaitFor("Taste 02: 3D00")) << demo.Capture();
-  const std::string screen = demo.Capture();
+  demo.Keys("F3");
+  ASSERT_TRUE(demo.WaitForDump("Taste 02: 3D00")) << demo.Dump();
+  const std::string screen = demo.Dump();
   EXPECT_NE(screen.find("KARTO Tastentest"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Taste 01: 3C00"), std::string::npos) << screen;
 }
@@ -336,9 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPresenterTest,
 TEST(TerminalPresenterExitTest, ExitWithThePresenterInstalledGivesTheTerminalBack) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxDemo demo("xterm-256color", 80, 25);
-  ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
-  demo.Send("M-e");
-  ASSERT_TRUE(demo.WaitFor("demo ended 7")) << demo.Capture();
+  ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
+  demo.Keys("M-e");
+  ASSERT_EQ(demo.WaitForExit(), 7) << demo.Dump();
   ExpectTerminalGivenBack(demo);
 }
 
@@ -347,12 +257,12 @@ TEST(TerminalPresenterSignalTest, AFatalSignalGivesTheTerminalBack) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) {
     SCOPED_TRACE(strsignal(signal));
     TmuxDemo demo("xterm-256color", 80, 25);
-    ASSERT_TRUE(demo.WaitFor("KARTO Tastentest")) << demo.Capture();
+    ASSERT_TRUE(demo.WaitForDump("KARTO Tastentest")) << demo.Dump();
     const int pid = demo.DemoPid();
-    ASSERT_GT(pid, 1) << demo.Capture();
+    ASSERT_GT(pid, 1) << demo.Dump();
     ASSERT_EQ(kill(pid, signal), 0);
     // The shell reports 128 + the signal: the demo ended by the signal itself.
-    ASSERT_TRUE(demo.WaitFor("demo ended " + std::to_string(128 + signal))) << demo.Capture();
+    ASSERT_EQ(demo.WaitForExit(), 128 + signal) << demo.Dump();
     ExpectTerminalGivenBack(demo);
   }
 }
