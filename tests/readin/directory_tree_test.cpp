@@ -101,6 +101,7 @@ TEST_F(DirectoryWalk, DriveWithoutDisketteLeavesAnEmptyStaleList) {
 
 TEST_F(DirectoryWalk, WalkOfAFixedDriveIsReusedUntilStale) {
   std::filesystem::create_directories(Host("TREE/SUB"));
+  ScanDrives();
   const auto walked = [&](const std::string& path) {
     const std::vector<std::string> paths = Paths();
     return std::count(paths.begin(), paths.end(), path);
