@@ -100,10 +100,8 @@ void ShowHelpPage(uint16_t start) {
     ShowDamaged();
     return;
   }
-  screen::VideoMemory& video = screen::Video();
-  const int column = video.cursorColumn, row = video.cursorRow;
-  const uint8_t cursorStart = video.cursorStart, cursorEnd = video.cursorEnd;
-  video.cursorStart |= 0x20;
+  const CursorState cursor = SaveCursor();
+  screen::Video().cursorStart |= 0x20;  // hidden while the page stands
   OpenWindow(1, 2, 80, 24, Attr(attrHelp), false, true);
   const std::string title = TitleField();
   if (helpSavesTitle) ShowTitle("HILFE");
@@ -113,10 +111,7 @@ void ShowHelpPage(uint16_t start) {
     ShowDamaged();
   CloseWindow();
   if (helpSavesTitle) ShowTitle(title);
-  video.cursorColumn = column;
-  video.cursorRow = row;
-  video.cursorStart = cursorStart;
-  video.cursorEnd = cursorEnd;
+  RestoreCursor(cursor);
 }
 
 }  // namespace karto

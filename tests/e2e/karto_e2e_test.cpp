@@ -11,19 +11,13 @@
 #include <sstream>
 
 #include "platform/cp437.h"
-#include "tests/support/tmux_session.h"
+#include "tests/e2e/karto_fixture.h"
 
-namespace fs = std::filesystem;
 using namespace cp437_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using namespace karto_e2e;
 
 // The configuration record KARTO writes when it found none, built byte by byte.
 std::string DefaultRecord(uint8_t palette, const std::string& swapPath = "C:\\") {
@@ -57,63 +51,6 @@ std::string Significant(const std::string& record) {
   clear(51, 67);
   return out;
 }
-
-// A home for KARTO (KARTO_HOME) with the help file and a drive map: C: is a
-// directory of its own, A: a diskette image that does not exist (not ready).
-class KartoTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/karto_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    home_ = root_ / "home";
-    fs::create_directories(home_);
-    fs::create_directories(root_ / "c" / "swap");
-    fs::create_directories(root_ / "work");
-    fs::create_symlink(KARTO_HELP_FILE, home_ / "KARTO.HLP");
-    WriteDriveMap("A: " + (root_ / "missing.img").string() + "\nC: " + (root_ / "c").string() +
-                  "\n");
-  }
-  void TearDown() override {
-    session_.reset();
-    fs::remove_all(root_);
-  }
-
-  void WriteDriveMap(const std::string& text) {
-    std::ofstream(home_ / "KARTO.DRV", std::ios::binary) << text;
-  }
-  fs::path ConfigFile() const { return home_ / "KARTO.CFG"; }
-
-  TmuxSession& Start(const std::string& arguments = "", int width = 80, int height = 25) {
-    // The terminal modes before and after, to see that KARTO gave them back.
-    // The terminal modes before and after, to see that KARTO gave them back, and
-    // KARTO's process id.
-    std::ofstream(root_ / "work" / "launch.sh")
-        << "echo $$ > karto.pid\nexec env KARTO_HOME=" << home_.string() << " " << KARTO_EXECUTABLE
-        << " " << arguments << "\n";
-    session_ = std::make_unique<TmuxSession>(
-        root_ / "work",
-        "stty -g > stty.before; sh launch.sh; status=$?; stty -g > stty.after; (exit $status)",
-        width, height);
-    return *session_;
-  }
-  // Starts KARTO and waits until the desktop stands.
-  TmuxSession& StartDesktop(const std::string& arguments = "", int width = 80, int height = 25) {
-    TmuxSession& s = Start(arguments, width, height);
-    EXPECT_TRUE(s.WaitFor("Aktive Datei:")) << s.Dump();
-    return s;
-  }
-  // "Ende", "KARTO verlassen": the exit status.
-  int Quit() {
-    session_->Keys("E");
-    EXPECT_TRUE(session_->WaitFor("KARTO verlassen")) << session_->Dump();
-    session_->Keys("V");
-    return session_->WaitForExit();
-  }
-
-  fs::path root_, home_;
-  std::unique_ptr<TmuxSession> session_;
-};
 
 TEST_F(KartoTest, DrawsTheDesktopAndGivesTheTerminalBack) {
   for (const auto& [width, height] : {std::pair{80, 25}, std::pair{120, 40}}) {
@@ -406,12 +343,7 @@ TEST_F(KartoTest, StatusLineCountsTheCatalogueOnceItExists) {
                       .c_str()),
       0);
   TmuxSession& s = StartDesktop();
-  s.Keys("D");
-  ASSERT_TRUE(s.WaitFor("Anlegen"));
-  s.Keys("A");
-  ASSERT_TRUE(s.WaitFor("Dateiname:")) << s.Dump();
-  s.Text("C:\\ARCHIV");
-  s.Keys("Enter");
+  CreateCatalogue("C:\\ARCHIV");
   ASSERT_TRUE(s.WaitFor("Aktive Datei: ARCHIV")) << s.Dump();
   EXPECT_TRUE(s.WaitFor("Disketten:     0       Dateien:      0"));
   // Empty: Drucken opens on "Etikett beschriften"; Diskette offers only "Einlesen".

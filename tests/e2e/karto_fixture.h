@@ -1,0 +1,131 @@
+// The fixture of the tmux end-to-end tests: a home for KARTO with the help file and
+// a drive map, KARTO started in a tmux pane, and the steps a user takes again and
+// again (the way out, creating and opening a catalogue, the status line).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/cp437.h"
+#include "tests/support/tmux_session.h"
+
+namespace karto_e2e {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Row 24 as KARTO shows it for a catalogue of that name (its base name) and those
+// counts; "Keine" without a catalogue.
+inline std::string StatusRow(const std::string& name, int disks, int files) {
+  auto right = [](int value) {
+    const std::string digits = std::to_string(value);
+    return std::string(5 - std::min<std::size_t>(digits.size(), 5), ' ') + digits;
+  };
+  std::string row = "  Aktive Datei: " + name;
+  row.resize(39, ' ');
+  row += "Disketten: " + right(disks) + std::string(7, ' ') + "Dateien:  " + right(files);
+  row.resize(80, ' ');
+  return row;
+}
+
+// The output and exit status of tools/dbcheck on a data file and its index.
+struct CheckResult {
+  int status = -1;
+  std::string output;
+};
+inline CheckResult CheckStructure(const fs::path& dataFile) {
+  CheckResult result;
+  const int status =
+      std::system((std::string(KARTO_DBCHECK) + " " + tmux_support::Quote(dataFile.string()) +
+                   " >" + tmux_support::Quote(dataFile.string() + ".check") + " 2>&1")
+                      .c_str());
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = ReadFile(dataFile.string() + ".check");
+  fs::remove(dataFile.string() + ".check");
+  return result;
+}
+
+// A home for KARTO (KARTO_HOME) with the help file and a drive map: C: is a
+// directory of its own, A: a diskette image that does not exist (not ready).
+class KartoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/karto_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    home_ = root_ / "home";
+    fs::create_directories(home_);
+    fs::create_directories(root_ / "c" / "swap");
+    fs::create_directories(root_ / "work");
+    fs::create_symlink(KARTO_HELP_FILE, home_ / "KARTO.HLP");
+    WriteDriveMap("A: " + (root_ / "missing.img").string() + "\nC: " + (root_ / "c").string() +
+                  "\n");
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(root_);
+  }
+
+  void WriteDriveMap(const std::string& text) {
+    std::ofstream(home_ / "KARTO.DRV", std::ios::binary) << text;
+  }
+  fs::path ConfigFile() const { return home_ / "KARTO.CFG"; }
+
+  TmuxSession& Start(const std::string& arguments = "", int width = 80, int height = 25) {
+    // The terminal modes before and after, to see that KARTO gave them back, and
+    // KARTO's process id.
+    std::ofstream(root_ / "work" / "launch.sh")
+        << "echo $$ > karto.pid\nexec env KARTO_HOME=" << home_.string() << " " << KARTO_EXECUTABLE
+        << " " << arguments << "\n";
+    session_ = std::make_unique<TmuxSession>(
+        root_ / "work",
+        "stty -g > stty.before; sh launch.sh; status=$?; stty -g > stty.after; (exit $status)",
+        width, height);
+    return *session_;
+  }
+  // Starts KARTO and waits until the desktop stands.
+  TmuxSession& StartDesktop(const std::string& arguments = "", int width = 80, int height = 25) {
+    TmuxSession& s = Start(arguments, width, height);
+    EXPECT_TRUE(s.WaitFor("Aktive Datei:")) << s.Dump();
+    return s;
+  }
+  // "Ende", "KARTO verlassen": the exit status.
+  int Quit() {
+    session_->Keys("E");
+    EXPECT_TRUE(session_->WaitFor("KARTO verlassen")) << session_->Dump();
+    session_->Keys("V");
+    return session_->WaitForExit();
+  }
+
+  // "Datei", then the entry by its hot key (UTF-8), then the name in the file-name
+  // dialog. The caller waits for the outcome.
+  void CatalogueCommand(const std::string& hotKey, const std::string& dosName) {
+    TmuxSession& s = *session_;
+    s.Keys("D");
+    ASSERT_TRUE(s.WaitFor("Anlegen")) << s.Dump();
+    s.Text(hotKey);
+    ASSERT_TRUE(s.WaitFor("Dateiname:")) << s.Dump();
+    s.Text(dosName);
+    s.Keys("Enter");
+  }
+  void CreateCatalogue(const std::string& dosName) { CatalogueCommand("A", dosName); }
+  void OpenCatalogue(const std::string& dosName) { CatalogueCommand("Ö", dosName); }
+
+  fs::path root_, home_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+}  // namespace karto_e2e

@@ -1,0 +1,162 @@
+// The real karto in tmux reads the demo diskette into a new catalogue, answering
+// the archive question once to read the members and once to keep the archives as
+// plain files; the counts on the screen and in the stored catalogue follow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/e2e/karto_fixture.h"
+
+namespace {
+
+using namespace karto_e2e;
+
+// What the demo diskette holds, as mtools lists it (hidden files included).
+struct DiskContents {
+  int files = 0;
+  std::set<std::string> archives;  // names like "QUELLEN.ZIP"
+};
+
+DiskContents ListImage(const fs::path& image) {
+  DiskContents contents;
+  const std::string listing = tmux_support::Run("MTOOLS_SKIP_CHECK=1 mdir -/ -a -b -i " +
+                                                tmux_support::Quote(image.string()) + " ::");
+  for (const std::string& line : tmux_support::Lines(listing)) {
+    if (!line.starts_with("::/") || line.ends_with("/")) continue;
+    ++contents.files;
+    const std::string name = line.substr(line.rfind('/') + 1);
+    const std::string extension = name.substr(name.find('.') + 1);
+    if (extension == "ZIP" || extension == "ARJ" || extension == "ARC" || extension == "LZH")
+      contents.archives.insert(name);
+  }
+  return contents;
+}
+
+// The members the demo image's build script packs into each archive.
+int MembersOf(const std::string& archive) {
+  const std::pair<const char*, int> members[] = {
+      {"QUELLEN.ZIP", 2}, {"TEXTE.ARJ", 2}, {"BRIEFE.ARC", 2}, {"LISTE.LZH", 1}};
+  for (const auto& [name, count] : members)
+    if (archive == name) return count;
+  ADD_FAILURE() << "unknown archive " << archive;
+  return 0;
+}
+
+// The text without its blanks: the progress window pads names to "NAME    .EXT".
+std::string Unpadded(const std::string& text) {
+  std::string compact;
+  for (char c : text)
+    if (c != ' ') compact += c;
+  return compact;
+}
+
+class ReadInTest : public KartoTest {
+ protected:
+  void SetUp() override {
+    KartoTest::SetUp();
+    image_ = root_ / "demo.img";
+    fs::copy_file(KARTO_DEMO_IMAGE, image_);
+    fs::create_directories(root_ / "c" / "KAT");
+    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
+  }
+  fs::path image_;
+};
+
+// How every archive question of a read-in is answered: the key for "Archiv
+// auslesen?" and, after "Inhalt auflisten", the key for the view of the members.
+struct Answer {
+  const char* question;
+  const char* view;  // nullptr: no view follows
+  bool membersRead;
+};
+
+// Answers every archive question of the read-in running in `s` until the status
+// line counts the diskette; the names asked about, as "NAME.EXT".
+std::set<std::string> AnswerArchiveQuestions(const TmuxSession& s, const Answer& answer) {
+  std::set<std::string> asked;
+  int lastCount = 0;
+  for (;;) {
+    std::vector<std::string> rows;
+    std::string current;
+    const bool seen = tmux_support::Poll(60, [&] {
+      rows = s.Rows();
+      if (rows.size() < 25) return false;
+      if (rows[24].find("Disketten:     1") != std::string::npos) return true;
+      bool open = false;
+      for (const std::string& row : rows)
+        open = open || row.find("Archiv auslesen?") != std::string::npos;
+      current = Unpadded(rows[17].substr(22, 40));
+      return open && !current.empty() && !asked.contains(current);
+    });
+    EXPECT_TRUE(seen) << s.Dump();
+    if (!seen || rows[24].find("Disketten:     1") != std::string::npos) return asked;
+    // The progress window names the archive; its file counter has gone up since
+    // the question before.
+    EXPECT_NE(rows[13].find("Beim Einlesen von Laufwerk  A"), std::string::npos) << s.Dump();
+    EXPECT_EQ(Unpadded(rows[16].substr(22, 47)), "A:\\ARCHIVE") << s.Dump();
+    const int count = std::atoi(rows[15].substr(22, 10).c_str());
+    EXPECT_GT(count, lastCount) << s.Dump();
+    lastCount = count;
+    asked.insert(current);
+    s.Keys(answer.question);
+    if (answer.view == nullptr) continue;
+    const std::string heading = "Dateien : " + std::to_string(MembersOf(current));
+    EXPECT_TRUE(s.WaitFor("ARCHIV-ANZEIGE")) << s.Dump();
+    EXPECT_TRUE(s.WaitFor(heading)) << current << "\n" << s.Dump();
+    s.Keys(answer.view);
+  }
+}
+
+TEST_F(ReadInTest, TheArchiveQuestionDecidesWhetherMembersAreCatalogued) {
+  const DiskContents disk = ListImage(KARTO_DEMO_IMAGE);
+  ASSERT_GT(disk.files, 0);
+  ASSERT_FALSE(disk.archives.empty()) << "the demo image was built without archives";
+  int members = 0;
+  for (const std::string& archive : disk.archives) members += MembersOf(archive);
+  const int withMembers = disk.files - static_cast<int>(disk.archives.size()) + members;
+  ASSERT_NE(withMembers, disk.files);
+
+  const Answer answers[] = {
+      {"J", nullptr, true},    // "Ja"
+      {"N", nullptr, false},   // "Nein"
+      {"L", "Enter", true},    // "Inhalt auflisten", "Auslesen"
+      {"L", "Escape", false},  // "Inhalt auflisten", "Nicht auslesen"
+  };
+  int run = 0;
+  for (const Answer& answer : answers) {
+    const std::string name = "KAT" + std::to_string(++run);
+    SCOPED_TRACE(name);
+    const int catalogued = answer.membersRead ? withMembers : disk.files;
+    TmuxSession& s = StartDesktop();
+    CreateCatalogue("C:\\KAT\\" + name);
+    ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 0, 0))) << s.Dump();
+
+    s.Keys("I");
+    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+    s.Keys("E");
+    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+    s.Keys("A");
+    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    s.Keys("F2");
+    EXPECT_EQ(AnswerArchiveQuestions(s, answer), disk.archives);
+    ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 1, catalogued))) << s.Dump();
+    // Back in the Diskette pull-down.
+    ASSERT_TRUE(s.WaitForRow(4, std::string(8, '\xB1') + "\xB3 Dateien zeigen")) << s.Dump();
+    s.Keys("Escape");
+    ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+    ASSERT_EQ(Quit(), 0);
+
+    // What was stored: the same counts after opening it again, and sound files.
+    TmuxSession& again = StartDesktop();
+    OpenCatalogue("C:\\KAT\\" + name);
+    EXPECT_TRUE(again.WaitForRow(24, StatusRow(name, 1, catalogued))) << again.Dump();
+    ASSERT_EQ(Quit(), 0);
+    for (const char* extension : {".DSD", ".DFD"}) {
+      const CheckResult check = CheckStructure(root_ / "c" / "KAT" / (name + extension));
+      EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
+    }
+  }
+}
+
+}  // namespace
