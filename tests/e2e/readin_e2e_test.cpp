@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "tests/e2e/karto_fixture.h"
 
@@ -77,12 +78,16 @@ std::set<std::string> AnswerArchiveQuestions(const TmuxSession& s, const Answer&
   std::set<std::string> asked;
   int lastCount = 0;
   for (;;) {
-    std::vector<std::string> rows;
+    // A capture can catch the terminal half redrawn: a question counts once two
+    // captures in a row agree and the question's key line, drawn last, is there.
+    std::vector<std::string> rows, previous;
     std::string current;
     const bool seen = tmux_support::Poll(60, [&] {
-      rows = s.Rows();
-      if (rows.size() < 25) return false;
+      previous = std::exchange(rows, s.Rows());
+      if (rows.size() < 26) return false;
       if (rows[24].find("Disketten:     1") != std::string::npos) return true;
+      if (rows != previous || rows[25].find("-Auswahl  ESC-Abbruch") == std::string::npos)
+        return false;
       bool open = false;
       for (const std::string& row : rows)
         open = open || row.find("Archiv auslesen?") != std::string::npos;
