@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,8 @@ inline std::string GetString(const uint8_t* p, std::size_t maxLength) {
 inline void PutString(uint8_t* p, std::size_t maxLength, std::string_view text) {
   const std::size_t length = text.size() < maxLength ? text.size() : maxLength;
   p[0] = static_cast<uint8_t>(length);
-  for (std::size_t i = 0; i < maxLength; ++i)
-    p[1 + i] = i < length ? static_cast<uint8_t>(text[i]) : 0;
+  if (length > 0) std::memcpy(p + 1, text.data(), length);
+  std::memset(p + 1 + length, 0, maxLength - length);
 }
 
 }  // namespace karto

@@ -55,8 +55,9 @@ uint16_t FindFirst(std::string_view mask, uint8_t attributes, FindData& found) {
   if (const uint16_t error = MountedDrive(directory.drive)->ListDirectory(directory.path, entries)) return error;
 
   auto state = std::make_shared<SearchState>();
+  const std::string fcbMask = FcbForm(namePart);
   for (DirEntry& entry : entries)
-    if (Wanted(entry, attributes) && MatchesMask(namePart, entry.name)) state->matches.push_back(std::move(entry));
+    if (Wanted(entry, attributes) && MatchesFcbMask(fcbMask, entry.name)) state->matches.push_back(std::move(entry));
   found.state = std::move(state);
   return Deliver(found);
 }

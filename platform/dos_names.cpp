@@ -58,11 +58,14 @@ std::string FcbForm(std::string_view name) {
   return form;
 }
 
-bool MatchesMask(std::string_view mask, std::string_view name) {
-  const std::string m = FcbForm(mask);
+bool MatchesMask(std::string_view mask, std::string_view name) { return MatchesFcbMask(FcbForm(mask), name); }
+
+bool MatchesFcbMask(std::string_view fcbMask, std::string_view name) {
+  // "*.*" and its kin match every name; a directory walk asks for nothing else.
+  if (fcbMask.find_first_not_of('?') == std::string_view::npos) return true;
   const std::string n = FcbForm(name);
   for (std::size_t i = 0; i < 11; ++i)
-    if (m[i] != '?' && m[i] != n[i]) return false;
+    if (fcbMask[i] != '?' && fcbMask[i] != n[i]) return false;
   return true;
 }
 

@@ -28,6 +28,8 @@ std::string FcbForm(std::string_view name);
 // Whether a name matches a mask such as "*.*", "A?C.TX?" or "README": position by
 // position in the 11-character form, where "?" stands for any character or none.
 bool MatchesMask(std::string_view mask, std::string_view name);
+// The same with the mask already in its 11-character form, for matching many names.
+bool MatchesFcbMask(std::string_view fcbMask, std::string_view name);
 
 // A volume label (up to 11 characters) as find-first reports it: the first eight,
 // then "." and the rest when there is a rest; blanks at the end dropped.

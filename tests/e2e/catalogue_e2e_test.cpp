@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "tests/e2e/karto_fixture.h"
 
@@ -35,22 +37,42 @@ TEST_F(KartoTest, ACreatedCatalogueOpensAgainAfterANewStart) {
   }
 }
 
-// Opening asks for files that are there: a missing catalogue or a missing index
-// is reported, and the desktop stays without a catalogue.
-TEST_F(KartoTest, OpeningAMissingOrIncompleteCatalogueIsRefused) {
-  fs::create_directories(root_ / "c" / "KAT");
+// Opening a catalogue that is missing, incomplete or damaged is reported and
+// changes nothing: the desktop stays without a catalogue, the files stay as
+// they were.
+TEST_F(KartoTest, OpeningAMissingIncompleteOrDamagedCatalogueIsRefused) {
+  const fs::path directory = root_ / "c" / "KAT";
+  fs::create_directories(directory);
   TmuxSession& first = StartDesktop();
-  CreateCatalogue("C:\\KAT\\HALB");
-  ASSERT_TRUE(first.WaitForRow(24, StatusRow("HALB", 0, 0))) << first.Dump();
+  for (const char* name : {"HALB", "FALSCH", "KAPUTT"}) {
+    CreateCatalogue(std::string("C:\\KAT\\") + name);
+    ASSERT_TRUE(first.WaitForRow(24, StatusRow(name, 0, 0))) << first.Dump();
+  }
   ASSERT_EQ(Quit(), 0);
-  fs::remove(root_ / "c" / "KAT" / "HALB.DFI");
+  fs::remove(directory / "HALB.DFI");
+  // The file table where the diskette table belongs: sound files of the wrong kind.
+  for (const char* extension : {"D", "I"})
+    fs::copy_file(directory / (std::string("FALSCH.DF") + extension),
+                  directory / (std::string("FALSCH.DS") + extension),
+                  fs::copy_options::overwrite_existing);
+  const std::uintmax_t size = fs::file_size(directory / "KAPUTT.DSD");
+  std::ofstream(directory / "KAPUTT.DSD", std::ios::binary) << std::string(size, '\xFF');
 
+  std::map<fs::path, std::string> before;
+  for (const auto& entry : fs::directory_iterator(directory))
+    before[entry.path()] = ReadFile(entry.path());
+
+  // A table the engine cannot open lets the user correct the name: the
+  // file-name dialog comes back, and ESC leaves it.
   const struct {
     const char* name;
     const char* message;  // CP437
+    bool asksAgain;
   } cases[] = {
-      {"C:\\KAT\\NIX", "Datei nicht gefunden!"},
-      {"C:\\KAT\\HALB", "Indexdatei defekt oder nicht gefunden!"},
+      {"C:\\KAT\\NIX", "Datei nicht gefunden!", false},
+      {"C:\\KAT\\HALB", "Indexdatei defekt oder nicht gefunden!", false},
+      {"C:\\KAT\\FALSCH", "Falsches Dateiformat oder Datei defekt!", false},
+      {"C:\\KAT\\KAPUTT", "Unbekannter FEHLER", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +82,13 @@ TEST_F(KartoTest, OpeningAMissingOrIncompleteCatalogueIsRefused) {
     const std::string message = s.Rows().at(25);
     s.Keys("Escape");
     ASSERT_TRUE(s.WaitForChange(25, message)) << s.Dump();
+    if (c.asksAgain) {
+      ASSERT_TRUE(s.WaitFor("Dateiname:")) << s.Dump();
+      s.Keys("Escape");
+      ASSERT_TRUE(tmux_support::Poll(20, [&] {
+        return s.Dump().find("Dateiname:") == std::string::npos;
+      })) << s.Dump();
+    }
     // Back in the Datei pull-down, which ESC closes.
     ASSERT_TRUE(s.WaitFor("Anlegen")) << s.Dump();
     s.Keys("Escape");
@@ -67,7 +96,10 @@ TEST_F(KartoTest, OpeningAMissingOrIncompleteCatalogueIsRefused) {
     EXPECT_TRUE(s.WaitForRow(24, StatusRow("Keine", 0, 0))) << s.Dump();
     EXPECT_EQ(Quit(), 0);
   }
-  EXPECT_FALSE(fs::exists(root_ / "c" / "KAT" / "NIX.DSD"));
+  std::map<fs::path, std::string> after;
+  for (const auto& entry : fs::directory_iterator(directory))
+    after[entry.path()] = ReadFile(entry.path());
+  EXPECT_TRUE(before == after);
 }
 
 }  // namespace

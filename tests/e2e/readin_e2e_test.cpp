@@ -1,6 +1,7 @@
 // The real karto in tmux reads the demo diskette into a new catalogue, answering
-// the archive question once to read the members and once to keep the archives as
-// plain files; the counts on the screen and in the stored catalogue follow.
+// the archive question each way: members read (at once or after viewing them) or
+// archives kept as plain files; the progress window, the status line and the
+// stored catalogue follow, and the diskette stays as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +62,17 @@ class ReadInTest : public KartoTest {
     fs::create_directories(root_ / "c" / "KAT");
     WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
   }
+  // "Diskette", "Einlesen" from A:, the diskette data accepted as they stand.
+  void StartReadIn() {
+    TmuxSession& s = *session_;
+    s.Keys("I");
+    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+    s.Keys("E");
+    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+    s.Keys("A");
+    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    s.Keys("F2");
+  }
   fs::path image_;
 };
 
@@ -114,7 +126,8 @@ std::set<std::string> AnswerArchiveQuestions(const TmuxSession& s, const Answer&
 }
 
 TEST_F(ReadInTest, TheArchiveQuestionDecidesWhetherMembersAreCatalogued) {
-  const DiskContents disk = ListImage(KARTO_DEMO_IMAGE);
+  const DiskContents disk = ListImage(image_);
+  const std::string original = ReadFile(image_);
   ASSERT_GT(disk.files, 0);
   ASSERT_FALSE(disk.archives.empty()) << "the demo image was built without archives";
   int members = 0;
@@ -137,13 +150,7 @@ TEST_F(ReadInTest, TheArchiveQuestionDecidesWhetherMembersAreCatalogued) {
     CreateCatalogue("C:\\KAT\\" + name);
     ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 0, 0))) << s.Dump();
 
-    s.Keys("I");
-    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
-    s.Keys("E");
-    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
-    s.Keys("A");
-    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
-    s.Keys("F2");
+    StartReadIn();
     EXPECT_EQ(AnswerArchiveQuestions(s, answer), disk.archives);
     ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 1, catalogued))) << s.Dump();
     // Back in the Diskette pull-down.
@@ -161,6 +168,75 @@ TEST_F(ReadInTest, TheArchiveQuestionDecidesWhetherMembersAreCatalogued) {
       const CheckResult check = CheckStructure(root_ / "c" / "KAT" / (name + extension));
       EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
     }
+    EXPECT_TRUE(ReadFile(image_) == original) << "the read-in changed the diskette";
+  }
+}
+
+// "Einlesen abbrechen" at the first archive question: nothing of the diskette
+// stays in the catalogue, on the screen or on disk.
+TEST_F(ReadInTest, StoppingAtTheArchiveQuestionLeavesNothingOfTheDiskette) {
+  TmuxSession& s = StartDesktop();
+  CreateCatalogue("C:\\KAT\\STOP");
+  ASSERT_TRUE(s.WaitForRow(24, StatusRow("STOP", 0, 0))) << s.Dump();
+  StartReadIn();
+  ASSERT_TRUE(s.WaitFor("Archiv auslesen?", 60)) << s.Dump();
+  ASSERT_TRUE(s.WaitFor("Beim Einlesen von Laufwerk")) << s.Dump();
+  s.Keys("A");
+  ASSERT_TRUE(tmux_support::Poll(60, [&] {
+    const std::string screen = s.Dump();
+    return screen.find("Beim Einlesen") == std::string::npos &&
+           screen.find("Dateien zeigen") != std::string::npos;
+  })) << s.Dump();
+  EXPECT_TRUE(s.WaitForRow(24, StatusRow("STOP", 0, 0))) << s.Dump();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+  ASSERT_EQ(Quit(), 0);
+
+  TmuxSession& again = StartDesktop();
+  OpenCatalogue("C:\\KAT\\STOP");
+  EXPECT_TRUE(again.WaitForRow(24, StatusRow("STOP", 0, 0))) << again.Dump();
+  ASSERT_EQ(Quit(), 0);
+  for (const char* extension : {".DSD", ".DFD"}) {
+    const CheckResult check =
+        CheckStructure(root_ / "c" / "KAT" / (std::string("STOP") + extension));
+    EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
+  }
+}
+
+// Creating a catalogue under the name of a filled one asks first: "Nein" keeps
+// it as it was, "Ja" makes it new and empty.
+TEST_F(ReadInTest, CreatingOverAFilledCatalogueAsksFirst) {
+  const DiskContents disk = ListImage(image_);
+  TmuxSession& s = StartDesktop();
+  CreateCatalogue("C:\\KAT\\VOLL");
+  ASSERT_TRUE(s.WaitForRow(24, StatusRow("VOLL", 0, 0))) << s.Dump();
+  StartReadIn();
+  EXPECT_EQ(AnswerArchiveQuestions(s, {"N", nullptr, false}), disk.archives);
+  ASSERT_TRUE(s.WaitForRow(24, StatusRow("VOLL", 1, disk.files))) << s.Dump();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+
+  const struct {
+    const char* answer;
+    int disks, files;
+  } cases[] = {{"N", 1, disk.files}, {"J", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    CreateCatalogue("C:\\KAT\\VOLL");
+    ASSERT_TRUE(s.WaitForDump("Katalog »VOLL« überschreiben?")) << s.Dump();
+    s.Keys(c.answer);
+    ASSERT_TRUE(tmux_support::Poll(20, [&] {
+      return s.Dump().find("überschreiben?") == std::string::npos;
+    })) << s.Dump();
+    EXPECT_TRUE(s.WaitForRow(24, StatusRow("VOLL", c.disks, c.files))) << s.Dump();
+    // With a catalogue open either way, the Datei pull-down closes.
+    ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+  }
+  ASSERT_EQ(Quit(), 0);
+  for (const char* extension : {".DSD", ".DFD"}) {
+    const CheckResult check =
+        CheckStructure(root_ / "c" / "KAT" / (std::string("VOLL") + extension));
+    EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
   }
 }
 
