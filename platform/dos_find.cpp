@@ -56,8 +56,12 @@ uint16_t FindFirst(std::string_view mask, uint8_t attributes, FindData& found) {
 
   auto state = std::make_shared<SearchState>();
   const std::string fcbMask = FcbForm(namePart);
-  for (DirEntry& entry : entries)
-    if (Wanted(entry, attributes) && MatchesFcbMask(fcbMask, entry.name)) state->matches.push_back(std::move(entry));
+  // "*.*" and its kin match every name, and a directory walk asks for nothing else.
+  const bool everyName = fcbMask.find_first_not_of('?') == std::string::npos;
+  std::erase_if(entries, [&](const DirEntry& entry) {
+    return !Wanted(entry, attributes) || !(everyName || MatchesFcbMask(fcbMask, entry.name));
+  });
+  state->matches = std::move(entries);
   found.state = std::move(state);
   return Deliver(found);
 }

@@ -61,8 +61,6 @@ std::string FcbForm(std::string_view name) {
 bool MatchesMask(std::string_view mask, std::string_view name) { return MatchesFcbMask(FcbForm(mask), name); }
 
 bool MatchesFcbMask(std::string_view fcbMask, std::string_view name) {
-  // "*.*" and its kin match every name; a directory walk asks for nothing else.
-  if (fcbMask.find_first_not_of('?') == std::string_view::npos) return true;
   const std::string n = FcbForm(name);
   for (std::size_t i = 0; i < 11; ++i)
     if (fcbMask[i] != '?' && fcbMask[i] != n[i]) return false;

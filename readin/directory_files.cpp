@@ -43,9 +43,11 @@ void ShowCurrentName(const std::string& name, int width) {
 
 // Whether the entry's members went into pendingList; false leaves it a plain file.
 // Sets the abort flag when the user stops the read-in at the archive question.
-bool ReadArchiveEntry(const std::string& fullPath, const std::string& name) {
+bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
   std::string extension = SplitPath(name, pathExtension);
-  if (!HasArchiveExtension(extension) || !DetectArchiveType(fullPath, extension)) return false;
+  if (!HasArchiveExtension(extension)) return false;
+  const std::string fullPath = prefix + name;
+  if (!DetectArchiveType(fullPath, extension)) return false;
   int answer = kReadYes;
   if (ArchiveMode == ArchiveAsk) {
     ShowCurrentName(name, 40);
@@ -85,7 +87,7 @@ void ReadDirectoryFiles(const std::string& path) {
     if (found.attributes != dos::kDirectory) {
       bool archiveRead = false;
       if (ArchiveMode != ArchiveNone) {
-        archiveRead = ReadArchiveEntry(prefix + found.name, found.name);
+        archiveRead = ReadArchiveEntry(prefix, found.name);
         if (readInSession.abort) return;  // nothing of this directory is written
       }
       if (!archiveRead) {

@@ -207,36 +207,44 @@ TEST_F(ReadInTest, StoppingAtTheArchiveQuestionLeavesNothingOfTheDiskette) {
 // it as it was, "Ja" makes it new and empty.
 TEST_F(ReadInTest, CreatingOverAFilledCatalogueAsksFirst) {
   const DiskContents disk = ListImage(image_);
-  TmuxSession& s = StartDesktop();
+  TmuxSession& first = StartDesktop();
   CreateCatalogue("C:\\KAT\\VOLL");
-  ASSERT_TRUE(s.WaitForRow(24, StatusRow("VOLL", 0, 0))) << s.Dump();
+  ASSERT_TRUE(first.WaitForRow(24, StatusRow("VOLL", 0, 0))) << first.Dump();
   StartReadIn();
-  EXPECT_EQ(AnswerArchiveQuestions(s, {"N", nullptr, false}), disk.archives);
-  ASSERT_TRUE(s.WaitForRow(24, StatusRow("VOLL", 1, disk.files))) << s.Dump();
-  s.Keys("Escape");
-  ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+  EXPECT_EQ(AnswerArchiveQuestions(first, {"N", nullptr, false}), disk.archives);
+  ASSERT_TRUE(first.WaitForRow(24, StatusRow("VOLL", 1, disk.files))) << first.Dump();
+  first.Keys("Escape");
+  ASSERT_TRUE(first.WaitForRow(3, std::string(80, '\xB1'))) << first.Dump();
+  ASSERT_EQ(Quit(), 0);
 
+  // Each answer is judged by what a new start finds in the catalogue.
   const struct {
     const char* answer;
+    bool pullDownStays;  // no catalogue open afterwards
     int disks, files;
-  } cases[] = {{"N", 1, disk.files}, {"J", 0, 0}};
+  } cases[] = {{"N", true, 1, disk.files}, {"J", false, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
+    TmuxSession& s = StartDesktop();
     CreateCatalogue("C:\\KAT\\VOLL");
     ASSERT_TRUE(s.WaitForDump("Katalog »VOLL« überschreiben?")) << s.Dump();
     s.Keys(c.answer);
     ASSERT_TRUE(tmux_support::Poll(20, [&] {
       return s.Dump().find("überschreiben?") == std::string::npos;
     })) << s.Dump();
-    EXPECT_TRUE(s.WaitForRow(24, StatusRow("VOLL", c.disks, c.files))) << s.Dump();
-    // With a catalogue open either way, the Datei pull-down closes.
+    // Without a catalogue open afterwards the Datei pull-down stays for another try.
+    if (c.pullDownStays) s.Keys("Escape");
     ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
-  }
-  ASSERT_EQ(Quit(), 0);
-  for (const char* extension : {".DSD", ".DFD"}) {
-    const CheckResult check =
-        CheckStructure(root_ / "c" / "KAT" / (std::string("VOLL") + extension));
-    EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
+    ASSERT_EQ(Quit(), 0);
+    TmuxSession& again = StartDesktop();
+    OpenCatalogue("C:\\KAT\\VOLL");
+    EXPECT_TRUE(again.WaitForRow(24, StatusRow("VOLL", c.disks, c.files))) << again.Dump();
+    ASSERT_EQ(Quit(), 0);
+    for (const char* extension : {".DSD", ".DFD"}) {
+      const CheckResult check =
+          CheckStructure(root_ / "c" / "KAT" / (std::string("VOLL") + extension));
+      EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
+    }
   }
 }
 
