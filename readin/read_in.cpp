@@ -120,7 +120,10 @@ void ReadInDiskette() {
   }
 
   const ReadInResult result = ReadInDrive(letter, capacity, freeBytes);
+  // A flush that fails leaves the catalogue marked as not closed properly; the user
+  // must hear of it, or the diskette would look safely stored.
   FlushAllRecordFiles();
+  if (!dbOk) ShowErrorText(dbError);
   if (result.ok) {
     if (!SetDiskFileCount(result.fileCount)) return;
     UpdateStatusLine();

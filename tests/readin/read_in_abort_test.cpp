@@ -112,6 +112,35 @@ TEST_F(AbortedReadIn, FailingFileRecordInsertLeavesNoRecord) {
   ExpectOnlyOther();
 }
 
+// Once the diskette record is stored, the diskette table's data file is written
+// again only when the read-in flushes its header: fail that one write.
+uint16_t FailDiskTableWrite(dos::Operation operation, dos::Handle handle) {
+  if (operation != dos::Operation::kWrite || !failNextWrite || DiskTable == nullptr ||
+      handle != DiskTable->dataFile.handle)
+    return 0;
+  failNextWrite = false;
+  return dos::kNotReady;
+}
+
+TEST_F(AbortedReadIn, FailingFlushAfterTheReadInIsReported) {
+  Format(1440, "FLUSH");
+  FillFourDirectories();
+  MountImage();
+  watcher_->onPoll = [&](WatchingRecorder& r) {
+    static bool armed = false;
+    if (!armed && r.Showing("A:\\DIR1", 16)) armed = failNextWrite = true;
+  };
+  dos::SetFaultInjector(FailDiskTableWrite);
+  watcher_->Keys({Letter('A'), kF2Key, kEnter});  // the last one answers the error text
+  ReadInDiskette();
+  dos::SetFaultInjector(nullptr);
+  EXPECT_FALSE(failNextWrite);
+  EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(kDriveNotReady)))) << watcher_->History();
+  const auto disks = DiskRecords();
+  ASSERT_EQ(disks.size(), 1u);  // the diskette is kept and counted all the same
+  EXPECT_EQ(disks[0].fileCount, 9);
+}
+
 TEST_F(AbortedReadIn, DisketteWithoutFilesIsDroppedWithItsMessage) {
   Format(720, "LEER");
   MakeDir("/NICHTS");  // takes a cluster, so the diskette is not blank
