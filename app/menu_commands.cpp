@@ -1,15 +1,23 @@
 #include "app/menu_commands.h"
 
 #include "app/config_record.h"
+#include "app/main_menu.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/rebuild_commands.h"
 #include "engine/record_file.h"
+#include "platform/cp437.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
+#include "ui/desktop.h"
+#include "ui/messages.h"
 
 namespace karto {
+
+using namespace cp437_literals;
+
+void (*runFileManager)() = nullptr;
 
 bool CatalogueIsOpen() { return catalogueOpen; }
 
@@ -24,8 +32,20 @@ void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
 void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
 
+// The file manager works on the files themselves (it may copy, move or delete the
+// catalogue's), so the catalogue is closed while it runs and opened again afterwards.
+void CommandFileManager() {
+  const bool wasOpen = catalogueOpen;
+  CloseCatalogue();
+  if (runFileManager) runFileManager();
+  BuildMenuBar();
+  DrawDesktop();
+  if (wasOpen) OpenCatalogue(false, false);
+  UpdateStatusLine();
+  ShowTitle("MENÜ"_cp);
+}
+
 // Commands whose subsystem has not been connected yet do nothing.
-void CommandFileManager() {}
 void CommandShowFiles() {}
 void CommandShowDisks() {}
 void CommandFindFiles() {}

@@ -12,6 +12,8 @@ int32_t CatalogueDiskCount();
 
 void CommandOpenCatalogue();
 void CommandCreateCatalogue();
+// The file manager's panel, run by "Dateimanager"; nullptr until it is connected.
+extern void (*runFileManager)();
 void CommandFileManager();
 void CommandRebuildCatalogue();
 void CommandRebuildLabels();

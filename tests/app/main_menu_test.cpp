@@ -9,11 +9,13 @@
 #include <optional>
 
 #include "app/config_record.h"
+#include "app/menu_commands.h"
 #include "app/program.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
+#include "platform/cp437.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "tests/ui/screen_fixture.h"
@@ -21,6 +23,8 @@
 #include "ui/menu_bar.h"
 
 namespace {
+
+using namespace cp437_literals;
 
 struct HelpCall {
   uint8_t context;
@@ -259,6 +263,21 @@ TEST_F(EmptyCatalogueMenuTest, DateiGoesBackToTheBarOnceACatalogueIsOpen) {
   for (const HelpCall& call : helpCalls) contexts.push_back(call.context);
   EXPECT_EQ(contexts, (std::vector<int>{21, 45, 21, 21}));
   EXPECT_TRUE(karto::catalogueOpen);
+}
+
+// "Dateimanager" closes the catalogue while the file manager runs and opens the same
+// one again afterwards, without asking for its name.
+bool catalogueOpenInFileManager = true;
+void FileManagerProbe() { catalogueOpenInFileManager = karto::catalogueOpen; }
+
+TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
+  karto::runFileManager = FileManagerProbe;
+  karto::CommandFileManager();
+  karto::runFileManager = nullptr;
+  EXPECT_FALSE(catalogueOpenInFileManager);
+  EXPECT_TRUE(karto::catalogueOpen);
+  EXPECT_EQ(karto::diskDataName, "C:\\KAT.DSD");
+  EXPECT_EQ(RowOf(screen::Video(), 1, 67, 80), std::string("     MENÜ     "_cp));
 }
 
 }  // namespace
