@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace cp437_literals;
@@ -19,20 +20,16 @@ namespace {
 class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/command_line_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
     fs::create_directories(root_ / "temp");
     fs::path deep = root_;
     for (char c = 'a'; c <= 'g'; ++c) deep /= std::string(8, c);
     fs::create_directories(deep);
     dos::MountDrive(2, dos::MakeDirectoryDrive(root_.string()));
   }
-  void TearDown() override {
-    dos::UnmountAllDrives();
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  void TearDown() override { dos::UnmountAllDrives(); }
+  karto::testing::TempDir temp_{"command_line"};
+  const fs::path root_ = temp_.path();
 };
 
 std::vector<std::string> Refusal(const std::string& parameter) {

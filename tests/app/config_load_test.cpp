@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
+#include "tests/support/temp_dir.h"
 #include "ui/keyboard.h"
 
 namespace fs = std::filesystem;
@@ -17,9 +18,7 @@ namespace {
 class ConfigLoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/config_load_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
     fs::create_directories(root_ / "c" / "swap");
     dos::MountDrive(2, dos::MakeDirectoryDrive((root_ / "c").string()));
     file_ = (root_ / "KARTO.CFG").string();
@@ -27,10 +26,7 @@ class ConfigLoadTest : public testing::Test {
     karto::ArchiveMode = karto::ArchiveAll;
     karto::soundOn = false;
   }
-  void TearDown() override {
-    dos::UnmountAllDrives();
-    fs::remove_all(root_);
-  }
+  void TearDown() override { dos::UnmountAllDrives(); }
   void Write(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
   static std::string Stored(void (*change)(karto::ConfigRecord&)) {
     karto::ConfigRecord record = karto::DefaultConfig(true);
@@ -44,7 +40,8 @@ class ConfigLoadTest : public testing::Test {
     EXPECT_EQ(karto::ArchiveMode, karto::ArchiveAsk);
     EXPECT_EQ(karto::swapDirectory, "C:\\BEFORE\\");
   }
-  fs::path root_;
+  karto::testing::TempDir temp_{"config_load"};
+  const fs::path root_ = temp_.path();
   std::string file_;
 };
 

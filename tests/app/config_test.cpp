@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 using namespace cp437_literals;
 
@@ -94,18 +96,16 @@ TEST(ConfigRecordLayout, DamagedValuesStayInsideTheirFields) {
 class ConfigFileNameTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/config_name_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cwd");
   }
-  void TearDown() override { fs::remove_all(root_); }
   void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
   std::string Choose() {
     return karto::ChooseConfigFileName(root_ / "prog", root_ / "cwd", "KARTO");
   }
-  fs::path root_;
+  karto::testing::TempDir temp_{"config_name"};
+  const fs::path root_ = temp_.path();
 };
 
 TEST_F(ConfigFileNameTest, PrefersTheProgramDirectoryThenTheCurrentOne) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "tests/support/temp_dir.h"
 #include "ui/help_viewer.h"
 
 namespace fs = std::filesystem;
@@ -19,11 +20,8 @@ namespace {
 class HelpCompilerTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/helpc_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Source(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
@@ -60,7 +58,8 @@ class HelpCompilerTest : public testing::Test {
     return text;
   }
 
-  fs::path dir_;
+  karto::testing::TempDir temp_{"helpc_test"};
+  const fs::path dir_ = temp_.path();
   std::string output_;
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/messages.h"
 #include "ui/text.h"
@@ -25,15 +26,12 @@ class HelpViewerTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    char pattern[] = "/tmp/help_viewer_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
     karto::helpSavesTitle = true;
     karto::ShowTitle("MENÜ"_cp);
   }
   void TearDown() override {
     karto::CloseHelpFile();
-    fs::remove_all(dir_);
     ScreenTest::TearDown();
   }
   // A file whose page for `start` holds the given records; filler elsewhere.
@@ -48,7 +46,8 @@ class HelpViewerTest : public ScreenTest {
   }
   // The screen while the page waited for its key.
   const screen::VideoMemory& Page() const { return keys->shown.front(); }
-  fs::path dir_;
+  karto::testing::TempDir temp_{"help_viewer"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(HelpViewerTest, ShowsHeadingAndTextThenRestoresTheScreen) {

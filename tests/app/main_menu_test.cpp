@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "app/config_record.h"
@@ -16,8 +15,8 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
+#include "tests/support/temp_drive.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/desktop.h"
 #include "ui/menu_bar.h"
@@ -212,10 +211,7 @@ TEST_F(MainMenuTest, DateiStaysOpenWhileNoCatalogueIsOpen) {
 class EmptyCatalogueMenuTest : public MainMenuTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/main_menu_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    dos::MountDrive(2, dos::MakeDirectoryDrive(dir_));
+    ASSERT_FALSE(drive_.path().empty());
     ASSERT_EQ(dos::SetCurrentDrive(2), dos::kOk);
     karto::InitRecordEngine();
     ASSERT_GT(karto::InitPageCache(64), 0);
@@ -229,11 +225,9 @@ class EmptyCatalogueMenuTest : public MainMenuTest {
     karto::CloseAllRecordFiles();
     karto::ReleasePageCache();
     karto::ResetCatalogueState();
-    dos::MountDrive(2, nullptr);
-    std::filesystem::remove_all(dir_);
     MainMenuTest::TearDown();
   }
-  std::string dir_;
+  karto::testing::TempDrive drive_{"main_menu", 2};
 };
 
 TEST_F(EmptyCatalogueMenuTest, OnlyReadInAndLabelsAreOffered) {

@@ -4,11 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,26 +19,22 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
-#include "engine/structure_check.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
-#include "platform/drive.h"
 #include "tests/catalogue/screen_recorder.h"
+#include "tests/support/record_file_checks.h"
+#include "tests/support/temp_drive.h"
 #include "ui/keyboard.h"
 #include "ui/palette.h"
 #include "ui/window.h"
 
 namespace karto::testing {
 
-inline constexpr uint8_t kDriveC = 2;
-
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
  protected:
+  CatalogueTest() : TempDriveTest("karto-cat") {}
+
   void SetUp() override {
-    char pattern[] = "/tmp/karto-cat-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    dos::MountDrive(kDriveC, dos::MakeDirectoryDrive(dir_));
+    ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(dos::SetCurrentDrive(kDriveC), dos::kOk);
     InitRecordEngine();
     ASSERT_GT(InitPageCache(64), 0);
@@ -58,20 +51,6 @@ class CatalogueTest : public ::testing::Test {
     ResetCatalogueState();
     CloseAllWindows();
     dos::SetFaultInjector(nullptr);
-    dos::MountDrive(kDriveC, nullptr);
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string Host(const std::string& name) const { return dir_ + "/" + name; }
-  bool HostExists(const std::string& name) const { return std::filesystem::exists(Host(name)); }
-  std::vector<uint8_t> HostBytes(const std::string& name) const {
-    std::ifstream in(Host(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-  void WriteHostBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(Host(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
   }
 
   // Creates C:\<base>.DSD/DSI/DFD/DFI without the dialogs and opens them.
@@ -113,32 +92,11 @@ class CatalogueTest : public ::testing::Test {
     return number;
   }
 
-  // The engine's structure check of a closed pair on C:.
-  static void ExpectSoundPair(const std::string& data, const std::string& index) {
-    const std::vector<std::string> problems = CheckRecordFilePair("C:\\" + data, "C:\\" + index);
-    std::string all;
-    for (const auto& p : problems) all += p + "\n";
-    EXPECT_TRUE(problems.empty()) << data << ":\n" << all;
-  }
   // Closes the catalogue when it is open and checks both of its pairs.
   void ExpectSoundCatalogue(const std::string& base) {
     if (catalogueOpen) CloseCatalogue();
     ExpectSoundPair(base + ".DSD", base + ".DSI");
     ExpectSoundPair(base + ".DFD", base + ".DFI");
-  }
-
-  // Every entry of an index, in index order, as (key, record number).
-  static std::vector<std::pair<std::string, int32_t>> Entries(RecordFile* table, int index) {
-    std::vector<std::pair<std::string, int32_t>> entries;
-    RewindIndex(table, index);
-    for (;;) {
-      int32_t number = 0;
-      std::string key;
-      NextEntry(table, index, number, key);
-      if (!dbOk) break;
-      entries.emplace_back(key, number);
-    }
-    return entries;
   }
 
   // The permanent indexes of the open catalogue hold exactly one entry per record in
@@ -181,7 +139,6 @@ class CatalogueTest : public ::testing::Test {
     }
   }
 
-  std::string dir_;
   ScreenRecorder* screen_ = nullptr;
 };
 

@@ -3,11 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,14 +17,11 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
-#include "engine/structure_check.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
-#include "platform/drive.h"
+#include "tests/support/record_file_checks.h"
+#include "tests/support/temp_drive.h"
 
 namespace karto::testing {
-
-inline constexpr uint8_t kDriveC = 2;
 
 // Lines written and keys given, in memory.
 class RecordingConsole : public Console {
@@ -81,28 +75,18 @@ struct OldFile {
   std::string disk, name, extension;
 };
 
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public TempDriveTest, protected RecordFileChecks {
  protected:
+  ConvertTest() : TempDriveTest("karto-convert") {}
+
   void SetUp() override {
-    char pattern[] = "/tmp/karto-convert-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    dos::MountDrive(kDriveC, dos::MakeDirectoryDrive(dir_));
+    ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(dos::SetCurrentDrive(kDriveC), dos::kOk);
     InitRecordEngine();
   }
   void TearDown() override {
     CloseAllRecordFiles();
     ReleasePageCache();
-    dos::MountDrive(kDriveC, nullptr);
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string Host(const std::string& name) const { return dir_ + "/" + name; }
-  bool HostExists(const std::string& name) const { return std::filesystem::exists(Host(name)); }
-  std::vector<uint8_t> HostBytes(const std::string& name) const {
-    std::ifstream in(Host(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
 
   static OldDiskFields OldDisk(const std::string& name) {
@@ -189,28 +173,6 @@ class ConvertTest : public ::testing::Test {
     EXPECT_EQ(RecordLength(table), layout.recordLength);
     return table;
   }
-
-  static void ExpectSoundPair(const std::string& data, const std::string& index) {
-    const std::vector<std::string> problems = CheckRecordFilePair("C:\\" + data, "C:\\" + index);
-    std::string all;
-    for (const auto& p : problems) all += p + "\n";
-    EXPECT_TRUE(problems.empty()) << data << ":\n" << all;
-  }
-
-  static std::vector<std::pair<std::string, int32_t>> Entries(RecordFile* table, int index) {
-    std::vector<std::pair<std::string, int32_t>> entries;
-    RewindIndex(table, index);
-    for (;;) {
-      int32_t n = 0;
-      std::string key;
-      NextEntry(table, index, n, key);
-      if (!dbOk) break;
-      entries.emplace_back(key, n);
-    }
-    return entries;
-  }
-
-  std::string dir_;
 };
 
 }  // namespace karto::testing

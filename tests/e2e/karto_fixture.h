@@ -12,22 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/cp437.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tmux_session.h"
 
 namespace karto_e2e {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using karto::testing::ReadFile;
 
 // Row 24 as KARTO shows it for a catalogue of that name (its base name) and those
 // counts; "Keine" without a catalogue.
@@ -65,9 +60,7 @@ inline CheckResult CheckStructure(const fs::path& dataFile) {
 class KartoTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/karto_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
     home_ = root_ / "home";
     fs::create_directories(home_);
     fs::create_directories(root_ / "c" / "swap");
@@ -78,7 +71,6 @@ class KartoTest : public testing::Test {
   }
   void TearDown() override {
     session_.reset();
-    fs::remove_all(root_);
   }
 
   void WriteDriveMap(const std::string& text) {
@@ -126,7 +118,9 @@ class KartoTest : public testing::Test {
   void CreateCatalogue(const std::string& dosName) { CatalogueCommand("A", dosName); }
   void OpenCatalogue(const std::string& dosName) { CatalogueCommand("Ö", dosName); }
 
-  fs::path root_, home_;
+  karto::testing::TempDir temp_{"karto_e2e"};
+  const fs::path root_ = temp_.path();
+  fs::path home_;
   std::unique_ptr<TmuxSession> session_;
 };
 

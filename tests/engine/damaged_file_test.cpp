@@ -50,6 +50,16 @@ class DamagedFileTest : public EngineTest {
     ASSERT_GT(IndexHeaderAt(index_, 0).freeCount, 0);
   }
 
+  using Damaging = std::function<void(std::vector<uint8_t>& data, std::vector<uint8_t>& index)>;
+
+  // Writes the sound pair back to C: with one damage applied.
+  void WriteDamagedPair(const Damaging& apply) const {
+    auto data = data_, index = index_;
+    apply(data, index);
+    WriteHostBytes("SOUND.DAT", data);
+    WriteHostBytes("SOUND.IDX", index);
+  }
+
   size_t PageAt(int32_t page) const { return static_cast<size_t>(page) * kFrame; }
   int32_t Root() const { return IndexHeaderAt(index_, 0).rootPage; }
 
@@ -98,7 +108,7 @@ class DamagedFileTest : public EngineTest {
 TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
   struct Damage {
     const char* what;
-    std::function<void(std::vector<uint8_t>& data, std::vector<uint8_t>& index)> apply;
+    Damaging apply;
     uint16_t code;
   };
   const int32_t root = Root();
@@ -130,10 +140,7 @@ TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    auto data = data_, index = index_;
-    damage.apply(data, index);
-    WriteHostBytes("SOUND.DAT", data);
-    WriteHostBytes("SOUND.IDX", index);
+    WriteDamagedPair(damage.apply);
     EXPECT_FALSE(CheckRecordFileNamed("C:\\SOUND").empty());
     EXPECT_EQ(Workout(), damage.code);
   }
@@ -169,7 +176,7 @@ TEST_F(DamagedFileTest, ALoopingRecordChainNeverHandsOutARecordInUse) {
 TEST_F(DamagedFileTest, TheCheckerNamesSubtleDamage) {
   struct Damage {
     const char* what;
-    std::function<void(std::vector<uint8_t>& data, std::vector<uint8_t>& index)> apply;
+    Damaging apply;
     const char* problem;
   };
   const int32_t root = Root();
@@ -191,10 +198,7 @@ TEST_F(DamagedFileTest, TheCheckerNamesSubtleDamage) {
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    auto data = data_, index = index_;
-    damage.apply(data, index);
-    WriteHostBytes("SOUND.DAT", data);
-    WriteHostBytes("SOUND.IDX", index);
+    WriteDamagedPair(damage.apply);
     const auto problems = CheckRecordFileNamed("C:\\SOUND");
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems.front().find(damage.problem), std::string::npos) << problems.front();

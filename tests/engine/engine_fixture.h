@@ -3,11 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,20 +11,16 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
-#include "platform/directory_drive.h"
-#include "platform/drive.h"
+#include "tests/support/temp_drive.h"
 
 namespace karto::testing {
 
-inline constexpr uint8_t kDriveC = 2;
-
-class EngineTest : public ::testing::Test {
+class EngineTest : public TempDriveTest {
  protected:
+  EngineTest() : TempDriveTest("karto-engine") {}
+
   void SetUp() override {
-    char pattern[] = "/tmp/karto-engine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    dos::MountDrive(kDriveC, dos::MakeDirectoryDrive(dir_));
+    ASSERT_FALSE(dir_.empty());
     InitRecordEngine();
     ASSERT_EQ(InitPageCache(CacheBuffers()), CacheBuffers());
     SetRecordFileExtensions("DAT", "IDX");
@@ -37,23 +29,9 @@ class EngineTest : public ::testing::Test {
   void TearDown() override {
     CloseAllRecordFiles();
     ReleasePageCache();
-    dos::MountDrive(kDriveC, nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   virtual int CacheBuffers() const { return 64; }
-
-  std::string Host(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::vector<uint8_t> HostBytes(const std::string& name) const {
-    std::ifstream in(Host(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-
-  void WriteHostBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(Host(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
 
   // Creates C:\<name>.DAT/.IDX with the given indexes; the test fails if it cannot.
   RecordFile* Create(const std::string& name, int32_t recordLength, std::vector<KeyDescriptor> keys) {
@@ -68,8 +46,6 @@ class EngineTest : public ::testing::Test {
     OpenRecordFile(file, "C:\\" + name);
     return file;
   }
-
-  std::string dir_;
 };
 
 inline int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {

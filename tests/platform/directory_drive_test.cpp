@@ -16,10 +16,11 @@
 
 #include "platform/cp437.h"
 #include "platform/host_names.h"
-#include "tests/platform/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
+using karto::testing::TempDir;
 using namespace dos;
 using namespace cp437_literals;
 
@@ -76,7 +77,7 @@ TEST(HostNames, ShortNamesAndStableAliases) {
 }
 
 TEST(DirectoryDrive, AliasesResolveBackAndListingsAreStable) {
-  TempTree tree;
+  TempDir tree;
   tree.Write("A very long name.document", "long");
   tree.Write("A very long name.docx", "longer");
   tree.Write("Mixed.Txt", "mixed");
@@ -107,7 +108,7 @@ TEST(DirectoryDrive, AliasesResolveBackAndListingsAreStable) {
 }
 
 TEST(DirectoryDrive, DotEntriesOnlyBelowTheRoot) {
-  TempTree tree;
+  TempDir tree;
   tree.Write("sub/file", "x");
   auto drive = MakeDirectoryDrive(tree.path());
   const auto root = Listing(*drive, "\\");
@@ -125,7 +126,7 @@ TEST(DirectoryDrive, DotEntriesOnlyBelowTheRoot) {
 }
 
 TEST(DirectoryDrive, AttributesFromModeNameAndExtendedAttribute) {
-  TempTree tree;
+  TempDir tree;
   tree.Write(".hidden", "");
   tree.Write("locked.txt", "");
   tree.Write("plain.txt", "");
@@ -159,7 +160,7 @@ TEST(DirectoryDrive, AttributesFromModeNameAndExtendedAttribute) {
 }
 
 TEST(DirectoryDrive, OtherHostObjectsAreNotShown) {
-  TempTree tree;
+  TempDir tree;
   tree.Write("real.txt", "x");
   ASSERT_EQ(symlink((tree / "missing").c_str(), (tree / "dangling").c_str()), 0);
   ASSERT_EQ(symlink((tree / "real.txt").c_str(), (tree / "link.txt").c_str()), 0);
@@ -186,7 +187,7 @@ TEST(DirectoryDrive, OtherHostObjectsAreNotShown) {
 }
 
 TEST(DirectoryDrive, TimesAndSizesAreClamped) {
-  TempTree tree;
+  TempDir tree;
   tree.Write("old", "");
   tree.Write("future", "");
   tree.Write("normal", "");
@@ -214,7 +215,7 @@ TEST(DirectoryDrive, TimesAndSizesAreClamped) {
 }
 
 TEST(DirectoryDrive, CreatedNamesAndCaseInsensitiveTargets) {
-  TempTree tree;
+  TempDir tree;
   tree.Write("existing.txt", "old");
   auto drive = MakeDirectoryDrive(tree.path());
   std::unique_ptr<DriveFile> file;
@@ -242,7 +243,7 @@ TEST(DirectoryDrive, CreatedNamesAndCaseInsensitiveTargets) {
 TEST(DirectoryDrive, MissingRootIsNotReady) {
   std::string gone;
   {
-    TempTree tree;
+    TempDir tree;
     gone = tree.path();
   }
   auto drive = MakeDirectoryDrive(gone);
@@ -254,7 +255,7 @@ TEST(DirectoryDrive, MissingRootIsNotReady) {
 }
 
 TEST(DirectoryDrive, HostDirectoriesToDosPaths) {
-  TempTree tree;
+  TempDir tree;
   tree.MakeDirectory("Projects/long directory name");
   std::string dosPath;
   ASSERT_TRUE(DosPathOfHostDirectory(tree.path(), "Projects/long directory name", dosPath));

@@ -11,16 +11,17 @@
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
-#include "tests/platform/temp_tree.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
+using karto::testing::TempDrive;
 using namespace dos;
 
 class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    MountDrive(0, MakeDirectoryDrive(tree.path()));
+    ASSERT_FALSE(tree.path().empty());
     ASSERT_EQ(SetCurrentDrive(0), kOk);
   }
   void TearDown() override {
@@ -48,7 +49,7 @@ class DosFiles : public ::testing::Test {
     return out;
   }
 
-  TempTree tree;
+  TempDrive tree{"karto-plat", 0};
 };
 
 TEST_F(DosFiles, CreateWriteSeekReadAndTruncate) {
@@ -228,8 +229,7 @@ TEST_F(DosFiles, MakeAndRemoveDirectories) {
 }
 
 TEST_F(DosFiles, CurrentDirectoryPerDriveAndFullPath) {
-  TempTree second;
-  MountDrive(1, MakeDirectoryDrive(second.path()));
+  TempDrive second("karto-plat", 1);
   tree.MakeDirectory("KAT/ALT");
   second.MakeDirectory("work");
 

@@ -7,10 +7,11 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/drive.h"
-#include "tests/platform/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
+using karto::testing::TempDir;
 using namespace dos;
 
 TEST(DosMasks, MatchLikeDos) {
@@ -87,7 +88,7 @@ class DosFind : public ::testing::Test {
     ASSERT_EQ(SetCurrentDrive(2), kOk);
   }
   void TearDown() override { UnmountAllDrives(); }
-  TempTree tree;
+  TempDir tree;
 };
 
 TEST_F(DosFind, SearchAttributesDecideWhatIsListed) {

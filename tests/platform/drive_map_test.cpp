@@ -12,10 +12,11 @@
 #include "platform/drive.h"
 #include "platform/printer.h"
 #include "platform/program_files.h"
-#include "tests/platform/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
+using karto::testing::TempDir;
 using namespace dos;
 
 // Runs a test with a changed environment variable and current directory.
@@ -78,7 +79,7 @@ TEST(DriveMap, ParsesLinesAndReportsTheBadOnesByNumber) {
 }
 
 TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {
-  TempTree tree;
+  TempDir tree;
   tree.MakeDirectory("disks/Long Name/deeper");
   const Environment env("KARTO_UNUSED", "");
   DriveMap map;
@@ -111,7 +112,7 @@ TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {
 }
 
 TEST(DriveMap, LoadedFromTheProgramDirectory) {
-  TempTree tree;
+  TempDir tree;
   tree.MakeDirectory("images");
   tree.Write("karto.drv", "A: images\nQ: nonsense\nLPT1: out.prn\n");
   const Environment env("KARTO_HOME", tree.path());
@@ -127,7 +128,7 @@ TEST(DriveMap, LoadedFromTheProgramDirectory) {
   EXPECT_EQ(FindHostFile({tree.path()}, "KARTO.DRV"), tree / "karto.drv");
 
   // An empty program directory: no map, only C:.
-  TempTree empty;
+  TempDir empty;
   const Environment none("KARTO_HOME", empty.path());
   std::filesystem::current_path(empty.path());
   problems.clear();

@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,11 +90,8 @@ class ImageDriveTest : public ::testing::Test {
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
   }
   void SetUp() override {
-    char pattern[] = "/tmp/karto_image_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
@@ -127,7 +126,8 @@ class ImageDriveTest : public ::testing::Test {
     CopyIn(image, "empty", "", "SUB/EMPTY");
   }
 
-  fs::path dir_;
+  karto::testing::TempDir temp_{"karto_image"};
+  const fs::path dir_ = temp_.path();
 };
 
 struct Format {

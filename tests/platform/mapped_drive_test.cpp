@@ -8,10 +8,11 @@
 
 #include "platform/dos.h"
 #include "platform/drive.h"
-#include "tests/platform/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
+using karto::testing::TempDir;
 using namespace dos;
 
 class MappedDrive : public ::testing::Test {
@@ -21,7 +22,7 @@ class MappedDrive : public ::testing::Test {
     MountDrive(1, MakeMappedDrive(place, false));
   }
   void TearDown() override { UnmountAllDrives(); }
-  TempTree tree;
+  TempDir tree;
   std::string place;
 };
 

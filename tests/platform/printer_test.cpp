@@ -6,16 +6,17 @@
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
-#include "tests/platform/temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
+using karto::testing::TempDir;
 using namespace dos;
 
 class Printer : public ::testing::Test {
  protected:
   void TearDown() override { SetPrinterTarget(std::nullopt); }
-  TempTree tree;
+  TempDir tree;
 };
 
 const std::string kJob = "\x1B@Hello\r\n\x0F\xE1\x00\x0C";

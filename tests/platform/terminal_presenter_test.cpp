@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/terminal_colours.h"
+#include "tests/support/terminal_demo.h"
 #include "tests/support/tmux_session.h"
 
 using namespace cp437_literals;
@@ -49,13 +50,7 @@ void DrawDemoScreen() {
 }
 
 int RunDemo() {
-  std::string error;
-  auto presenter = screen::MakeTerminalPresenter(error);
-  if (!presenter) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 2;
-  }
-  screen::SetPresenter(std::move(presenter));
+  if (!tmux_support::InstallTerminalPresenter()) return 2;
   DrawDemoScreen();
   std::vector<std::string> lines;
   for (int count = 0;;) {

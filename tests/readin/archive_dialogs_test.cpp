@@ -37,7 +37,7 @@ class ArchiveDialogs : public testing::ReadInTest {
     work.Write("ONE.TXT", "1");
     work.Write("TWO.TXT", "22");
     work.Run(command);
-    Shell("mcopy -m -i '" + Image() + "' '" + (work / zipName).string() + "' ::/" + zipName);
+    Shell("mcopy -m -i '" + Image() + "' '" + (work / zipName) + "' ::/" + zipName);
     MountImage();
   }
   std::vector<std::string> Catalogued() {

@@ -11,7 +11,6 @@
 
 #include "app/config_record.h"
 #include "catalogue/catalogue_files.h"
-#include "engine/structure_check.h"
 #include "platform/image_drive.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
@@ -105,9 +104,7 @@ class ReadInTest : public CatalogueTest {
   // The catalogue's files pass the engine's full structure check.
   void ExpectSoundCatalogue() {
     ExpectIndexesMatchData();
-    CloseCatalogue();
-    EXPECT_EQ(CheckRecordFilePair("C:\\KAT.DSD", "C:\\KAT.DSI"), std::vector<std::string>{});
-    EXPECT_EQ(CheckRecordFilePair("C:\\KAT.DFD", "C:\\KAT.DFI"), std::vector<std::string>{});
+    CatalogueTest::ExpectSoundCatalogue("KAT");
   }
 };
 

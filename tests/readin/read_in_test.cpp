@@ -58,8 +58,8 @@ class ImageReadIn : public testing::ReadInTest {
     work.Write("SRC/MAIN.C", "int main;\n");
     work.Write("KARTO.TXT", std::string(3000, 'k'));
     work.Run("zip -X PACK.ZIP SRC/MAIN.C KARTO.TXT && arj a -y -2d TOOL.ARJ KARTO.TXT");
-    Shell("mcopy -m -i '" + Image() + "' '" + (work / "PACK.ZIP").string() + "' ::/PACK.ZIP");
-    Shell("mcopy -m -i '" + Image() + "' '" + (work / "TOOL.ARJ").string() + "' ::/PROGS/TOOL.ARJ");
+    Shell("mcopy -m -i '" + Image() + "' '" + (work / "PACK.ZIP") + "' ::/PACK.ZIP");
+    Shell("mcopy -m -i '" + Image() + "' '" + (work / "TOOL.ARJ") + "' ::/PROGS/TOOL.ARJ");
   }
 
   // In writing order: directory by directory in walk order, each sorted by name;

@@ -8,6 +8,7 @@
 #include "platform/drive.h"
 #include "platform/drive_map.h"
 #include "platform/dos.h"
+#include "tests/support/temp_dir.h"
 #include "ui/file_names.h"
 
 using namespace karto;
@@ -57,9 +58,7 @@ TEST(FormatTest, ShortNamesAndPackedTimes) {
 class FileNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/karto-ui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
     std::filesystem::create_directories(root_ + "/SUB");
     std::ofstream(root_ + "/DATEI.TXT") << "x";
     dos::DriveMap map;
@@ -67,11 +66,9 @@ class FileNamesTest : public ::testing::Test {
     dos::InstallDriveMap(map);
     ASSERT_EQ(dos::SetCurrentDrive(3), dos::kOk);
   }
-  void TearDown() override {
-    dos::UnmountAllDrives();
-    std::filesystem::remove_all(root_);
-  }
-  std::string root_;
+  void TearDown() override { dos::UnmountAllDrives(); }
+  karto::testing::TempDir temp_{"karto-ui"};
+  const std::string root_ = temp_.path();
 };
 
 TEST_F(FileNamesTest, ExistenceAndValidityThroughTheDosLayer) {

@@ -1,10 +1,8 @@
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "platform/printer.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "ui/printer_ready.h"
 #include "ui/text.h"
 
@@ -46,14 +44,12 @@ TEST_F(PrinterReadyTest, MissingPrinterIsReportedAsOffline) {
 }
 
 TEST_F(PrinterReadyTest, PrinterFileIsReadyWithoutAMessage) {
-  char pattern[] = "/tmp/karto-ui-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  dos::SetPrinterTarget(dir + "/lpt1.out");
+  const karto::testing::TempDir dir("karto-ui");
+  ASSERT_FALSE(dir.path().empty());
+  dos::SetPrinterTarget(dir / "lpt1.out");
   EXPECT_TRUE(CheckPrinterReady());
   EXPECT_TRUE(keys->shown.empty());
   dos::SetPrinterTarget(std::nullopt);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

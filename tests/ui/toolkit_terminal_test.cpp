@@ -17,7 +17,7 @@
 #include "platform/key_decoder.h"
 #include "platform/screen.h"
 #include "platform/terminal_colours.h"
-#include "platform/terminal_presenter.h"
+#include "tests/support/terminal_demo.h"
 #include "tests/support/tmux_session.h"
 #include "ui/line_editor.h"
 #include "ui/menu.h"
@@ -99,13 +99,7 @@ std::string ResultLines(const DemoResult& result) {
 }
 
 int RunDemoInTerminal() {
-  std::string error;
-  auto presenter = screen::MakeTerminalPresenter(error);
-  if (!presenter) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 2;
-  }
-  screen::SetPresenter(std::move(presenter));
+  if (!tmux_support::InstallTerminalPresenter()) return 2;
   const DemoResult result = RunToolkitDemo();
   screen::SetPresenter(nullptr);  // gives the terminal back
   std::fputs(ResultLines(result).c_str(), stdout);
