@@ -1,5 +1,7 @@
 #include "catalogue/day_number.h"
 
+#include <ctime>
+
 namespace karto {
 
 namespace {
@@ -38,6 +40,13 @@ uint16_t DayNumberOfReadDate(const std::string& readDate) {
   if (readDate.size() < 2) return kInvalidDayNumber;
   return static_cast<uint16_t>(static_cast<uint8_t>(readDate[0]) << 8 |
                                static_cast<uint8_t>(readDate[1]));
+}
+
+uint16_t TodayDayNumber() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 }  // namespace karto

@@ -12,6 +12,9 @@ inline constexpr uint16_t kInvalidDayNumber = 0xFFFF;
 // kInvalidDayNumber.
 uint16_t DayNumber(int year, int month, int day);
 
+// Today's local date as a day number (the read-in date of a diskette, printed dates).
+uint16_t TodayDayNumber();
+
 // The two bytes of a DiskRecord's readDate: high byte first, so that read-in dates
 // sort chronologically as text.
 std::string ReadDateText(uint16_t dayNumber);

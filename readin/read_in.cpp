@@ -1,6 +1,5 @@
 #include "readin/read_in.h"
 
-#include <ctime>
 #include <limits>
 
 #include "catalogue/catalogue_state.h"
@@ -35,19 +34,6 @@ PendingList pendingList;
 PendingList archiveDisplayList;
 ReadInSession readInSession;
 
-namespace {
-
-// Today in the catalogue's day count. (The printing code has its own "today";
-// readin cannot reach it.)
-uint16_t Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-}  // namespace
-
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) {
   readInSession = {};
   ReadInResult result;
@@ -64,7 +50,7 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   disk.serialNumber = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
   disk.capacity = capacity;
   disk.freeBytes = freeBytes;
-  disk.readDate = ReadDateText(Today());
+  disk.readDate = ReadDateText(TodayDayNumber());
   if (!EditDiskData(disk)) return finish();
 
   disk.sourceDrive = driveLetter;
