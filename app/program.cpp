@@ -1,9 +1,7 @@
 #include "app/program.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "app/command_line.h"
 #include "app/config.h"
@@ -47,13 +45,6 @@ void WriteConsole(const std::vector<std::string>& lines) {
 
 // The terminal presenter gives the terminal back as it found it.
 void ReleaseScreen() { screen::SetPresenter(nullptr); }
-
-void OnWindowError(const std::string& line) {
-  ReleaseScreen();
-  WriteConsole({line});
-  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-  std::exit(0);
-}
 
 std::vector<std::string> Cp437Parameters(const std::vector<std::string>& parameters) {
   std::vector<std::string> converted;
@@ -158,7 +149,6 @@ int RunKarto(int argc, char** argv) {
   const bool haveTerminal = terminal != nullptr;
   if (haveTerminal) screen::SetPresenter(std::move(terminal));
   InitScreen();
-  SetWindowErrorHandler(OnWindowError);
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
 
 namespace karto {
@@ -76,10 +77,11 @@ void PutAttr(int x, int y, uint8_t attr) {
   if (OnScreen(x, y)) screen::Video().bytes[CellOffset(x, y) + 1] = attr;
 }
 
+// The program's own end: the line goes to the console once the terminal is back.
 void DefaultWindowErrorHandler(const std::string& line) {
   screen::SetPresenter(nullptr);  // the terminal presenter gives the terminal back
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  std::printf("%s\n", cp437::ToUtf8(line).c_str());
+  std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::milliseconds(5000));
   std::exit(0);
 }

@@ -71,10 +71,10 @@ int OpenWindowCount();
 // WindowError(code) builds "WIN_FEHLER: <code> <open windows>" (code 4: a ninth
 // window, count 8; code 5: no memory for a save, count including the failed one)
 // and hands it to the installed handler, which is expected to end the program. The
-// default handler gives the terminal back, writes the line to stderr, waits 5 s and
-// exits with code 0 (no shut-down). The program installs its own termination path
-// with SetWindowErrorHandler; a handler that returns (tests) leaves the stack as it
-// was before the failed open.
+// default handler, the program's, gives the terminal back, writes the line to the
+// console, waits 5 s and exits with code 0 (no shut-down). Tests install their own
+// with SetWindowErrorHandler; a handler that returns leaves the stack as it was
+// before the failed open.
 using WindowErrorHandler = void (*)(const std::string& line);
 void SetWindowErrorHandler(WindowErrorHandler handler);  // nullptr: the default
 void WindowError(int code);
