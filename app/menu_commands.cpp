@@ -2,6 +2,9 @@
 
 #include "app/config_record.h"
 #include "app/main_menu.h"
+#include "browse/field_names.h"
+#include "browse/file_card.h"
+#include "browse/file_search.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/rebuild_commands.h"
@@ -31,6 +34,11 @@ void CommandRebuildLabels() { RebuildLabelFile(); }
 void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
 void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
+void CommandShowFiles() { ShowFileCards(FileCardMode::kBrowse); }
+void CommandFindFiles() {
+  if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
+}
+void CommandEditFieldNames() { EditFieldNames(); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
@@ -46,14 +54,11 @@ void CommandFileManager() {
 }
 
 // Commands whose subsystem has not been connected yet do nothing.
-void CommandShowFiles() {}
 void CommandShowDisks() {}
-void CommandFindFiles() {}
 void CommandListFiles() {}
 void CommandPrintFileList() {}
 void CommandExportFileList() {}
 void CommandLabels() {}
-void CommandEditFieldNames() {}
 void CommandPrinterCodes() {}
 void CommandShell() {}
 

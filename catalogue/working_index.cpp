@@ -68,7 +68,11 @@ bool FillWorkingIndex(int kind, int criterion) {
   SelectTable(kind);
   if (IndexEntryCount(table, index) > 0) {
     ClearIndex(table, index);
-    if (!dbOk) ShowErrorText(dbError);
+    // Filling on top of the old entries would mix two orders in one index.
+    if (!dbOk) {
+      ShowErrorText(dbError);
+      return false;
+    }
   }
 
   // The data file is read as a plain file: the sort needs every record in file order,
