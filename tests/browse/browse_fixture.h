@@ -1,0 +1,41 @@
+// A catalogue on drive C: for the browsing views, with the browsing state and the
+// field names reset between cases, and a reader for values on the recorded screens.
+#pragma once
+
+#include <string>
+
+#include "app/config_record.h"
+#include "browse/browse_state.h"
+#include "tests/catalogue/catalogue_fixture.h"
+
+namespace karto::testing {
+
+inline constexpr screen::BiosKey kTab = screen::MakeKey(0x0F, 9);
+inline constexpr screen::BiosKey kBackspace = screen::MakeKey(0x0E, 8);
+inline constexpr screen::BiosKey kPgUp = screen::MakeKey(73, 0);
+inline constexpr screen::BiosKey kPgDn = screen::MakeKey(81, 0);
+inline constexpr screen::BiosKey kF3 = screen::MakeKey(61, 0);
+inline constexpr screen::BiosKey kF4 = screen::MakeKey(62, 0);
+inline constexpr screen::BiosKey kCtrlY = screen::MakeKey(0x15, 25);
+
+class BrowseTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Browsing() = BrowseState{};
+    configRecord = DefaultConfig(true);
+    CreateCatalogue("KATALOG");
+  }
+
+  // Columns [column, column + width) of a row at a key wait (CP437).
+  std::string At(std::size_t wait, int column, int row, int width) const {
+    return screen_->waits.at(wait).Row(row).substr(static_cast<std::size_t>(column - 1),
+                                                   static_cast<std::size_t>(width));
+  }
+  static std::string Trim(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  }
+};
+
+}  // namespace karto::testing
