@@ -26,21 +26,9 @@ constexpr int kViewRows = 15;
 constexpr int kViewTop = 6;
 constexpr int kViewColumn = 21;
 
-// Sizes with "." between groups of three digits ("1.234.567"). The browsing views
-// have the same form, but readin cannot reach into browse.
-std::string WithThousands(int32_t number) {
-  const std::string digits = std::to_string(number < 0 ? -static_cast<int64_t>(number) : number);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += '.';
-    text += digits[i];
-  }
-  return number < 0 ? "-" + text : text;
-}
-
 std::string MemberLine(const PendingEntry& entry) {
   return PadRight(entry.fileName, 8) + "." + PadRight(entry.extension, 3) +
-         PadLeft(WithThousands(entry.size), 10) + "  " + FormatDateTime(entry.timeStamp);
+         FormatThousands(entry.size, 10) + "  " + FormatDateTime(entry.timeStamp);
 }
 
 }  // namespace
