@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/rebuild_file.h"
@@ -23,6 +22,7 @@
 #include "engine/status.h"
 #include "platform/directory_drive.h"
 #include "platform/drive.h"
+#include "screens/catalogue_files.h"
 
 namespace {
 

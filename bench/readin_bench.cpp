@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config_record.h"
 #include "bench/bench_report.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/records.h"
@@ -26,6 +24,8 @@
 #include "platform/image_drive.h"
 #include "readin/drives.h"
 #include "readin/read_in.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "ui/palette.h"
 
