@@ -41,9 +41,8 @@ int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
   for (std::size_t i = 0; i < N; ++i)
     SetMenuEntry(menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text),
                  entries[i].selectable);
-  arrowsClose = closeWithArrows;
   helpContext = context;
-  RunMenu(menuRecord, true, selection);
+  RunMenu(menuRecord, true, selection, {.arrowsClose = closeWithArrows});
   return selection;
 }
 

@@ -36,15 +36,14 @@ bool EditDiskData(DiskRecord& record) {
     values[line] = rememberedUserFields[kSlotOfRow[line] - 1];
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
   }
-  preselectField = true;
-  fieldNavigation = true;
+  EditOptions options{.preselectField = true, .fieldNavigation = true};
   int line = 0;
   for (;;) {
     helpContext = kFormHelp;
     int result = editEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
-             inputAny);
-    if (result == editEnter && !allowLeadingSpace) values[line] = Trimmed(values[line]);
+             inputAny, options);
+    if (result == editEnter && !options.allowLeadingSpace) values[line] = Trimmed(values[line]);
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
     switch (result) {
       case editEnter:
@@ -59,11 +58,9 @@ bool EditDiskData(DiskRecord& record) {
           record.UserField(slot) = values[i];
           rememberedUserFields[slot - 1] = values[i];
         }
-        fieldNavigation = false;
         CloseWindow();
         return true;
       case editEscape:
-        fieldNavigation = false;
         CloseWindow();
         return false;
       default: break;

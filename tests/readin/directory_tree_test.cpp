@@ -2,6 +2,9 @@
 #include "platform/cp437.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "screens/menus.h"
+#include "ui/menu.h"
+#include "ui/window.h"
 #include "tests/readin/read_in_fixture.h"
 
 using namespace cp437_literals;
@@ -37,6 +40,18 @@ TEST_F(DirectoryWalk, OnlyMappedLettersAreOfferedAndChosen) {
   EXPECT_EQ(menu.Row(7).find("[----<"), std::string::npos) << menu.screen;
   screen_->Keys({kEsc});
   EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 27);
+}
+
+// The drive menu is no pull-down: the arrows that close the menu before it (here
+// the file-list content menu) do not close the drive menu as if ESC was pressed.
+TEST_F(DirectoryWalk, ArrowsDoNotCloseTheDriveMenuAfterAMenuTheyClose) {
+  Format(360, "X");
+  MountImage();
+  screen_->Keys({testing::kLeft});
+  EXPECT_EQ(MenuListContent(), kMenuLeft);
+  CloseAllWindows();
+  screen_->Keys({testing::kLeft, testing::kRight, Letter('c')});
+  EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 'C');
 }
 
 TEST_F(DirectoryWalk, DepthFirstInDirectoryOrderSkippingDirectoriesWithOtherBits) {
