@@ -19,7 +19,7 @@ std::string DiskSummaryText(const DiskRecord& disk);
 std::string ReadDateText(const DiskRecord& disk);
 
 // The name of a file order as the views show it ("Diskettenname", "Dateiname",
-// "Dateiendung", ...), for an index of FileTable and fileSortCriterion.
+// "Dateiendung", ...), for an index of Catalogue().FileTable and fileSortCriterion.
 std::string FileOrderName(int index, int fileSortCriterion);
 
 // Orders whose keys are text a user can type; type-ahead works only under them.

@@ -16,23 +16,12 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The navigation switch is the editor's global; the form gives it back as found.
-class FieldNavigationOn {
- public:
-  FieldNavigationOn() : before_(fieldNavigation) { fieldNavigation = true; }
-  ~FieldNavigationOn() { fieldNavigation = before_; }
-  FieldNavigationOn(const FieldNavigationOn&) = delete;
-  FieldNavigationOn& operator=(const FieldNavigationOn&) = delete;
-
- private:
-  bool before_;
-};
-
 }  // namespace
 
 bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t context) {
   if (fields.empty()) return false;
-  const FieldNavigationOn navigation;
+  EditOptions options;
+  options.fieldNavigation = true;
   const int count = static_cast<int>(fields.size());
   for (const FormField& field : fields)
     WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
@@ -41,7 +30,8 @@ bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t conte
     FormField& field = fields[static_cast<std::size_t>(at)];
     helpContext = context;
     int result = editEnter;
-    EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny);
+    EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny,
+             options);
     if (result == editEnter) field.text = Trimmed(field.text);
     WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
     switch (result) {

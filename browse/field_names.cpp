@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/config_record.h"
+#include "screens/config_record.h"
 #include "browse/field_form.h"
 #include "platform/cp437.h"
 #include "ui/messages.h"
@@ -28,13 +28,13 @@ void EditFieldNames() {
   for (int k = 0; k < 4; ++k) {
     WriteCharsAt(25, kCaptionRows[k], std::to_string(k + 1) + ". Bezeichner :");
     fields[k] = {kCaptionColumn, kCaptionRows[k], static_cast<int>(kFieldNameMax),
-                 configRecord.FieldNames[k]};
+                 Settings().configRecord.FieldNames[k]};
   }
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
   if (EditFormFields(fields, Attr(attrInput), kFieldNamesHelp)) {
     // An empty caption would leave a field without a name on every screen.
     for (int k = 0; k < 4; ++k)
-      if (!fields[k].text.empty()) configRecord.FieldNames[k] = fields[k].text;
+      if (!fields[k].text.empty()) Settings().configRecord.FieldNames[k] = fields[k].text;
   }
   CloseWindow();
 }

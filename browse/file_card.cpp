@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "app/config_record.h"
+#include "screens/config_record.h"
 #include "browse/browse_state.h"
 #include "browse/card_text.h"
 #include "browse/field_form.h"
 #include "browse/file_orders.h"
 #include "browse/program_calls.h"
 #include "catalogue/catalogue_state.h"
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/tables.h"
@@ -21,7 +21,7 @@
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
-#include "ui/masks.h"
+#include "screens/masks.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
@@ -77,7 +77,7 @@ bool FileCardView::Step(bool forward, bool wholeGroup) {
                      next.diskNumber, next.disk, diskChanged)) {
     // StepFileEntry has shown why; the card keeps what it showed, and the diskette
     // name it compares against must stay that of the card.
-    currentDiskName = at_.disk.diskName;
+    Catalogue().currentDiskName = at_.disk.diskName;
     return false;
   }
   at_ = next;
@@ -88,7 +88,7 @@ bool FileCardView::Step(bool forward, bool wholeGroup) {
 
 bool FileCardView::FromEnd(bool forward) {
   SelectTable(kFileTableKind);
-  RewindIndex(FileTable, at_.index);
+  RewindIndex(Catalogue().FileTable, at_.index);
   return Step(forward, false);
 }
 
@@ -98,14 +98,14 @@ bool FileCardView::TypeAhead(uint8_t key) {
   SelectTable(kFileTableKind);
   CardPosition found = at_;
   const TypeAheadResult result =
-      LookUpTypeAhead(FileTable, at_.index, buffer, at_.key, found.fileNumber, found.key);
+      LookUpTypeAhead(Catalogue().FileTable, at_.index, buffer, at_.key, found.fileNumber, found.key);
   if (result == TypeAheadResult::kFailed || !ReadFileRecord(found.fileNumber, found.file)) {
     ShowErrorText(dbError);
     return false;
   }
   if (found.file.diskName != at_.disk.diskName) {
     SelectTable(kDiskTableKind);
-    FindExactKey(DiskTable, kDiskNameIndex, found.diskNumber, found.file.diskName);
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, found.diskNumber, found.file.diskName);
     if (!dbOk || !ReadDiskRecord(found.diskNumber, found.disk)) {
       ShowErrorText(dbError);
       return false;
@@ -113,13 +113,13 @@ bool FileCardView::TypeAhead(uint8_t key) {
     DrawFileCardDisk(found.disk);
   }
   at_ = found;
-  currentDiskName = at_.disk.diskName;
+  Catalogue().currentDiskName = at_.disk.diskName;
   DrawFileCardFile(at_.file);
   return true;
 }
 
 void FileCardView::DrawFrame() {
-  MaskFileCard(configRecord.FieldNames);
+  MaskFileCard(Settings().configRecord.FieldNames);
   ShowKeyLine(MarkedText("~F4~-Etikett  ~TAB~-Edit  ~ESC~-Abbruch"), kKeyLineRow,
               menuNormalAttrs);
   ShowTitle("ANZEIGEN");
@@ -168,9 +168,9 @@ void FileCardView::EditInPlace() {
 void FileCardView::Run() {
   BrowseState& state = Browsing();
   state.typeAheadPrefix.clear();
-  currentDiskName.clear();
+  Catalogue().currentDiskName.clear();
   SelectTable(kFileTableKind);
-  RewindIndex(FileTable, at_.index);
+  RewindIndex(Catalogue().FileTable, at_.index);
   bool diskChanged = false;
   if (!StepFileEntry(at_.index, true, false, at_.key, at_.fileNumber, at_.file, at_.diskNumber,
                      at_.disk, diskChanged))
@@ -193,7 +193,7 @@ void FileCardView::Run() {
         case kKeyEnd: FromEnd(false); break;
         case kKeyF1: CallHelp(); break;
         case kKeyF4:
-          EditLabelOfDisk(currentDiskName);
+          EditLabelOfDisk(Catalogue().currentDiskName);
           DrawAll();
           break;
         default: break;

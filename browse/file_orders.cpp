@@ -3,7 +3,7 @@
 #include "browse/file_search.h"
 #include "browse/sort_orders.h"
 #include "catalogue/keys.h"
-#include "ui/menus.h"
+#include "screens/menus.h"
 #include "ui/window.h"
 
 namespace karto {

@@ -5,7 +5,7 @@
 namespace karto {
 
 // The file order menu at (x, y) ("Dateisuche" as a seventh item with withSearch).
-// index takes the FileTable index to walk. False when the user left the menu with
+// index takes the Catalogue().FileTable index to walk. False when the user left the menu with
 // ESC or the sort or search found nothing, failed or was refused.
 bool ChooseFileOrder(int x, int y, bool withSearch, int& index);
 

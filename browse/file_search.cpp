@@ -5,7 +5,7 @@
 
 #include "browse/browse_state.h"
 #include "catalogue/catalogue_state.h"
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
@@ -14,7 +14,7 @@
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/line_editor.h"
-#include "ui/masks.h"
+#include "screens/masks.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
@@ -53,8 +53,8 @@ bool FindFiles() {
   state.fileSortCriterion = 0;
 
   SelectTable(kFileTableKind);
-  if (IndexEntryCount(FileTable, kFileSelectIndex) > 0) {
-    ClearIndex(FileTable, kFileSelectIndex);
+  if (IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0) {
+    ClearIndex(Catalogue().FileTable, kFileSelectIndex);
     // Searching on would mix the old entries into the result.
     if (!dbOk) {
       ShowErrorText(dbError);
@@ -63,8 +63,8 @@ bool FindFiles() {
   }
   int32_t recordNumber = 0;
   std::string key;
-  RewindIndex(FileTable, kFileNameIndex);
-  if (dbOk) NextEntry(FileTable, kFileNameIndex, recordNumber, key);
+  RewindIndex(Catalogue().FileTable, kFileNameIndex);
+  if (dbOk) NextEntry(Catalogue().FileTable, kFileNameIndex, recordNumber, key);
   if (!dbOk) {
     ShowErrorText(dbError);
     return false;
@@ -76,14 +76,14 @@ bool FindFiles() {
   while (dbOk) {
     ++searched;
     if (mask.Matches(key)) {
-      InsertKey(FileTable, kFileSelectIndex, recordNumber, key);
+      InsertKey(Catalogue().FileTable, kFileSelectIndex, recordNumber, key);
       if (!dbOk) {
         ShowErrorText(dbError);
         return false;
       }
       ++found;
     }
-    NextEntry(FileTable, kFileNameIndex, recordNumber, key);
+    NextEntry(Catalogue().FileTable, kFileNameIndex, recordNumber, key);
     if (searched % kProgressEvery == 0) {
       ShowCounters(searched, found);
       if (CheckAbort("Dateisuche")) break;
@@ -94,7 +94,7 @@ bool FindFiles() {
   ResetStatus();
   ShowMessage("", Attr(attrInfo));
   // The index decides, not a counter: it holds exactly what the views will walk.
-  return IndexEntryCount(FileTable, kFileSelectIndex) > 0;
+  return IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0;
 }
 
 }  // namespace karto

@@ -1,10 +1,10 @@
 #include "browse/sort_orders.h"
 
-#include "app/config_record.h"
+#include "screens/config_record.h"
 #include "browse/browse_state.h"
 #include "catalogue/tables.h"
-#include "catalogue/working_index.h"
-#include "ui/masks.h"
+#include "screens/working_index.h"
+#include "screens/masks.h"
 
 namespace karto {
 
@@ -16,7 +16,7 @@ bool SortFiles(int criterion) {
 
 bool SortDisks(int criterion) {
   Browsing().diskSortCriterion = criterion;
-  MaskSortProgress(DiskSortName(criterion, configRecord.FieldNames));
+  MaskSortProgress(DiskSortName(criterion, Settings().configRecord.FieldNames));
   return FillWorkingIndex(kDiskTableKind, criterion);
 }
 

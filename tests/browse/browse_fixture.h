@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/config_record.h"
+#include "screens/config_record.h"
 #include "browse/browse_state.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -23,7 +23,7 @@ class BrowseTest : public CatalogueTest {
   void SetUp() override {
     CatalogueTest::SetUp();
     Browsing() = BrowseState{};
-    configRecord = DefaultConfig(true);
+    Settings().configRecord = DefaultConfig(true);
     CreateCatalogue("KATALOG");
   }
 

@@ -60,7 +60,7 @@ class FileCardTest : public BrowseTest {
   std::vector<std::string> WalkOrder(char hotKey) {
     screen_->waits.clear();
     screen_->Type(std::string(1, hotKey));
-    const int32_t count = IndexEntryCount(FileTable, kFileDiskNameIndex);
+    const int32_t count = IndexEntryCount(Catalogue().FileTable, kFileDiskNameIndex);
     for (int i = 1; i < count; ++i) screen_->Key(testing::kDown);
     screen_->Key(testing::kEsc);
     ShowFileCards(FileCardMode::kBrowse);
@@ -177,24 +177,24 @@ TEST_F(FileCardTest, EditFormKeepsAFullDescriptionAndEscChangesNothing) {
   {
     SelectTable(kFileTableKind);
     int32_t number = 0;
-    FindExactKey(FileTable, kFileNameIndex, number, "ALPHA.EXE");
+    FindExactKey(Catalogue().FileTable, kFileNameIndex, number, "ALPHA.EXE");
     FileRecord file;
     ASSERT_TRUE(ReadFileRecord(number, file));
     file.description = description.substr(0, 59) + "Z";
     DiskRecord disk;
     SelectTable(kDiskTableKind);
     int32_t diskNumber = 0;
-    FindExactKey(DiskTable, kDiskNameIndex, diskNumber, "SPIELE");
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, "SPIELE");
     ASSERT_TRUE(ReadDiskRecord(diskNumber, disk));
     ASSERT_TRUE(WriteDiskAndFile(diskNumber, disk, number, file));
   }
   const auto Stored = [&](FileRecord& file, DiskRecord& disk) {
     SelectTable(kFileTableKind);
     int32_t number = 0;
-    FindExactKey(FileTable, kFileNameIndex, number, "ALPHA.EXE");
+    FindExactKey(Catalogue().FileTable, kFileNameIndex, number, "ALPHA.EXE");
     ASSERT_TRUE(ReadFileRecord(number, file));
     SelectTable(kDiskTableKind);
-    FindExactKey(DiskTable, kDiskNameIndex, number, "SPIELE");
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "SPIELE");
     ASSERT_TRUE(ReadDiskRecord(number, disk));
   };
   FileRecord before;

@@ -28,7 +28,7 @@ class FileSearchTest : public BrowseTest {
     screen_->Type(mask);
     screen_->Key(testing::kEnter);
   }
-  int32_t Found() { return IndexEntryCount(FileTable, kFileSelectIndex); }
+  int32_t Found() { return IndexEntryCount(Catalogue().FileTable, kFileSelectIndex); }
   // The counters of the progress window at the final key wait.
   std::pair<std::string, std::string> Counters() {
     const std::size_t last = screen_->waits.size() - 1;
@@ -110,7 +110,7 @@ TEST_F(FileSearchTest, MasksAsTheSearchCompletesThem) {
     ASSERT_TRUE(FindFiles()) << c.typed << screen_->History();
     EXPECT_EQ(Browsing().searchMask, c.completed);
     std::vector<std::string> keys;
-    for (const auto& [key, number] : Entries(FileTable, kFileSelectIndex)) keys.push_back(key);
+    for (const auto& [key, number] : Entries(Catalogue().FileTable, kFileSelectIndex)) keys.push_back(key);
     EXPECT_EQ(keys, c.keys) << c.typed;
   }
 }

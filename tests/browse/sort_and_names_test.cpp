@@ -41,7 +41,7 @@ class SortDisksTest : public BrowseTest {
   std::vector<std::string> Walk() {
     std::vector<std::string> names;
     SelectTable(kDiskTableKind);
-    for (const auto& [key, number] : Entries(DiskTable, kDiskSortIndex)) {
+    for (const auto& [key, number] : Entries(Catalogue().DiskTable, kDiskSortIndex)) {
       DiskRecord r;
       EXPECT_TRUE(ReadDiskRecord(number, r));
       names.push_back(r.diskName);
@@ -77,10 +77,10 @@ TEST_F(BrowseTest, ArchiveOrderWithoutMembersFindsNothing) {
   EXPECT_TRUE(screen_->Showed("Nichts gefunden ..."));
   // A sort replaces a search result entirely.
   SelectTable(kFileTableKind);
-  InsertKey(FileTable, kFileSelectIndex, 1, "PLAIN.TXT");
+  InsertKey(Catalogue().FileTable, kFileSelectIndex, 1, "PLAIN.TXT");
   EXPECT_TRUE(SortFiles(kFileBySize));
-  EXPECT_EQ(Entries(FileTable, kFileSelectIndex).size(), 1u);
-  EXPECT_EQ(Entries(FileTable, kFileSelectIndex)[0].first, OrderedNumberKey(100));
+  EXPECT_EQ(Entries(Catalogue().FileTable, kFileSelectIndex).size(), 1u);
+  EXPECT_EQ(Entries(Catalogue().FileTable, kFileSelectIndex)[0].first, OrderedNumberKey(100));
 }
 
 TEST_F(BrowseTest, FieldNamesChangeOnF2AndKeepEmptyOnes) {
@@ -90,10 +90,10 @@ TEST_F(BrowseTest, FieldNamesChangeOnF2AndKeepEmptyOnes) {
   screen_->Type("Karton");
   screen_->Key(testing::kF2);
   EditFieldNames();
-  EXPECT_EQ(configRecord.FieldNames[0], "Hersteller");
-  EXPECT_EQ(configRecord.FieldNames[1], "Produkt") << "an empty caption keeps the old one";
-  EXPECT_EQ(configRecord.FieldNames[2], "Diskette");
-  EXPECT_EQ(configRecord.FieldNames[3], "Karton");
+  EXPECT_EQ(Settings().configRecord.FieldNames[0], "Hersteller");
+  EXPECT_EQ(Settings().configRecord.FieldNames[1], "Produkt") << "an empty caption keeps the old one";
+  EXPECT_EQ(Settings().configRecord.FieldNames[2], "Diskette");
+  EXPECT_EQ(Settings().configRecord.FieldNames[3], "Karton");
   const auto& first = screen_->waits.front();
   EXPECT_EQ(first.Row(15).substr(40, 11), "Box        ") << "caption 4 stands apart on row 15";
   EXPECT_NE(first.Row(9).find("Feldbezeichner ändern:"_cp), std::string::npos);
@@ -101,7 +101,7 @@ TEST_F(BrowseTest, FieldNamesChangeOnF2AndKeepEmptyOnes) {
   screen_->Type("X");
   screen_->Key(testing::kEsc);
   EditFieldNames();
-  EXPECT_EQ(configRecord.FieldNames[0], "Hersteller") << "ESC changes nothing";
+  EXPECT_EQ(Settings().configRecord.FieldNames[0], "Hersteller") << "ESC changes nothing";
 }
 
 }  // namespace
