@@ -18,9 +18,12 @@
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
@@ -81,7 +84,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
-  readInSession = ReadInSession{};
+  ReadIn().readInSession = ReadInSession{};
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
@@ -94,13 +97,13 @@ void StartUp(const std::vector<std::string>& parameters) {
 
   LoadConfig(colourScreen);
   if (commandLine.swapDirectory) {
-    swapDirectory = *commandLine.swapDirectory;
-    configRecord.swapPath = *commandLine.swapDirectory;
+    Settings().swapDirectory = *commandLine.swapDirectory;
+    Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
   BuildMenuBar();
-  catalogueStatusSource = CatalogueStatusNow;
-  labelStatusSource = LabelStatusNow;
+  Hooks().catalogueStatusSource = CatalogueStatusNow;
+  Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
 
   if (InitPageCache() == 0) {
@@ -137,7 +140,7 @@ void MainLoop() {
 }
 
 void ShutDown() {
-  if (catalogueOpen) CloseCatalogue();
+  if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
   CloseAllWindows();
   SaveConfig();
@@ -154,7 +157,7 @@ int RunKarto(int argc, char** argv) {
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();
-  archiveDisplayList.Clear();
+  ReadIn().archiveDisplayList.Clear();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.
