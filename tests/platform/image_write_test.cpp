@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -255,5 +256,148 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageWriteFormatTest,
                          ::testing::Values(Format{"Diskette360K", "-F 12", 360}, Format{"Diskette144M", "-F 12", 1440},
                                            Format{"Fat16", "-F 16", 16384}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// Bytes of the image file.
+std::string ImageBytes(const std::string& image) { return karto::testing::ReadFile(image); }
+
+TEST_F(ImageWriteTest, FullImageWritesShortAndFullRootRefusesACreate) {
+  Mount(MakeImage("full.img", "-F 12", 360));
+  const int32_t free = dos::DiskFree(1);
+  ASSERT_GT(free, 0);
+  const std::string content = Pattern(static_cast<size_t>(free) + 5000, 4);
+  dos::Handle handle = dos::kNoHandle;
+  ASSERT_EQ(dos::Create("A:\\FILL.BIN", 0, handle), dos::kOk);
+  uint32_t written = 0;
+  // The short count, without an error, is how DOS says the diskette is full.
+  EXPECT_EQ(dos::Write(handle, content.data(), static_cast<uint32_t>(content.size()), written), dos::kOk);
+  EXPECT_EQ(written, static_cast<uint32_t>(free));
+  EXPECT_EQ(dos::Write(handle, "x", 1, written), dos::kOk);
+  EXPECT_EQ(written, 0u);
+  ASSERT_EQ(dos::Close(handle), dos::kOk);
+  EXPECT_EQ(dos::DiskFree(1), 0);
+  const auto size = fs::file_size(image_);
+  // An empty file needs no cluster; one byte more does not fit.
+  EXPECT_EQ(Put("A:\\EMPTY.TXT", ""), dos::kOk);
+  EXPECT_EQ(Put("A:\\ONE.TXT", "1"), dos::kWriteFault);
+  EXPECT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kAccessDenied);
+  EXPECT_EQ(fs::file_size(image_), size);
+  Model model;
+  model.files["FILL.BIN"] = {content.substr(0, static_cast<size_t>(free))};
+  model.files["EMPTY.TXT"] = {""};
+  model.files["ONE.TXT"] = {""};
+  EXPECT_EQ(Differences(model), "");
+
+  // A root directory of 16 entries takes 16 and refuses the 17th, changing nothing.
+  Mount(MakeImage("root.img", "-F 12 -r 16", 1440));
+  for (int n = 0; n < 16; ++n) ASSERT_EQ(Put("A:\\F" + std::to_string(n), "x"), dos::kOk) << n;
+  const std::string before = ImageBytes(image_);
+  EXPECT_EQ(dos::Create("A:\\F16", 0, handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::MakeDirectory("A:\\D16"), dos::kAccessDenied);
+  EXPECT_EQ(ImageBytes(image_), before);
+  ASSERT_EQ(dos::Delete("A:\\F3"), dos::kOk);
+  EXPECT_EQ(Put("A:\\F16", "y"), dos::kOk);
+  EXPECT_EQ(FsckComplaints(image_), std::vector<std::string>{});
+}
+
+TEST_F(ImageWriteTest, WriteThatMeetsADamagedFatChangesNothing) {
+  const std::string image = MakeImage("damaged.img", "-F 12", 1440);
+  temp_.Write("three.bin", Pattern(1500, 5));
+  ASSERT_EQ(std::system(("mcopy -i " + image + " " + (temp_ / "three.bin") + " ::THREE.BIN").c_str()), 0);
+  // THREE.BIN holds clusters 2, 3 and 4 of a fresh diskette. In the first FAT (the
+  // one DOS reads) byte 3 is cluster 2's link; cluster 3's link is the high nibble
+  // of byte 4 and byte 5: it is made to point back at cluster 3 itself.
+  std::string bytes = ImageBytes(image);
+  const size_t fat = 512;
+  ASSERT_EQ(static_cast<uint8_t>(bytes[fat + 3]), 0x03);
+  ASSERT_EQ(static_cast<uint8_t>(bytes[fat + 4]) >> 4, 0x4);
+  bytes[fat + 4] = static_cast<char>((static_cast<uint8_t>(bytes[fat + 4]) & 0x0F) | 0x30);
+  bytes[fat + 5] = 0x00;
+  temp_.Write("damaged.img", bytes);
+  Mount(image);
+  const std::string before = ImageBytes(image);
+  dos::Handle handle = dos::kNoHandle;
+  const std::vector<std::pair<const char*, std::function<uint16_t()>>> writes = {
+      {"append", [] { return PutAt("A:\\THREE.BIN", 1500, "more"); }},
+      {"overwrite", [] { return PutAt("A:\\THREE.BIN", 0, "x"); }},
+      {"cut", [] { return PutAt("A:\\THREE.BIN", 10, ""); }},
+      {"create over", [&] { return dos::Create("A:\\THREE.BIN", 0, handle); }},
+      {"delete", [] { return dos::Delete("A:\\THREE.BIN"); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(write(), dos::kReadFault);
+    EXPECT_EQ(ImageBytes(image), before);
+  }
+  // What is not on the broken chain is written as usual.
+  EXPECT_EQ(Put("A:\\OTHER.TXT", "fine"), dos::kOk);
+  EXPECT_EQ(CommandOutput("mtype -i " + image + " ::OTHER.TXT"), "fine");
+}
+
+// Counts the image writes of a change, or fails every one from a given number on.
+int imageWrites = 0;
+int failFrom = -1;
+uint16_t CutOff(dos::Operation operation, dos::Handle) {
+  if (operation != dos::Operation::kImageWrite) return dos::kOk;
+  return failFrom >= 0 && imageWrites++ >= failFrom ? dos::kWriteFault : dos::kOk;
+}
+uint16_t CountWrites(dos::Operation operation, dos::Handle) {
+  if (operation == dos::Operation::kImageWrite) ++imageWrites;
+  return dos::kOk;
+}
+
+TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
+  const std::string base = MakeImage("base.img", "-F 12", 1440);
+  Mount(base);
+  ASSERT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kOk);
+  for (int n = 0; n < 16; ++n) ASSERT_EQ(Put("A:\\SUB\\F" + std::to_string(n), "x"), dos::kOk);  // one full cluster
+  ASSERT_EQ(Put("A:\\OLD.BIN", Pattern(3000, 6)), dos::kOk);
+  dos::UnmountAllDrives();
+  const std::string pristine = ImageBytes(base);
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    // Growing a file links its new clusters before the entry takes the new size:
+    // cut in between, the file keeps its old size and the new clusters hang on.
+    const char* tolerated = "";
+  };
+  const std::vector<Change> changes = {
+      {"create and write", [] { Put("A:\\NEW.BIN", Pattern(2500, 7)); }},
+      {"append", [] { PutAt("A:\\OLD.BIN", 3000, Pattern(1200, 8)); },
+       "/OLD.BIN\n  File size is 3000 bytes, cluster chain length is > 3072 bytes.\n  Truncating file to 3000 bytes.\n"},
+      {"grow a directory", [] { Put("A:\\SUB\\G.TXT", Pattern(700, 9)); }},
+      {"make a directory", [] { dos::MakeDirectory("A:\\NEWDIR"); }},
+      {"delete", [] { dos::Delete("A:\\OLD.BIN"); }},
+      {"create over", [] { Put("A:\\OLD.BIN", "short"); }},
+      {"move", [] { dos::Rename("A:\\OLD.BIN", "A:\\SUB\\MOVED.BIN"); }},
+  };
+  const std::string work = temp_ / "work.img";
+  for (const Change& change : changes) {
+    temp_.Write("work.img", pristine);
+    Mount(work);
+    imageWrites = 0;
+    dos::SetFaultInjector(CountWrites);
+    change.change();
+    const int writes = imageWrites;
+    ASSERT_GE(writes, 2) << change.what;
+    EXPECT_EQ(FsckComplaints(work), std::vector<std::string>{}) << change.what;
+    for (int cut = 0; cut < writes; ++cut) {
+      SCOPED_TRACE(std::string(change.what) + ", cut before write " + std::to_string(cut));
+      temp_.Write("work.img", pristine);
+      Mount(work);
+      imageWrites = 0;
+      failFrom = cut;
+      dos::SetFaultInjector(CutOff);
+      change.change();
+      dos::SetFaultInjector(nullptr);
+      failFrom = -1;
+      dos::UnmountAllDrives();
+      const std::string complaints = Joined(FsckComplaints(work, true));
+      if (complaints != change.tolerated) {
+        EXPECT_EQ(complaints, "");
+      }
+    }
+  }
+}
 
 }  // namespace
