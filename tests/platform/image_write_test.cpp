@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <tuple>
+#include <type_traits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/directory_drive.h"
 #include "platform/drive.h"
 #include "platform/image_drive.h"
 #include "tests/support/fat_tools.h"
@@ -398,6 +402,192 @@ TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
       }
     }
   }
+}
+
+// Random creates, writes, cuts, deletes, renames, moves and directory changes,
+// each checked against the model's expectation of success or refusal.
+TEST_F(ImageWriteTest, RandomChangesMatchAModelOfTheTree) {
+  for (const auto& [options, kilobytes] : {std::pair{"-F 12", 1440}, std::pair{"-F 16", 16384}}) {
+    SCOPED_TRACE(options);
+    Mount(MakeImage(std::string("random") + options[4] + ".img", options, kilobytes));
+    Model model;
+    std::mt19937 random(1234);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto anyDirectory = [&] {
+      std::vector<std::string> all = {""};
+      all.insert(all.end(), model.directories.begin(), model.directories.end());
+      return all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+    };
+    auto inside = [](const std::string& directory, const std::string& name) {
+      return directory.empty() ? name : directory + "\\" + name;
+    };
+    auto exists = [&](const std::string& path) { return model.files.contains(path) || model.directories.contains(path); };
+    for (int step = 1; step <= 240; ++step) {
+      const std::string directory = anyDirectory();
+      const std::string path = inside(directory, std::string(1, static_cast<char>('A' + pick(6))) + (pick(2) ? ".TXT" : ""));
+      const std::string dosPath = "A:\\" + path;
+      switch (pick(7)) {
+        case 0: case 1: {  // create or create over
+          const std::string content = Pattern(static_cast<size_t>(pick(3) * 700 + pick(700)), static_cast<unsigned>(step));
+          const uint16_t expected = model.directories.contains(path) ? dos::kAccessDenied : dos::kOk;
+          ASSERT_EQ(Put(dosPath, content), expected) << step << " create " << path;
+          if (expected == dos::kOk) model.files[path] = {content};
+          break;
+        }
+        case 2: {  // write somewhere in or behind a file
+          if (!model.files.contains(path)) break;
+          std::string& content = model.files[path].content;
+          const auto at = static_cast<uint32_t>(pick(static_cast<int>(content.size()) + 600));
+          const std::string piece = Pattern(static_cast<size_t>(pick(1500)), static_cast<unsigned>(step) + 7);
+          if (piece.empty()) {
+            ASSERT_EQ(PutAt(dosPath, at, ""), dos::kOk) << step;
+            content.resize(at, '\0');
+          } else {
+            ASSERT_EQ(PutAt(dosPath, at, piece), dos::kOk) << step;
+            if (content.size() < at + piece.size()) content.resize(at + piece.size(), '\0');
+            content.replace(at, piece.size(), piece);
+          }
+          break;
+        }
+        case 3: {  // delete
+          const uint16_t expected = model.files.contains(path) ? dos::kOk
+                                    : model.directories.contains(path) ? dos::kAccessDenied : dos::kFileNotFound;
+          ASSERT_EQ(dos::Delete(dosPath), expected) << step << " delete " << path;
+          model.files.erase(path);
+          break;
+        }
+        case 4: {  // rename or move, files and directories
+          const std::string target = inside(anyDirectory(), std::string(1, static_cast<char>('A' + pick(6))));
+          const bool isDirectory = model.directories.contains(path);
+          if (!exists(path)) {
+            ASSERT_EQ(dos::Rename(dosPath, "A:\\" + target), dos::kFileNotFound) << step;
+            break;
+          }
+          const bool intoItself = isDirectory && (target + "\\").starts_with(path + "\\");
+          const uint16_t expected = exists(target) || intoItself ? dos::kAccessDenied : dos::kOk;
+          ASSERT_EQ(dos::Rename(dosPath, "A:\\" + target), expected) << step << " rename " << path << " " << target;
+          if (expected != dos::kOk) break;
+          auto move = [&](auto& container) {
+            std::decay_t<decltype(container)> moved;
+            for (auto it = container.begin(); it != container.end();) {
+              const std::string& name = [&]() -> const std::string& {
+                if constexpr (std::is_same_v<std::decay_t<decltype(container)>, std::set<std::string>>) return *it;
+                else return it->first;
+              }();
+              if (name == path || name.starts_with(path + "\\")) {
+                const std::string renamed = target + name.substr(path.size());
+                if constexpr (std::is_same_v<std::decay_t<decltype(container)>, std::set<std::string>>) moved.insert(renamed);
+                else moved[renamed] = it->second;
+                it = container.erase(it);
+              } else {
+                ++it;
+              }
+            }
+            container.merge(moved);
+          };
+          move(model.files);
+          move(model.directories);
+          break;
+        }
+        case 5: {  // make a directory
+          const uint16_t expected = exists(path) ? dos::kAccessDenied : dos::kOk;
+          ASSERT_EQ(dos::MakeDirectory(dosPath), expected) << step << " mkdir " << path;
+          if (expected == dos::kOk) model.directories.insert(path);
+          break;
+        }
+        case 6: {  // remove a directory
+          if (!model.directories.contains(path)) break;
+          const bool empty = std::none_of(model.files.begin(), model.files.end(),
+                                          [&](const auto& f) { return f.first.starts_with(path + "\\"); }) &&
+                             std::none_of(model.directories.begin(), model.directories.end(),
+                                          [&](const auto& d) { return d.starts_with(path + "\\"); });
+          ASSERT_EQ(dos::RemoveDirectory(dosPath), empty ? dos::kOk : dos::kAccessDenied) << step << " rmdir " << path;
+          if (empty) model.directories.erase(path);
+          break;
+        }
+      }
+      if (step % 40 == 0) {
+        ASSERT_EQ(Differences(model), "") << "after step " << step;
+      }
+    }
+    dos::UnmountAllDrives();
+  }
+}
+
+// KARTO's own writes are no change of diskette: a file open for writing goes on
+// with the same volume while other changes go through the drive, and two opens of
+// one file see each other's writes.
+TEST_F(ImageWriteTest, OpenFilesAndOwnWritesShareOneVolume) {
+  Mount(MakeImage("open.img", "-F 12", 1440));
+  const std::string first = Pattern(2000, 11), second = Pattern(3000, 12), other = Pattern(1800, 13);
+  dos::Handle log = dos::kNoHandle, reader = dos::kNoHandle;
+  ASSERT_EQ(dos::Create("A:\\LOG.DAT", 0, log), dos::kOk);
+  uint32_t done = 0;
+  ASSERT_EQ(dos::Write(log, first.data(), 2000, done), dos::kOk);
+  ASSERT_EQ(Put("A:\\OTHER.DAT", other), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kOk);
+  ASSERT_EQ(dos::Write(log, second.data(), 3000, done), dos::kOk);
+  ASSERT_EQ(dos::Open("A:\\LOG.DAT", dos::OpenMode::kRead, reader), dos::kOk);
+  std::string back(5000, '\0');
+  ASSERT_EQ(dos::Read(reader, back.data(), 5000, done), dos::kOk);
+  EXPECT_EQ(done, 5000u);
+  EXPECT_EQ(back, first + second);
+  // An open file is not deleted under its handles; its rename is followed.
+  EXPECT_EQ(dos::Delete("A:\\LOG.DAT"), dos::kAccessDenied);
+  ASSERT_EQ(dos::Rename("A:\\LOG.DAT", "A:\\DIR\\LOG.DAT"), dos::kOk);
+  ASSERT_EQ(dos::Write(log, "end", 3, done), dos::kOk);
+  ASSERT_EQ(dos::SetFileTime(log, 0x6000, 0x1E21), dos::kOk);
+  ASSERT_EQ(dos::Close(log), dos::kOk);
+  ASSERT_EQ(dos::Close(reader), dos::kOk);
+  Model model;
+  model.directories = {"DIR"};
+  model.files["DIR\\LOG.DAT"] = {first + second + "end"};
+  model.files["OTHER.DAT"] = {other};
+  EXPECT_EQ(Differences(model), "");
+  dos::FindData found;
+  ASSERT_EQ(dos::FindFirst("A:\\DIR\\LOG.DAT", 0, found), dos::kOk);
+  EXPECT_EQ(found.time, 0x6000);
+  EXPECT_EQ(found.date, 0x1E21);
+}
+
+TEST_F(ImageWriteTest, JoinPathPutsOneSeparator) {
+  const std::vector<std::array<const char*, 3>> cases = {
+      {"A:\\", "NAME.TXT", "A:\\NAME.TXT"},     {"A:\\DIR", "NAME.TXT", "A:\\DIR\\NAME.TXT"},
+      {"A:\\DIR\\", "NAME.TXT", "A:\\DIR\\NAME.TXT"}, {"A:", "NAME.TXT", "A:NAME.TXT"},
+      {"A:\\", "\\NAME.TXT", "A:\\NAME.TXT"},   {"A:\\DIR", "\\SUB", "A:\\DIR\\SUB"},
+      {"", "NAME.TXT", "NAME.TXT"},             {"A:\\DIR", "", "A:\\DIR"},
+  };
+  for (const auto& [directory, name, joined] : cases) EXPECT_EQ(dos::JoinPath(directory, name), joined) << directory << " + " << name;
+}
+
+// Whether two names are one file is decided by identity, never by their text.
+TEST_F(ImageWriteTest, SameFileSeesThroughLettersAndAliases) {
+  const std::string image = MakeImage("same.img", "-F 12", 1440);
+  temp_.Write("folder/Long File Name.txt", "long");
+  temp_.Write("folder/PLAIN.TXT", "plain");
+  temp_.Write("folder/SUB/PLAIN.TXT", "other");
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  dos::MountDrive(1, dos::MakeImageDrive(image));
+  dos::MountDrive(2, dos::MakeDirectoryDrive(temp_ / "folder"));
+  dos::MountDrive(3, dos::MakeDirectoryDrive(temp_ / "folder"));
+  ASSERT_EQ(Put("A:\\ONE.TXT", "1"), dos::kOk);
+  ASSERT_EQ(Put("A:\\TWO.TXT", "2"), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kOk);
+  const std::vector<std::tuple<const char*, const char*, bool>> cases = {
+      {"C:\\PLAIN.TXT", "D:\\PLAIN.TXT", true},      // two letters on one folder
+      {"C:\\PLAIN.TXT", "C:\\SUB\\..\\plain.txt", true},
+      {"C:\\LONGFI~1.TXT", "D:\\LONGFI~1.TXT", true},  // the alias
+      {"C:\\PLAIN.TXT", "C:\\SUB\\PLAIN.TXT", false},  // same name, another file
+      {"C:\\", "D:\\", true},
+      {"A:\\ONE.TXT", "B:\\ONE.TXT", true},           // two letters on one image
+      {"A:\\ONE.TXT", "A:\\TWO.TXT", false},
+      {"A:\\DIR", "B:\\DIR", true},
+      {"A:\\", "B:\\", true},
+      {"A:\\ONE.TXT", "C:\\PLAIN.TXT", false},
+      {"A:\\MISSING.TXT", "B:\\MISSING.TXT", false},   // nothing there is nothing the same
+      {"Q:\\ONE.TXT", "Q:\\ONE.TXT", false},
+  };
+  for (const auto& [a, b, same] : cases) EXPECT_EQ(dos::SameFile(a, b), same) << a << " " << b;
 }
 
 }  // namespace
