@@ -151,6 +151,7 @@ uint16_t FatVolume::UpdateEntry(const Slot& slot) {
   PutLe16(record + kDateAt, slot.entry.date);
   PutLe16(record + kClusterAt, static_cast<uint16_t>(slot.firstCluster));
   PutLe32(record + kSizeAt, slot.entry.size);
+  if (std::memcmp(record, &directory->records[std::size_t{slot.record} * kRecordSize], kRecordSize) == 0) return kOk;
   if (const uint16_t error = WriteRecord(*directory, slot.record, record)) return error;
   ListRecord(*directory, slot.record);
   return kOk;

@@ -38,7 +38,11 @@ class FileImage : public ImageSource {
   FileImage(const FileImage&) = delete;
   FileImage& operator=(const FileImage&) = delete;
 
-  const struct stat& known() const { return known_; }
+  // The image file as KARTO last left it.
+  const struct stat& known() {
+    if (written_ && writeFd_ >= 0 && ::fstat(writeFd_, &known_) == 0) written_ = false;
+    return known_;
+  }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
     auto* out = static_cast<char*>(buffer);
@@ -56,7 +60,10 @@ class FileImage : public ImageSource {
 
   uint16_t WriteAt(uint64_t offset, const void* buffer, std::size_t length) override {
     if (const uint16_t injected = InjectedFault(Operation::kImageWrite)) return injected;
-    if (const uint16_t error = CheckWritable()) return error;
+    // Each change asked CheckWritable before its first write.
+    if (writeFd_ < 0) {
+      if (const uint16_t error = OpenForWriting()) return error;
+    }
     // A diskette does not grow: never write past the end of the image.
     if (offset > writableSize_ || length > writableSize_ - offset) return kSeekError;
     const auto* in = static_cast<const char*>(buffer);
@@ -72,7 +79,7 @@ class FileImage : public ImageSource {
       offset += static_cast<uint64_t>(n);
       length -= static_cast<std::size_t>(n);
     }
-    ::fstat(writeFd_, &known_);
+    written_ = true;
     return error;
   }
 
@@ -116,6 +123,7 @@ class FileImage : public ImageSource {
   int fd_;
   int writeFd_ = -1;
   uint64_t writableSize_ = 0;
+  bool written_ = false;  // known_ is older than our last write
   std::string path_;
   struct stat known_;
 };
@@ -158,6 +166,7 @@ class ImageFile : public DriveFile {
     return kOk;
   }
   uint16_t SetTime(uint16_t time, uint16_t date) override {
+    if (time == entry_->slot.entry.time && date == entry_->slot.entry.date) return kOk;
     if (const uint16_t error = image_->CheckWritable()) return error;
     return volume_->SetFileTime(*entry_, time, date);
   }
