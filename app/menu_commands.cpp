@@ -1,27 +1,26 @@
 #include "app/menu_commands.h"
 
-#include "app/config_record.h"
 #include "app/main_menu.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
-#include "catalogue/rebuild_commands.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
-#include "ui/desktop.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
+#include "screens/desktop.h"
+#include "screens/program_hooks.h"
+#include "screens/rebuild_commands.h"
 #include "ui/messages.h"
 
 namespace karto {
 
 using namespace cp437_literals;
 
-void (*runFileManager)() = nullptr;
+bool CatalogueIsOpen() { return Catalogue().catalogueOpen; }
 
-bool CatalogueIsOpen() { return catalogueOpen; }
-
-int32_t CatalogueDiskCount() { return catalogueOpen ? RecordsInUse(DiskTable) : 0; }
+int32_t CatalogueDiskCount() { return Catalogue().catalogueOpen ? RecordsInUse(Catalogue().DiskTable) : 0; }
 
 void CommandOpenCatalogue() { OpenCatalogue(false, true); }
 void CommandCreateCatalogue() { OpenCatalogue(true, true); }
@@ -30,14 +29,14 @@ void CommandRebuildCatalogue() { RebuildCatalogue(); }
 void CommandRebuildLabels() { RebuildLabelFile(); }
 void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
-void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
+void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
 void CommandFileManager() {
-  const bool wasOpen = catalogueOpen;
+  const bool wasOpen = Catalogue().catalogueOpen;
   CloseCatalogue();
-  if (runFileManager) runFileManager();
+  if (Hooks().runFileManager) Hooks().runFileManager();
   BuildMenuBar();
   DrawDesktop();
   if (wasOpen) OpenCatalogue(false, false);

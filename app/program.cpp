@@ -6,7 +6,6 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "engine/page_cache.h"
@@ -19,7 +18,12 @@
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
-#include "ui/desktop.h"
+#include "readin/read_in_state.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
+#include "screens/desktop.h"
+#include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
@@ -80,25 +84,26 @@ void StartUp(const std::vector<std::string>& parameters) {
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
-  readInSession = ReadInSession{};
+  ReadIn().readInSession = ReadInSession{};
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
   if (commandLine.monochrome) colourScreen = false;
 
   helpProcedure = ShowHelp;
+  failureDisplay = ShowErrorText;
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 
   LoadConfig(colourScreen);
   if (commandLine.swapDirectory) {
-    swapDirectory = *commandLine.swapDirectory;
-    configRecord.swapPath = *commandLine.swapDirectory;
+    Settings().swapDirectory = *commandLine.swapDirectory;
+    Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
   BuildMenuBar();
-  catalogueStatusSource = CatalogueStatusNow;
-  labelStatusSource = LabelStatusNow;
+  Hooks().catalogueStatusSource = CatalogueStatusNow;
+  Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
 
   if (InitPageCache() == 0) {
@@ -135,7 +140,7 @@ void MainLoop() {
 }
 
 void ShutDown() {
-  if (catalogueOpen) CloseCatalogue();
+  if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
   CloseAllWindows();
   SaveConfig();
@@ -152,7 +157,7 @@ int RunKarto(int argc, char** argv) {
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();
-  archiveDisplayList.Clear();
+  ReadIn().archiveDisplayList.Clear();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.

@@ -1,6 +1,9 @@
 #include "catalogue/day_number.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
+#include <utility>
 
 namespace karto {
 
@@ -30,6 +33,57 @@ uint16_t DayNumber(int year, int month, int day) {
   }
   return static_cast<uint16_t>(day + (y / 100) * 146097 / 4 + (y % 100) * 1461 / 4 +
                                (153 * m - 457) / 5 + 58);
+}
+
+CalendarDate DecodeDayNumber(uint16_t dayNumber) {
+  if (dayNumber == kInvalidDayNumber) return {};
+  const int32_t n = dayNumber;
+  if (n <= 58) return n <= 30 ? CalendarDate{n + 1, 1, 1900} : CalendarDate{n - 30, 2, 1900};
+  const int32_t t = 4 * (n - 58) - 1;
+  const int32_t c = t / 146097;
+  const int32_t u = 4 * ((t % 146097) / 4) + 3;
+  int32_t y = 100 * c + u / 1461;
+  const int32_t v = ((u % 1461) + 4) / 4 * 5 - 3;
+  int32_t month = v / 153;
+  const int32_t day = ((v % 153) + 5) / 5;
+  if (month < 10) {
+    month += 3;
+  } else {
+    month -= 9;
+    y += 1;
+  }
+  return {day, month, 1900 + y};
+}
+
+std::string FormatDate(uint16_t dayNumber, std::string_view picture) {
+  std::string text(picture.substr(0, std::min<std::size_t>(picture.size(), 20)));
+  auto lower = [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); };
+  if (dayNumber == kInvalidDayNumber) {
+    for (char& ch : text)
+      if (lower(ch) == 'd' || lower(ch) == 'm' || lower(ch) == 'y') ch = ' ';
+    return text;
+  }
+  const CalendarDate date = DecodeDayNumber(dayNumber);
+  const std::pair<char, int> parts[] = {{'m', date.month}, {'d', date.day}, {'y', date.year}};
+  for (const auto& [letter, number] : parts) {
+    std::size_t start = text.find(letter);
+    if (start == std::string::npos) start = text.find(static_cast<char>(letter - 'a' + 'A'));
+    if (start == std::string::npos) continue;
+    std::size_t end = start;
+    while (end < text.size() && lower(text[end]) == letter) ++end;
+    // The digits fill the run from its end; the run's first letters get what is left.
+    int rest = number;
+    for (std::size_t i = end; i > start; --i) {
+      char& ch = text[i - 1];
+      if (rest > 0) {
+        ch = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } else {
+        ch = ch == letter ? '0' : ' ';
+      }
+    }
+  }
+  return text;  // "." stays the date separator
 }
 
 std::string ReadDateText(uint16_t dayNumber) {

@@ -67,4 +67,91 @@ std::string FormatDateTime(uint32_t packed) {
          TwoDigits((time >> 5) & 0x3F);
 }
 
+namespace {
+
+// Name part (after the last backslash or ":", up to the first ".", at most 8) and extension
+// part (from that ".", at most 4 with the dot, every "." removed) as SplitPath gives.
+struct MaskParts {
+  std::string_view name;
+  char extension[4] = {};
+  int extensionLength = 0;
+};
+
+MaskParts SplitMaskParts(std::string_view text) {
+  MaskParts parts;
+  const std::size_t cut = text.find_last_of("\\:");
+  if (cut != std::string_view::npos) text.remove_prefix(cut + 1);
+  const std::size_t dot = text.find('.');
+  parts.name = text.substr(0, std::min<std::size_t>(dot, 8));
+  if (dot != std::string_view::npos) {
+    for (char ch : text.substr(dot, 4))
+      if (ch != '.') parts.extension[parts.extensionLength++] = ch;
+  }
+  return parts;
+}
+
+// Copies part into out, cut to keep characters and padded with "?" to width when keep
+// is not -1; returns the characters written.
+int CutAndPad(std::string_view part, int keep, int width, char* out) {
+  if (keep < 0) {
+    std::copy(part.begin(), part.end(), out);
+    return static_cast<int>(part.size());
+  }
+  const int kept = std::min<int>(keep, static_cast<int>(part.size()));
+  std::copy_n(part.begin(), kept, out);
+  std::fill(out + kept, out + width, '?');
+  return std::max(width, kept);
+}
+
+}  // namespace
+
+std::string NormalizeMask(std::string_view mask) {
+  std::string name = SplitPath(mask, pathName);
+  std::string extension = RemoveChar('.', SplitPath(mask, pathExtension));
+  if (name.empty()) name = "*";
+  if (extension.empty()) extension = "*";
+  return TruncateText(name + "." + extension, 12);
+}
+
+CompiledMask::CompiledMask(std::string_view mask) {
+  mask = mask.substr(0, std::min<std::size_t>(mask.size(), kMaxKey));
+  hasWildcard_ = mask.find_first_of("*?") != std::string_view::npos;
+  plainLength_ = static_cast<int>(mask.size());
+  std::copy(mask.begin(), mask.end(), plain_);
+  if (!hasWildcard_) return;
+  const MaskParts parts = SplitMaskParts(mask);
+  const std::string_view extension(parts.extension, parts.extensionLength);
+  const std::size_t nameStar = parts.name.find('*');
+  const std::size_t extensionStar = extension.find('*');
+  if (mask.find('*') != std::string_view::npos) {
+    if (nameStar != std::string_view::npos) nameCut_ = static_cast<int>(nameStar);
+    if (extensionStar != std::string_view::npos) extensionCut_ = static_cast<int>(extensionStar);
+  }
+  rebuiltLength_ = Rebuild(mask, rebuilt_);
+  hasQuestion_ = std::find(rebuilt_, rebuilt_ + rebuiltLength_, '?') != rebuilt_ + rebuiltLength_;
+}
+
+int CompiledMask::Rebuild(std::string_view text, char* out) const {
+  const MaskParts parts = SplitMaskParts(text);
+  int length = CutAndPad(parts.name, nameCut_, 8, out);
+  out[length++] = '.';
+  length += CutAndPad(std::string_view(parts.extension, parts.extensionLength), extensionCut_, 3,
+                      out + length);
+  return length;
+}
+
+bool CompiledMask::Matches(std::string_view key) const {
+  key = key.substr(0, std::min<std::size_t>(key.size(), kMaxKey));
+  if (!hasWildcard_) return key == std::string_view(plain_, plainLength_);
+  char rebuiltKey[kBuffer];
+  const int length = Rebuild(key, rebuiltKey);
+  if (length != rebuiltLength_) return false;
+  if (hasQuestion_)
+    for (int i = 0; i < length; ++i)
+      if (rebuilt_[i] == '?') rebuiltKey[i] = '?';
+  return std::equal(rebuilt_, rebuilt_ + length, rebuiltKey);
+}
+
+bool MatchMask(std::string_view mask, std::string_view key) { return CompiledMask(mask).Matches(key); }
+
 }  // namespace karto

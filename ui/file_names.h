@@ -25,4 +25,37 @@ std::string FormatShortName(std::string_view name, bool pad);
 // A DOS packed date and time (date in the high word) as "dd.mm.yy hh:mm".
 std::string FormatDateTime(uint32_t packed);
 
+// A search mask completed to name "." extension: the directory part dropped, each
+// empty part "*" ("README" gives "README.*", ".TXT" gives "*.TXT"); at most 12.
+std::string NormalizeMask(std::string_view mask);
+
+// The catalogue's wildcard comparison of a mask with a file key (name, "." and
+// extension; both at most 12 characters): "?" stands for exactly one character, "*"
+// for any rest of the name or of the extension (what follows a "*" in the same part
+// is ignored); a mask without wildcards must equal the key. Case counts.
+bool MatchMask(std::string_view mask, std::string_view key);
+
+// A mask prepared once for comparing with many keys without allocating; Matches
+// gives exactly what MatchMask gives.
+class CompiledMask {
+ public:
+  explicit CompiledMask(std::string_view mask);
+  bool Matches(std::string_view key) const;
+
+ private:
+  static constexpr int kMaxKey = 12;
+  static constexpr int kBuffer = 8 + 1 + 3 + 4;  // rebuilt name, ".", extension, slack
+  char plain_[kMaxKey + 1] = {};   // the mask itself, when it has no wildcard
+  int plainLength_ = 0;
+  bool hasWildcard_ = false;
+  int nameCut_ = -1;       // characters of the name kept before a "*", or -1
+  int extensionCut_ = -1;  // likewise for the extension
+  char rebuilt_[kBuffer] = {};  // the mask's name "." extension after cutting
+  int rebuiltLength_ = 0;
+  bool hasQuestion_ = false;  // the rebuilt mask holds a "?"
+
+  // Splits key as the mask was split and rebuilds it into out; returns its length.
+  int Rebuild(std::string_view text, char* out) const;
+};
+
 }  // namespace karto

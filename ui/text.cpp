@@ -74,6 +74,17 @@ std::string IntToText(int32_t n, int width) {
   return static_cast<int>(text.size()) < width ? PadLeft(text, width) : text;
 }
 
+std::string FormatThousands(int64_t n, int width) {
+  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const std::string digits = std::to_string(magnitude);
+  std::string text = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += '.';
+    text += digits[i];
+  }
+  return static_cast<int>(text.size()) < width ? PadLeft(text, width) : text;
+}
+
 uint8_t UpperCaseChar(uint8_t ch) {
   return static_cast<uint8_t>(cp437::UpperCase(static_cast<char>(ch)));
 }

@@ -28,6 +28,9 @@ bool IsWordChar(uint8_t ch);
 std::string TwoDigits(int n);  // 0..99 with a leading zero
 // Decimal, right-aligned with blanks in width characters when the text is shorter.
 std::string IntToText(int32_t n, int width = 0);
+// Decimal with "." before every group of three digits from the right (1234567 gives
+// "1.234.567"), right-aligned in width columns, or wider when the text is longer.
+std::string FormatThousands(int64_t n, int width = 0);
 uint8_t UpperCaseChar(uint8_t ch);  // the code page 437 upper-case table
 std::string UpperCaseText(std::string_view s);
 

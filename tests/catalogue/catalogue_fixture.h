@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/records.h"
@@ -20,6 +20,8 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/dos.h"
+#include "screens/catalogue_files.h"
+#include "screens/error_display.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "tests/support/record_file_checks.h"
 #include "tests/support/temp_drive.h"
@@ -42,6 +44,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     SetPalette(1);
     soundOn = true;
     ResetCatalogueState();
+    failureDisplay = ShowErrorText;
     screen_ = &InstallRecorder();
   }
 
@@ -55,10 +58,10 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
 
   // Creates C:\<base>.DSD/DSI/DFD/DFI without the dialogs and opens them.
   void CreateCatalogue(const std::string& base) {
-    diskDataName = "C:\\" + base + ".DSD";
-    fileDataName = "C:\\" + base + ".DFD";
+    Catalogue().diskDataName = "C:\\" + base + ".DSD";
+    Catalogue().fileDataName = "C:\\" + base + ".DFD";
     OpenCatalogue(true, false);
-    ASSERT_TRUE(catalogueOpen) << screen_->History();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   }
 
   static DiskRecord Disk(const std::string& name, int32_t capacity = 1457664) {
@@ -94,7 +97,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
 
   // Closes the catalogue when it is open and checks both of its pairs.
   void ExpectSoundCatalogue(const std::string& base) {
-    if (catalogueOpen) CloseCatalogue();
+    if (Catalogue().catalogueOpen) CloseCatalogue();
     ExpectSoundPair(base + ".DSD", base + ".DSI");
     ExpectSoundPair(base + ".DFD", base + ".DFI");
   }
@@ -102,9 +105,9 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
   // The permanent indexes of the open catalogue hold exactly one entry per record in
   // use, with the key its builder gives.
   void ExpectIndexesMatchData() {
-    ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex},
+    ExpectTableMatches(Catalogue().DiskTable, kDiskRecordLength, {kDiskNameIndex},
                        [](const uint8_t* b, int i) { return DiskKeyOfBytes(b, i); });
-    ExpectTableMatches(FileTable, kFileRecordLength, {kFileDiskNameIndex, kFileNameIndex},
+    ExpectTableMatches(Catalogue().FileTable, kFileRecordLength, {kFileDiskNameIndex, kFileNameIndex},
                        [](const uint8_t* b, int i) { return FileKeyOfBytes(b, i); });
   }
 

@@ -53,6 +53,39 @@ TEST(DayNumber, ImpossibleDatesGiveAllBitsSet) {
   EXPECT_EQ(ReadDateText(kInvalidDayNumber), std::string("\xFF\xFF", 2));
 }
 
+TEST(DayNumber, DecodingInvertsTheStoredFormula) {
+  for (int y = 1900; y <= 2078; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= 31; ++d) {
+        const uint16_t n = DayNumber(y, m, d);
+        if (n == kInvalidDayNumber) continue;
+        const CalendarDate date = DecodeDayNumber(n);
+        // The stored formula counts 2000 as a common year, so its 29 February and the
+        // days of 2000 shown after it come out one day later; stored dates keep that.
+        if (y == 2000 && (m > 2 || (m == 2 && d == 29))) continue;
+        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, y * 10000 + m * 100 + d);
+      }
+  const CalendarDate leap = DecodeDayNumber(DayNumber(2000, 2, 29));
+  EXPECT_EQ(leap.day * 100 + leap.month, 103);
+  const CalendarDate invalid = DecodeDayNumber(kInvalidDayNumber);
+  EXPECT_EQ(invalid.day + invalid.month + invalid.year, 0);
+}
+
+TEST(DayNumber, FormatDateByPicture) {
+  const uint16_t day = DayNumber(1993, 2, 3);
+  struct Case {
+    uint16_t day;
+    const char* picture;
+    const char* text;
+  } cases[] = {
+      {day, "dd.mm.yy", "03.02.93"},         {day, "DD.MM.YYYY", " 3. 2.1993"},
+      {day, "d.m.yyyy", "3.2.1993"},         {day, "mm/yy", "02/93"},
+      {DayNumber(2000, 2, 29), "dd.mm.yy", "01.03.00"},
+      {kInvalidDayNumber, "dd.mm.yy", "  .  .  "}, {day, "Datum", "3atu2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDate(c.day, c.picture), c.text) << c.picture;
+}
+
 TEST(DayNumber, ReadDateTextSortsChronologically) {
   const std::string dec31 = ReadDateText(DayNumber(1993, 12, 31));
   const std::string jan1 = ReadDateText(DayNumber(1994, 1, 1));

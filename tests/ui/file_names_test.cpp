@@ -15,6 +15,35 @@ using namespace karto;
 
 namespace {
 
+TEST(MaskTest, NormalizeCompletesNameAndExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"README", "README.*"}, {".TXT", "*.TXT"},   {"A*", "A*.*"},
+      {"*.*", "*.*"},         {"C:\\DOS\\X?.C", "X?.C"}, {"LONGNAMES.TEXT", "LONGNAME.TEX"},
+  };
+  for (const auto& [mask, normal] : cases) EXPECT_EQ(NormalizeMask(mask), normal) << mask;
+}
+
+TEST(MaskTest, WildcardsMatchAsTheCatalogueSearchDoes) {
+  struct Case {
+    const char* mask;
+    const char* key;
+    bool matches;
+  } cases[] = {
+      {"*.TXT", "README.TXT", true},  {"*.TXT", "TXT", false},     {"*.TXT", "A.TX", false},
+      {"README.*", "README.TXT", true}, {"README.*", "README", true}, {"README.*", "READ.ME", false},
+      {"A?C.TXT", "ABC.TXT", true},   {"A?C.TXT", "AC.TXT", false}, {"A?C.TXT", "ABCD.TXT", false},
+      {"AB*X.DOC", "ABC.DOC", true},  {"AB*X.DOC", "AB.DOC", true},  {"AB*X.DOC", "A.DOC", false},
+      {"*.*", "README.TXT", true},    {"*.*", "README", true},       {"*.*", "X.Y", true},
+      {"README", "README", true},     {"README", "README.TXT", false},
+      {"*.TXT", "readme.txt", false}, {"r*.*", "README", false},     {"r*.*", "readme", true},
+      {"*.T?T", "A.TXT", true},       {"*.T?T", "A.TT", false},      {"????.*", "ABC", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchMask(c.mask, c.key), c.matches) << c.mask << " ~ " << c.key;
+    EXPECT_EQ(CompiledMask(c.mask).Matches(c.key), c.matches) << c.mask << " ~ " << c.key;
+  }
+}
+
 TEST(SplitPathTest, PartsOfAPath) {
   struct Case {
     const char* path;

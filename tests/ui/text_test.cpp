@@ -80,3 +80,17 @@ TEST(TextTest, UpperCaseFollowsTheCodePageTable) {
 }
 
 }  // namespace
+
+TEST(TextTest, ThousandsGroupsAndWidth) {
+  struct Case {
+    int64_t n;
+    int width;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0"},           {999, 0, "999"},          {1000, 0, "1.000"},
+      {1234567, 0, "1.234.567"}, {1234567, 12, "   1.234.567"}, {1234567, 3, "1.234.567"},
+      {2147483647, 0, "2.147.483.647"}, {-1234, 7, " -1.234"},
+      {5000000000, 0, "5.000.000.000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.n, c.width), c.text) << c.n;
+}

@@ -1,0 +1,229 @@
+#include "screens/catalogue_files.h"
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/dos_file.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/cp437.h"
+#include "screens/error_display.h"
+#include "screens/file_name_dialog.h"
+#include "ui/ask_choice.h"
+#include "ui/file_names.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+constexpr int kNameDialogWidth = 67;
+constexpr int kWrongFormat = 300;
+
+// The name of a catalogue as its questions show it: no directory, no extension.
+std::string ShortName(const std::string& path) { return SplitPath(path, pathName); }
+
+bool Exists(const std::string& name) {
+  const bool exists = DosExists(name);
+  ResetStatus();
+  return exists;
+}
+
+// Opens an existing table and checks its layout; false (with the message shown)
+// when it cannot be opened or is not a table of that kind.
+enum class OpenOutcome { kOpen, kEngineFailure, kWrongFormat };
+OpenOutcome OpenTable(int kind, RecordFile*& table, const std::string& name) {
+  SelectTable(kind);
+  OpenRecordFile(table, name);
+  if (!dbOk) {
+    table = nullptr;
+    return OpenOutcome::kEngineFailure;
+  }
+  const TableLayout& layout = *LayoutOf(kind);
+  if (IndexCount(table) == layout.indexCount && RecordLength(table) == layout.recordLength)
+    return OpenOutcome::kOpen;
+  CloseRecordFile(table);
+  table = nullptr;
+  return OpenOutcome::kWrongFormat;
+}
+
+bool CreateTable(int kind, RecordFile*& table, const std::string& name) {
+  SelectTable(kind);
+  const TableLayout& layout = *LayoutOf(kind);
+  CreateRecordFile(table, name, layout.recordLength, layout.indexCount, layout.Keys());
+  if (!dbOk) table = nullptr;
+  return dbOk;
+}
+
+void CloseTable(int kind, RecordFile*& table) {
+  SelectTable(kind);
+  CloseRecordFile(table);
+  if (!dbOk) ShowErrorText(dbError);
+  table = nullptr;
+}
+
+// Runs a close with "Beim Dateischließen..." on the message line.
+template <typename Close>
+void WithClosingNotice(Close close) {
+  SaveKeyLine();
+  ShowCenteredLine("Beim Dateischließen..."_cp, kKeyLineRow, Attr(attrInfo));
+  close();
+  RestoreKeyLine();
+}
+
+bool AskCreateOver() {
+  ShowTitle("DATEI ANLEGEN");
+  ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  const std::string question =
+      std::string("Katalog »"_cp) + ShortName(Catalogue().diskDataName) + std::string("« überschreiben?"_cp);
+  return AskChoice(5, 10, question, kAnswerYes, 2, true) == kAnswerYes;
+}
+
+// Opens or creates both tables.
+enum class PairOutcome { kOpen, kWrongFormat, kFailed };
+PairOutcome OpenBothTables(bool create) {
+  if (create) {
+    if (CreateTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName))
+      CreateTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
+  } else {
+    OpenOutcome outcome = OpenTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName);
+    if (outcome == OpenOutcome::kOpen) outcome = OpenTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
+    if (outcome == OpenOutcome::kWrongFormat) {
+      if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+      Catalogue().catalogueOpen = false;
+      ShowMessageCode(kWrongFormat);
+      return PairOutcome::kWrongFormat;
+    }
+  }
+  if (Catalogue().DiskTable && Catalogue().FileTable) return PairOutcome::kOpen;
+  const uint16_t code = dbError;
+  // A diskette table that opened without its file table would stay open unseen.
+  if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+  Catalogue().DiskTable = Catalogue().FileTable = nullptr;
+  ShowErrorText(code);
+  return PairOutcome::kFailed;
+}
+
+}  // namespace
+
+bool AskCatalogueName() {
+  panelMask = "*.DSD";
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().diskDataName);
+  if (answer.empty()) return false;
+  Catalogue().diskDataName = WithExtension(answer, "DSD");
+  Catalogue().fileDataName = WithExtension(answer, "DFD");
+  return true;
+}
+
+bool AskLabelFileName() {
+  panelMask = "*.AD";
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().labelDataName);
+  if (answer.empty()) return false;
+  Catalogue().labelDataName = WithExtension(answer, "AD");
+  return true;
+}
+
+bool CheckCatalogueFiles() {
+  if (!Exists(Catalogue().diskDataName) || !Exists(Catalogue().fileDataName)) {
+    ShowErrorText(2);
+    return false;
+  }
+  if (!Exists(WithExtension(Catalogue().diskDataName, "DSI")) || !Exists(WithExtension(Catalogue().fileDataName, "DFI"))) {
+    ShowErrorText(kIndexDamagedOrMissing);
+    return false;
+  }
+  return true;
+}
+
+void OpenCatalogue(bool create, bool ask) {
+  const std::string previousDisk = Catalogue().diskDataName, previousFile = Catalogue().fileDataName;
+  // Names typed for a catalogue that did not replace the open one must not stick to
+  // it: the status line and the reopening after the file manager use them.
+  const auto keepOpenOne = [&] {
+    if (!Catalogue().catalogueOpen) return;
+    Catalogue().diskDataName = previousDisk;
+    Catalogue().fileDataName = previousFile;
+  };
+  for (;;) {
+    if (ask && !AskCatalogueName()) return keepOpenOne();
+    if (!create && !CheckCatalogueFiles()) return keepOpenOne();
+    if (create && Exists(Catalogue().diskDataName) && !AskCreateOver()) return keepOpenOne();
+    if (Catalogue().catalogueOpen || Catalogue().DiskTable || Catalogue().FileTable) CloseCatalogue();
+    const PairOutcome outcome = OpenBothTables(create);
+    Catalogue().catalogueOpen = outcome == PairOutcome::kOpen;
+    // A table of the wrong kind ends the command; other failures let the user
+    // correct the name.
+    if (outcome != PairOutcome::kFailed || !ask) return;
+  }
+}
+
+void CloseCatalogue() {
+  WithClosingNotice([] {
+    if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+    if (Catalogue().FileTable) {
+      SelectTable(kFileTableKind);
+      if (IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0) {
+        ClearIndex(Catalogue().FileTable, kFileSelectIndex);
+        if (!dbOk) ShowErrorText(dbError);
+      }
+      CloseTable(kFileTableKind, Catalogue().FileTable);
+    }
+    Catalogue().catalogueOpen = false;
+  });
+}
+
+bool OpenLabelTable() {
+  if (!AskLabelFileName()) return false;
+  CloseLabelTable();
+  SelectTable(kLabelTableKind);
+  if (Exists(Catalogue().labelDataName)) {
+    if (!Exists(WithExtension(Catalogue().labelDataName, "AI"))) {
+      ShowMessage("Indexdatei nicht gefunden!", Attr(attrError));
+      return false;
+    }
+    switch (OpenTable(kLabelTableKind, Catalogue().LabelTable, Catalogue().labelDataName)) {
+      case OpenOutcome::kOpen: break;
+      case OpenOutcome::kWrongFormat: ShowMessageCode(kWrongFormat); break;
+      case OpenOutcome::kEngineFailure: ShowErrorText(dbError); break;
+    }
+  } else if (!CreateTable(kLabelTableKind, Catalogue().LabelTable, Catalogue().labelDataName)) {
+    ShowErrorText(dbError);
+  }
+  Catalogue().labelFileOpen = Catalogue().LabelTable != nullptr;
+  return Catalogue().labelFileOpen;
+}
+
+void CloseLabelTable() {
+  WithClosingNotice([] {
+    if (Catalogue().LabelTable) CloseTable(kLabelTableKind, Catalogue().LabelTable);
+    Catalogue().labelFileOpen = false;
+  });
+}
+
+CatalogueStatus CatalogueStatusNow() {
+  CatalogueStatus status;
+  status.open = Catalogue().catalogueOpen;
+  if (!Catalogue().catalogueOpen) return status;
+  status.dataFileName = Catalogue().diskDataName;
+  status.disks = RecordsInUse(Catalogue().DiskTable);
+  status.files = RecordsInUse(Catalogue().FileTable);
+  return status;
+}
+
+CatalogueStatus LabelStatusNow() {
+  CatalogueStatus status;
+  status.open = Catalogue().labelFileOpen;
+  if (!Catalogue().labelFileOpen) return status;
+  status.dataFileName = Catalogue().labelDataName;
+  status.disks = RecordsInUse(Catalogue().LabelTable);
+  return status;
+}
+
+}  // namespace karto

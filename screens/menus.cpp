@@ -1,0 +1,186 @@
+#include "screens/menus.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "platform/cp437.h"
+#include "ui/help_hook.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+const std::array<std::string, 8> kLabelFormatNames = {
+    " 70,0 x 50,0 mm", " 70,0 x 70,0 mm", " 73,7 x 10,3 mm", " 88,9 x 23,0 mm",
+    " 88,9 x 35,7 mm", " 88,9 x 48,4 mm", "101,6 x 35,7 mm", "106,7 x 48,4 mm"};
+
+const std::array<PrintEffectEntry, 8> kPrintEffectEntries = {{
+    {MarkedText("~S~chmal"), "^S", 19},
+    {MarkedText("~F~ett  "), "^F", 6},
+    {MarkedText("~D~oppel"), "^D", 4},
+    {MarkedText("~K~ursiv"), "^K", 11},
+    {MarkedText("~U~nter "), "^U", 21},
+    {MarkedText("~B~reit "), "^B", 2},
+    {MarkedText("H~o~ch  "), "^O", 15},
+    {MarkedText("T~i~ef  "), "^I", 9},
+}};
+
+namespace {
+
+// The choices the remembered menus open with; they live for the whole run.
+int fileSortChoice = 1;
+int diskSortChoice = 1;
+int fieldChoice = 1;
+int outputTargetChoice = 1;
+int listContentChoice = 1;
+int lineSpacingChoice = 1;
+int fontChoice = 1;
+int printQualityChoice = 1;
+int readArchiveChoice = 1;
+
+void FillMenu(std::string_view title, int x, int y, int width,
+              std::initializer_list<std::string_view> tildeEntries, uint8_t context) {
+  StartMenu(menuRecord, title, x, y, width, static_cast<int>(tildeEntries.size()));
+  int i = 0;
+  for (std::string_view entry : tildeEntries) SetMenuEntry(menuRecord, ++i, MarkedText(entry));
+  helpContext = context;
+}
+
+int Run(int selection, const MenuOptions& options = {}) {
+  RunMenu(menuRecord, true, selection, options);
+  return selection;
+}
+
+// Runs the filled menu on the remembered entry and remembers a new choice.
+int RunRemembered(int& choice, const MenuOptions& options = {}) {
+  choice = std::clamp(choice, 1, static_cast<int>(menuRecord.count));
+  const int result = Run(choice, options);
+  if (result >= 1 && result <= menuRecord.count) choice = result;
+  return result;
+}
+
+int RunAndClose(int selection) {
+  const int result = Run(selection);
+  CloseWindow();
+  return result;
+}
+
+}  // namespace
+
+int MenuFileSort(int x, int y, bool withSearch) {
+  FillMenu({}, x, y, 14,
+           {"~D~iskettennamen", "Datei-~N~amen", "Datei-~E~ndung", "Datei-~G~röße"_cp,
+            "Datei-~Z~eit", "~A~rchive", "Datei~s~uche"},
+           25);
+  if (!withSearch) menuRecord.count = 6;
+  return RunRemembered(fileSortChoice);
+}
+
+int MenuDiskSort(int x, int y) {
+  FillMenu({}, x, y, 15,
+           {"~D~iskettennamen", "~F~eldnamen ...", "~K~apazität/Typ"_cp, "~Q~uell-Laufwerk",
+            "~E~rfassungsdatum"},
+           26);
+  return RunRemembered(diskSortChoice);
+}
+
+int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) {
+  StartMenu(menuRecord, {}, x, y, 13, 4);
+  for (int k = 1; k <= 4; ++k)
+    SetMenuEntry(menuRecord, k,
+                 MarkedText("~" + std::to_string(k) + "~ ") + PadRight(fieldNames[k - 1], 11));
+  return RunRemembered(fieldChoice);
+}
+
+int MenuLabelScope(int x, int y) {
+  FillMenu("┤ Auswahl aus ... ├"_cp, x, y, 19, {"~a~llen Etiketts", "~m~arkierten Etiketts"}, 62);
+  return Run(1);
+}
+
+int MenuLabelPrint(bool anyMarked) {
+  FillMenu("┤ Drucke ... ├─────"_cp, 45, 12, 18, {"~g~ezeigtes Etikett", "~m~arkierte Etiketts"},
+           63);
+  menuRecord.selectable[1] = anyMarked;
+  return RunAndClose(1);
+}
+
+int MenuLabelDelete(bool anyMarked) {
+  FillMenu("┤ Lösche ... ├─────"_cp, 45, 12, 18,
+           {"~g~ezeigtes Etikett", "~m~arkierte Etiketts", "~a~lle Markierungen"}, 64);
+  menuRecord.selectable[1] = menuRecord.selectable[2] = anyMarked;
+  return RunAndClose(1);
+}
+
+int MenuNameConflict(std::string_view title, bool replaceAllowed) {
+  const std::string shown = TruncateText(title, 75);
+  FillMenu(shown, 5, 12, static_cast<int>(shown.size()),
+           {"Disketten-Name ~e~ingeben", "Namen von KARTO ~v~ergeben",
+            "Löschen und ~n~eu einlesen"_cp, "Einlesen ~a~bbrechen"},
+           28);
+  menuRecord.selectable[2] = replaceAllowed;
+  return Run(1);
+}
+
+int MenuOutputTarget() {
+  FillMenu("Ausgabeziel:", 30, 12, 11, {"~D~rucker", "~T~extdatei"}, 53);
+  return RunRemembered(outputTargetChoice);
+}
+
+int MenuListContent() {
+  FillMenu(" Dateiliste ausgeben mit: ", 23, 8, 26,
+           {"~G~röße, Datum und Uhrzeit"_cp, "~D~ateibeschreibungen", "~B~eides  (in Schmalschrift)"},
+           30);
+  return RunRemembered(listContentChoice, {.arrowsClose = true});
+}
+
+int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
+                    const std::array<std::string, 8>& formatNames) {
+  StartMenu(menuRecord, " Etikett-Format: ", x, y, 17, 8);
+  for (int k = 1; k <= 8; ++k)
+    SetMenuEntry(menuRecord, k, MarkedText("~" + std::to_string(k) + "~ ") + formatNames[k - 1]);
+  helpContext = 32;
+  int choice = labelFormat;
+  const int result = RunRemembered(choice);
+  labelFormat = static_cast<uint8_t>(choice);
+  return result;
+}
+
+int MenuLineSpacing(int x, int y) {
+  FillMenu(" Zeilenabstand: ", x, y, 13, {"~8~ Zeilen/Zoll", "~6~ Zeilen/Zoll"}, 33);
+  return RunRemembered(lineSpacingChoice);
+}
+
+int MenuFont(int x, int y) {
+  FillMenu("Schrift:", x, y, 6, {"~P~ica", "~E~lite", "~S~chmal"}, 54);
+  return RunRemembered(fontChoice);
+}
+
+int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEntry, 8>& effects) {
+  StartMenu(menuRecord, "Druckeffekte:", x, y, 10, 8);
+  for (int k = 1; k <= 8; ++k) {
+    const PrintEffectEntry& effect = effects[k - 1];
+    SetMenuEntry(menuRecord, k, effect.menuText + "  " + effect.keyName, true, effect.controlKey);
+  }
+  helpContext = 59;
+  return Run(selection);
+}
+
+int MenuPrintQuality(int x, int y) {
+  FillMenu({}, x, y, 5, {"~D~raft", "~L~Q"}, 55);
+  return RunRemembered(printQualityChoice);
+}
+
+int AskReadArchive() {
+  FillMenu("Archiv auslesen?", 9, 4, 18,
+           {"~J~a", "~N~ein", "Inhalt auf~l~isten", "Einlesen ~a~bbrechen"}, 34);
+  Beep(100, 20, soundOn);
+  const int result = RunRemembered(readArchiveChoice);
+  CloseWindow();
+  return result;
+}
+
+}  // namespace karto

@@ -1,0 +1,131 @@
+#include "screens/pick_diskette.h"
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/cp437.h"
+#include "screens/error_display.h"
+#include "screens/file_name_dialog.h"
+#include "screens/program_hooks.h"
+#include "ui/ask_choice.h"
+#include "ui/file_names.h"
+#include "ui/help_hook.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+constexpr int kHelpPickDiskette = 48;
+constexpr int kCardX = 34, kCardY = 6, kValueColumn = 51;
+constexpr int kPickedNameMax = 20;
+
+bool PassedAnEnd(uint16_t code) { return code == kEndOfIndex || code == kStartOfIndex; }
+
+}  // namespace
+
+bool PickDiskette(int column, int row, std::string& name, bool showName) {
+  SelectTable(kDiskTableKind);
+  int32_t number = 0;
+  std::string key = Catalogue().currentDiskName;
+  if (!key.empty()) {
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, key);
+  } else {
+    RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+    if (dbOk) NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
+  }
+  if (!dbOk) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  const DiskCardPainter& painter = Hooks().diskCardPainter;
+  if (painter.drawCard) painter.drawCard(kCardX, kCardY);
+
+  const std::string keyLine =
+      MarkedText("~[\x19][\x18]~  ~[HOME][END]~  ~\x11\xD9~-OK!  ~ESC~-Abbruch");
+  for (;;) {
+    if (dbOk) {
+      DiskRecord record;
+      if (ReadDiskRecord(number, record)) {
+        if (painter.writeValues) painter.writeValues(kValueColumn, kCardY, record);
+      } else {
+        ShowErrorText(dbError);
+        return false;
+      }
+    } else {
+      const uint16_t code = dbError;
+      ShowErrorText(code);
+      if (!PassedAnEnd(code)) return false;
+    }
+    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
+    helpContext = kHelpPickDiskette;
+    if (showName) WriteAt(column, row, Attr(attrField), PadRight(key, 11));
+
+    const uint8_t pressed = ReadKey();
+    ResetStatus();
+    if (extendedKey) {
+      switch (pressed) {
+        case kKeyF1: CallHelp(); break;
+        case kKeyHome:
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
+          break;
+        case kKeyDown: NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyEnd:
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
+          break;
+        case kKeyUp: PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
+        default: break;
+      }
+    } else if (pressed == kKeyEnter) {
+      name = key.substr(0, kPickedNameMax);
+      return true;
+    } else if (pressed == kKeyEsc) {
+      name.clear();
+      return false;
+    }
+  }
+}
+
+bool OpenTextExport(dos::Handle& file) {
+  file = dos::kNoHandle;
+  panelMask = "*.TXT";
+  const std::string answer = FileNameDialog(67, "Textdatei:", "");
+  if (answer.empty()) return false;
+  Catalogue().textExportName = WithExtension(answer, "TXT");
+
+  bool append = false;
+  if (FileExists(Catalogue().textExportName)) {
+    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+    const std::string question =
+        SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
+    const int choice = AskChoice(40, 13, question, kAnswerNo, 3, true);
+    if (choice != kAnswerYes && choice != kAnswerNo) return false;
+    append = choice == kAnswerNo;
+  }
+  uint16_t error = append ? dos::Open(Catalogue().textExportName, dos::OpenMode::kWrite, file)
+                          : dos::Create(Catalogue().textExportName, 0, file);
+  if (error == dos::kOk && append) {
+    uint32_t end = 0;
+    error = dos::Seek(file, 0, dos::SeekOrigin::kEnd, end);
+    if (error != dos::kOk) dos::Close(file);
+  }
+  if (error == dos::kOk) return true;
+  file = dos::kNoHandle;
+  ShowErrorText(error);
+  return false;
+}
+
+}  // namespace karto

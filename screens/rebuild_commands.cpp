@@ -1,0 +1,122 @@
+#include "screens/rebuild_commands.h"
+
+#include <string>
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/rebuild_file.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/dos_file.h"
+#include "engine/status.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "screens/catalogue_files.h"
+#include "screens/error_display.h"
+#include "screens/masks.h"
+#include "ui/ask_choice.h"
+#include "ui/file_names.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+constexpr int kCounterColumn = 45;
+constexpr int kCounterWidth = 5;
+
+bool Exists(const std::string& name) {
+  const bool exists = DosExists(name);
+  ResetStatus();
+  return exists;
+}
+
+bool ReportMissing(const std::string& name) {
+  if (Exists(name)) return false;
+  ShowMessage(name + " nicht gefunden!", Attr(attrError));
+  return true;
+}
+
+bool Confirm(std::string_view what, const std::string& name) {
+  const std::string question =
+      std::string(what) + std::string(" »"_cp) + name + std::string("« wiederaufbauen?"_cp);
+  return AskChoice(10, 15, question, kAnswerYes, 2, true) == kAnswerYes;
+}
+
+// Rebuilds one table of a kind with KARTO's copy rule (records in use, unchanged).
+bool RebuildTable(int kind, const std::string& dataName, const RebuildKeyFunction& keyOf) {
+  SelectTable(kind);
+  const TableLayout& layout = *LayoutOf(kind);
+  RebuildRecordFile(dataName, layout.recordLength, layout.indexCount, layout.Keys(),
+                    layout.recordLength, keyOf, CopyRecordInUse, ShowRebuildProgress);
+  return dbOk;
+}
+
+}  // namespace
+
+void ShowRebuildProgress(int index, int32_t first, int32_t second) {
+  const int32_t values[] = {index, first, second};
+  for (int row = 0; row < 3; ++row)
+    WriteAt(kCounterColumn - kCounterWidth + 1, 16 + row, Attr(attrStatus),
+            PadLeft(std::to_string(values[row]), kCounterWidth));
+  screen::RefreshIfDue();
+}
+
+void RebuildCatalogue() {
+  const std::string keptDisk = Catalogue().diskDataName, keptFile = Catalogue().fileDataName;
+  if (!AskCatalogueName()) return;
+  const std::string diskName = Catalogue().diskDataName, fileName = Catalogue().fileDataName;
+  Catalogue().diskDataName = keptDisk;
+  Catalogue().fileDataName = keptFile;
+  if (ReportMissing(diskName) || ReportMissing(fileName)) return;
+  const std::string name = SplitPath(diskName, pathName);
+  if (!Confirm("Katalog", name)) return;
+
+  CloseCatalogue();
+  MaskRebuild();
+  ShowCenteredLine("Wiederaufbau Katalog : " + name, kKeyLineRow, Attr(attrInfo));
+  // The file table is rebuilt only after the diskette table succeeded: until then
+  // the shared save file may hold diskette records.
+  bool rebuilt = RebuildTable(kDiskTableKind, diskName, DiskKeyOfBytes);
+  if (rebuilt) rebuilt = RebuildTable(kFileTableKind, fileName, FileKeyOfBytes);
+  const uint16_t code = dbError;
+  CloseWindow();
+  if (rebuilt)
+    ShowMessage(std::string("Katalog »"_cp) + name + std::string("« wiederaufgebaut ..."_cp),
+                Attr(attrAbort));
+  else
+    ShowErrorText(code);
+}
+
+void RebuildLabelFile() {
+  if (!AskLabelFileName()) return;
+  if (ReportMissing(Catalogue().labelDataName)) return;
+  const std::string name = SplitPath(Catalogue().labelDataName, pathName);
+  if (!Confirm("Etikettdatei", name)) return;
+
+  if (Catalogue().LabelTable) {
+    SelectTable(kLabelTableKind);
+    ClearIndex(Catalogue().LabelTable, kLabelMarkIndex);
+    if (!dbOk) ShowErrorText(dbError);
+  }
+  CloseLabelTable();
+  MaskRebuild();
+  ShowCenteredLine("Wiederaufbau Etikettdatei: " + name, kKeyLineRow, Attr(attrInfo));
+  const bool rebuilt = RebuildTable(kLabelTableKind, Catalogue().labelDataName, LabelKeyOfBytes);
+  const uint16_t code = dbError;
+  CloseWindow();
+  if (rebuilt)
+    ShowMessage(std::string("Etikettdatei »"_cp) + name + std::string("« wiederaufgebaut ..."_cp),
+                Attr(attrAbort));
+  else
+    ShowErrorText(code);
+}
+
+}  // namespace karto

@@ -1,0 +1,112 @@
+#include "screens/working_index.h"
+
+#include <new>
+#include <vector>
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/records.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/dos_file.h"
+#include "engine/status.h"
+#include "screens/error_display.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+
+namespace karto {
+
+namespace {
+
+using KeyOfRecord = std::string (*)(const uint8_t* bytes, int criterion);
+
+std::string DiskSortKeyOfBytes(const uint8_t* bytes, int criterion) {
+  return DiskSortKey(DiskFromBytes(bytes), criterion);
+}
+std::string FileSortKeyOfBytes(const uint8_t* bytes, int criterion) {
+  return FileSortKey(FileFromBytes(bytes), criterion);
+}
+
+// Inserts the keys of one block; false when an insertion failed (shown).
+bool InsertBlockKeys(RecordFile* table, int index, const std::vector<uint8_t>& block,
+                     uint32_t bytes, uint32_t recordLength, int32_t& recordNumber,
+                     KeyOfRecord keyOf, int criterion) {
+  for (uint32_t offset = 0; offset + recordLength <= bytes; offset += recordLength) {
+    ++recordNumber;
+    const uint8_t* record = block.data() + offset;
+    if (RecordStatus(record) != 0) continue;
+    const std::string key = keyOf(record, criterion);
+    if (key.empty()) continue;
+    InsertKey(table, index, recordNumber, key);
+    if (!dbOk) {
+      ShowErrorText(dbError);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FillWorkingIndex(int kind, int criterion) {
+  const bool disks = kind == kDiskTableKind;
+  RecordFile* table = disks ? Catalogue().DiskTable : Catalogue().FileTable;
+  const int index = disks ? kDiskSortIndex : kFileSelectIndex;
+  const std::string& dataName = disks ? Catalogue().diskDataName : Catalogue().fileDataName;
+  const KeyOfRecord keyOf = disks ? DiskSortKeyOfBytes : FileSortKeyOfBytes;
+  const uint32_t recordLength = disks ? kDiskRecordLength : kFileRecordLength;
+
+  std::vector<uint8_t> block;
+  try {
+    block.resize(kFillBlockRecords * recordLength);
+  } catch (const std::bad_alloc&) {
+    ShowErrorText(1);
+    return false;
+  }
+
+  SelectTable(kind);
+  if (IndexEntryCount(table, index) > 0) {
+    ClearIndex(table, index);
+    if (!dbOk) ShowErrorText(dbError);
+  }
+
+  // The data file is read as a plain file: the sort needs every record in file order,
+  // not an index walk, and the engine does not cache records.
+  DosFileHandle file;
+  DosPrepareHandle(file, dataName);
+  ResetStatus();
+  if (!DosOpen(file)) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  int32_t recordNumber = 0;
+  bool filled = DosReadAt(file, recordLength, 0, block.data());  // past the header slot
+  while (filled) {
+    const uint32_t bytes = DosReadSome(file, block.data(), static_cast<uint32_t>(block.size()));
+    if (!dbOk) {
+      filled = false;
+      break;
+    }
+    if (!InsertBlockKeys(table, index, block, bytes, recordLength, recordNumber, keyOf,
+                         criterion))
+      break;
+    // A short block is the end of the file; a piece of a record behind the last
+    // whole one is ignored.
+    if (bytes < block.size() || CheckAbort("Sortieren")) break;
+  }
+  if (!filled) ShowErrorText(dbError);
+  ResetStatus();
+  DosClose(file);
+  if (!filled) return false;
+
+  if (IndexEntryCount(table, index) == 0) {
+    Beep(300, 20, soundOn);
+    ShowMessage("Nichts gefunden ...", Attr(attrInfo));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace karto

@@ -1,0 +1,262 @@
+// Naming, opening, creating and closing catalogues and label files through the
+// real dialogs.
+#include "screens/catalogue_files.h"
+#include "screens/program_hooks.h"
+
+#include "catalogue/catalogue_state.h"
+#include "screens/file_name_dialog.h"
+#include "tests/catalogue/catalogue_fixture.h"
+
+namespace karto {
+namespace {
+
+using namespace cp437_literals;
+using testing::CatalogueTest;
+
+TEST(NormalizeNameParts, EveryPartIsCutToEightDotThree) {
+  struct Case { std::string_view typed, expected; };
+  const Case cases[] = {
+      {"C:\\KAT\\ARCHIV.XYZ", "C:\\KAT\\ARCHIV.XYZ"},
+      {"C:\\VERZEICHNIS\\LANGERNAME.TEXT", "C:\\VERZEICH\\LANGERNA.TEX"},
+      {"A: MEIN KAT.DSD", "A:MEINKAT.DSD"},
+      {"..\\ALT\\.\\X", "..\\ALT\\.\\X"},
+      {"NAME.", "NAME."},
+      {"", ""},
+      {"\\\\", "\\\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalizeNameParts(c.typed), c.expected) << c.typed;
+}
+
+class CatalogueFiles : public CatalogueTest {
+ protected:
+  // "Öffnen" or "Anlegen" with the name typed into the dialog; then the keys for
+  // what follows (questions, messages).
+  void Command(bool create, const std::string& typed, std::string_view then = "",
+               std::initializer_list<screen::BiosKey> thenKeys = {}) {
+    screen_->Type(typed);
+    screen_->Key(testing::kEnter);
+    screen_->Type(then);
+    screen_->Keys(thenKeys);
+    OpenCatalogue(create, true);
+  }
+  void ExpectNothingOpen() {
+    EXPECT_FALSE(Catalogue().catalogueOpen);
+    EXPECT_EQ(Catalogue().DiskTable, nullptr);
+    EXPECT_EQ(Catalogue().FileTable, nullptr);
+  }
+};
+
+TEST_F(CatalogueFiles, CreatedFilesLieInTheTypedDirectory) {
+  std::filesystem::create_directory(Host("kat"));
+  Command(true, "C:\\KAT\\ARCHIV.XYZ");
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\KAT\\ARCHIV.DSD");
+  EXPECT_EQ(Catalogue().fileDataName, "C:\\KAT\\ARCHIV.DFD");
+  CloseCatalogue();
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"})
+    EXPECT_TRUE(HostExists(std::string("kat/ARCHIV.") + ext)) << ext;
+  ExpectSoundCatalogue("KAT\\ARCHIV");
+  EXPECT_FALSE(HostExists("kat/ARCHIV.XYZ"));
+  EXPECT_TRUE(screen_->Showed("DATEINAME"_cp, 1)) << "title of the dialog";
+  EXPECT_TRUE(screen_->Showed("Dateiname: "_cp, 23));
+}
+
+TEST_F(CatalogueFiles, MissingIndexFileIsReportedAndNothingStaysOpen) {
+  CreateCatalogue("ARCHIV");
+  CloseCatalogue();
+  std::filesystem::remove(Host("ARCHIV.DSI"));
+  Command(false, "C:\\ARCHIV", "", {testing::kEnter});
+  EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
+  ExpectNothingOpen();
+  EXPECT_EQ(screen_->KeysLeft(), 0u);
+}
+
+TEST_F(CatalogueFiles, MissingDataFileIsReported) {
+  Command(false, "C:\\NIEDA", "", {testing::kEnter});
+  EXPECT_TRUE(screen_->Showed("Datei nicht gefunden!"_cp)) << screen_->History();
+  ExpectNothingOpen();
+}
+
+TEST_F(CatalogueFiles, WrongLayoutsAreRefused) {
+  struct Case { std::string name; int32_t length; std::vector<KeyDescriptor> keys; };
+  const std::vector<Case> cases = {
+      {"DREI", 138, {{12, 0}, {30, 1}, {12, 1}}},  // three indexes
+      {"LANG", 140, {{12, 0}, {30, 1}}},           // another record length
+  };
+  for (const auto& c : cases) {
+    CreateCatalogue(c.name);
+    CloseCatalogue();
+    SelectTable(kDiskTableKind);
+    RecordFile* wrong = nullptr;
+    CreateRecordFile(wrong, "C:\\" + c.name + ".DSD", c.length, static_cast<int>(c.keys.size()),
+                     c.keys);
+    ASSERT_TRUE(dbOk);
+    CloseRecordFile(wrong);
+    screen_->waits.clear();
+    Command(false, "C:\\" + c.name, "", {testing::kEnter});
+    EXPECT_TRUE(screen_->Showed("Falsches Dateiformat oder Datei defekt!"_cp))
+        << c.name << "\n" << screen_->History();
+    ExpectNothingOpen();
+  }
+}
+
+TEST_F(CatalogueFiles, CreatingOverAnExistingCatalogueAsksOnceAndNeinKeepsIt) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("BLEIBT"));
+  FlushAllRecordFiles();
+  RecordFile* const before = Catalogue().DiskTable;
+  const auto dsd = HostBytes("ARCHIV.DSD");
+
+  Command(true, "C:\\ARCHIV", "N");
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« überschreiben?"_cp, 10)) << screen_->History();
+  EXPECT_TRUE(screen_->Showed("DATEI ANLEGEN"_cp, 1));
+  EXPECT_EQ(screen_->KeysLeft(), 0u) << "asked once";
+  EXPECT_TRUE(Catalogue().catalogueOpen);
+  EXPECT_EQ(Catalogue().DiskTable, before);
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
+  EXPECT_EQ(HostBytes("ARCHIV.DSD"), dsd);
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\ARCHIV.DSD");
+  ExpectSoundCatalogue("ARCHIV");
+}
+
+TEST_F(CatalogueFiles, JaOverwritesAllFourFiles) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("WEG"));
+  AddFile(File("WEG", "A", "B"));
+  CloseCatalogue();
+  Command(true, "C:\\ARCHIV", "", {testing::kEnter});  // Ja is preselected
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 0);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 0);
+  ExpectSoundCatalogue("ARCHIV");
+}
+
+TEST_F(CatalogueFiles, NeinForAnotherNameKeepsTheOpenCatalogueNamed) {
+  CreateCatalogue("ANDERS");
+  CloseCatalogue();
+  CreateCatalogue("ARCHIV");
+  Command(true, "C:\\ANDERS", "N");
+  EXPECT_TRUE(Catalogue().catalogueOpen);
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\ARCHIV.DSD");
+  EXPECT_EQ(Catalogue().fileDataName, "C:\\ARCHIV.DFD");
+  EXPECT_EQ(CatalogueStatusNow().dataFileName, "C:\\ARCHIV.DSD");
+}
+
+TEST_F(CatalogueFiles, OpeningReplacesTheOpenCatalogue) {
+  CreateCatalogue("EINS");
+  AddDisk(Disk("X"));
+  CloseCatalogue();
+  CreateCatalogue("ZWEI");
+  Command(false, "C:\\EINS");
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
+  const CatalogueStatus status = CatalogueStatusNow();
+  EXPECT_EQ(status.dataFileName, "C:\\EINS.DSD");
+  EXPECT_EQ(status.disks, 1);
+  EXPECT_EQ(status.files, 0);
+  EXPECT_TRUE(screen_->Showed("Beim Dateischließen..."_cp) == false);  // no key wait there
+}
+
+TEST_F(CatalogueFiles, EngineFailureAsksForTheNameAgain) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("X"));
+  // A copy taken while changed and flushed never: its openFlag is set.
+  FlushAllRecordFiles();
+  AddDisk(Disk("Y"));
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"})
+    std::filesystem::copy_file(Host(std::string("ARCHIV.") + ext), Host(std::string("OFFEN.") + ext));
+  CloseCatalogue();
+
+  screen_->Type("C:\\OFFEN");
+  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEsc});
+  OpenCatalogue(false, true);
+  EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
+  EXPECT_EQ(screen_->KeysLeft(), 0u) << "the dialog came back and took the ESC";
+  ExpectNothingOpen();
+}
+
+TEST_F(CatalogueFiles, ReopeningWithoutTheDialogReportsOnce) {
+  CreateCatalogue("ARCHIV");
+  CloseCatalogue();
+  std::filesystem::remove(Host("ARCHIV.DFD"));
+  screen_->Key(testing::kEnter);
+  OpenCatalogue(false, false);
+  EXPECT_EQ(screen_->TimesShown("Datei nicht gefunden!"_cp), 1);
+  EXPECT_EQ(screen_->KeysLeft(), 0u);
+  ExpectNothingOpen();
+}
+
+TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
+  screen_->Type("Q:\\X");
+  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEsc});
+  OpenCatalogue(false, true);
+  EXPECT_TRUE(screen_->Showed("Ungültiger Dateiname!"_cp)) << screen_->History();
+  EXPECT_EQ(screen_->KeysLeft(), 0u);
+  ExpectNothingOpen();
+  EXPECT_EQ(OpenWindowCount(), 0);
+  EXPECT_TRUE(Catalogue().diskDataName.empty()) << "ESC names nothing";
+}
+
+TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
+  screen_->Keys({testing::kEnter, testing::kEsc});
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", ""), "");
+  EXPECT_EQ(screen_->bells(), 1);
+}
+
+TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
+  Hooks().filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
+  screen_->Keys({testing::kF2, testing::kEnter});
+  const std::string chosen = FileNameDialog(67, "Dateiname: ", "");
+  Hooks().filePicker = nullptr;
+  EXPECT_EQ(chosen, "C:\\GEWAEHLT.DSD");
+
+  screen_->Keys({testing::kF2, testing::kEsc});
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X"), "") << "without a picker F2 does nothing";
+}
+
+TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
+  dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
+  dos::MountDrive(1, dos::MakeDirectoryDrive(dir_));
+  Hooks().floppyDriveCount = [] { return 1; };
+  screen_->Type("B:\\KAT.DSD");
+  screen_->Key(testing::kEnter);
+  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  Hooks().floppyDriveCount = nullptr;
+  dos::MountDrive(0, nullptr);
+  dos::MountDrive(1, nullptr);
+  EXPECT_EQ(name, "A:\\KAT.DSD");
+}
+
+TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
+  screen_->Type("C:\\ETIKETT");
+  screen_->Key(testing::kEnter);
+  ASSERT_TRUE(OpenLabelTable()) << screen_->History();
+  EXPECT_EQ(Catalogue().labelDataName, "C:\\ETIKETT.AD");
+  EXPECT_TRUE(Catalogue().labelFileOpen);
+  CloseLabelTable();
+  EXPECT_FALSE(Catalogue().labelFileOpen);
+  EXPECT_TRUE(HostExists("ETIKETT.AI"));
+
+  // Three indexes: refused.
+  SelectTable(kLabelTableKind);
+  RecordFile* wrong = nullptr;
+  const KeyDescriptor keys[] = {{12, 0}, {12, 0}, {12, 0}};
+  CreateRecordFile(wrong, "C:\\DREI.AD", 858, 3, keys);
+  ASSERT_TRUE(dbOk);
+  CloseRecordFile(wrong);
+  screen_->Type("C:\\DREI");
+  screen_->Keys({testing::kEnter, testing::kEnter});
+  EXPECT_FALSE(OpenLabelTable());
+  EXPECT_TRUE(screen_->Showed("Falsches Dateiformat oder Datei defekt!"_cp)) << screen_->History();
+  EXPECT_FALSE(Catalogue().labelFileOpen);
+  EXPECT_EQ(Catalogue().LabelTable, nullptr);
+
+  std::filesystem::remove(Host("ETIKETT.AI"));
+  screen_->Type("C:\\ETIKETT");
+  screen_->Keys({testing::kEnter, testing::kEnter});
+  EXPECT_FALSE(OpenLabelTable());
+  EXPECT_TRUE(screen_->Showed("Indexdatei nicht gefunden!"_cp)) << screen_->History();
+}
+
+}  // namespace
+}  // namespace karto
