@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/fat_tools.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,15 +29,7 @@ constexpr uint16_t DosTime(int hour, int minute, int second) {
   return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+const auto Output = karto::testing::CommandOutput;
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
