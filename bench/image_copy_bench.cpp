@@ -1,8 +1,7 @@
 // Copying 1,000 small files from a host folder onto a FAT16 image: KARTO's copy
 // loop over the DOS services (find, open, create, read, write, time stamp, close,
 // as the file manager copies) against one `mcopy -m` of the same files onto a
-// fresh image of the same format. Each side copies onto five fresh images; the
-// median counts.
+// fresh image of the same format.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr int kFiles = 1000;
-constexpr int kRounds = 5;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -38,17 +36,13 @@ bool MakeImage(const std::string& image) {
              image + "' ::FILES");
 }
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 bool CopyOne(const std::string& from, const std::string& to) {
   dos::Handle source = dos::kNoHandle, target = dos::kNoHandle;
   if (dos::Open(from, dos::OpenMode::kRead, source) != dos::kOk) return false;
   bool ok = dos::Create(to, 0, target) == dos::kOk;
   static std::vector<char> buffer(65536);
-  for (uint32_t got = 1; ok && got > 0;) {
+  // A short read is the end of the file, as DOS copy loops take it.
+  for (uint32_t got = static_cast<uint32_t>(buffer.size()); ok && got == buffer.size();) {
     uint32_t written = 0;
     ok = dos::Read(source, buffer.data(), static_cast<uint32_t>(buffer.size()), got) == dos::kOk &&
          (got == 0 || (dos::Write(target, buffer.data(), got, written) == dos::kOk && written == got));
@@ -60,37 +54,30 @@ bool CopyOne(const std::string& from, const std::string& to) {
   return ok;
 }
 
-std::vector<double> RunKarto(const std::string& directory) {
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory + "/src"));
-  std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
-    const std::string image = directory + "/karto.img";
-    if (!MakeImage(image)) return {};
-    dos::MountDrive(0, dos::MakeImageDrive(image));
-    const double start = bench::Seconds();
-    dos::FindData found;
-    int copied = 0;
-    for (uint16_t error = dos::FindFirst("C:\\*.*", 0, found); error == dos::kOk; error = dos::FindNext(found)) {
-      if (!CopyOne(dos::JoinPath("C:\\", found.name), dos::JoinPath("A:\\FILES", found.name))) return {};
-      ++copied;
-    }
-    times.push_back(bench::Seconds() - start);
-    dos::MountDrive(0, nullptr);
-    if (copied != kFiles || !Run("MTOOLS_SKIP_CHECK=1 mtype -i '" + image + "' ::FILES/F999.DAT >/dev/null")) return {};
+std::vector<double> RunKarto(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/karto.img";
+  if (!MakeImage(image)) return {};
+  dos::MountDrive(2, dos::MakeDirectoryDrive(sources));
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  const double start = bench::Seconds();
+  dos::FindData found;
+  int copied = 0;
+  for (uint16_t error = dos::FindFirst("C:\\*.*", 0, found); error == dos::kOk; error = dos::FindNext(found)) {
+    if (!CopyOne(dos::JoinPath("C:\\", found.name), dos::JoinPath("A:\\FILES", found.name))) return {};
+    ++copied;
   }
-  return {Median(times)};
+  const double seconds = bench::Seconds() - start;
+  dos::UnmountAllDrives();
+  if (copied != kFiles || !Run("MTOOLS_SKIP_CHECK=1 mtype -i '" + image + "' ::FILES/F999.DAT >/dev/null")) return {};
+  return {seconds};
 }
 
-std::vector<double> RunMcopy(const std::string& directory) {
-  std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
-    const std::string image = directory + "/mcopy.img";
-    if (!MakeImage(image)) return {};
-    const double start = bench::Seconds();
-    if (!Run("cd '" + directory + "/src' && MTOOLS_SKIP_CHECK=1 mcopy -m -i '" + image + "' * ::FILES/")) return {};
-    times.push_back(bench::Seconds() - start);
-  }
-  return {Median(times)};
+std::vector<double> RunMcopy(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/mcopy.img";
+  if (!MakeImage(image)) return {};
+  const double start = bench::Seconds();
+  if (!Run("cd '" + sources + "' && MTOOLS_SKIP_CHECK=1 mcopy -m -i '" + image + "' * ::FILES/")) return {};
+  return {bench::Seconds() - start};
 }
 
 }  // namespace
@@ -101,10 +88,14 @@ int main() {
     std::printf("image copy: the source files could not be made\n");
     return 1;
   }
-  std::printf("image copy: %d files of 100..3,100 bytes onto a 32 MB FAT16 image, median of %d rounds\n", kFiles,
-              kRounds);
-  const bench::SideResult karto = bench::RunSide([&] { return RunKarto(directory); });
-  const bench::SideResult mcopy = bench::RunSide([&] { return RunMcopy(directory); });
+  const int runs = bench::RunsFromEnvironment(5);
+  const std::string sources = directory + "/src";
+  std::printf("image copy: %d files of 100..3,100 bytes onto a fresh 32 MB FAT16 image, median of %d runs\n", kFiles,
+              runs);
+  const bench::SideResult karto =
+      bench::RunSide([&](const std::string& work) { return RunKarto(sources, work); }, runs);
+  const bench::SideResult mcopy =
+      bench::RunSide([&](const std::string& work) { return RunMcopy(sources, work); }, runs);
   bench::PrintComparison({"copy 1,000 files onto an image"}, "mcopy -m", karto, mcopy);
   bench::RemoveDirectory(directory);
   return karto.ok && mcopy.ok ? 0 : 1;
