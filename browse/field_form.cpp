@@ -4,6 +4,7 @@
 #include "ui/line_editor.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -28,7 +29,7 @@ bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t conte
   int at = 0;
   for (;;) {
     FormField& field = fields[static_cast<std::size_t>(at)];
-    helpContext = context;
+    Toolkit().helpContext = context;
     int result = editEnter;
     EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny,
              options);

@@ -18,6 +18,6 @@ struct FormField {
 // last; a field left with Enter loses its blanks on both sides. A field not being
 // edited is drawn in restAttr. Returns true on F2 with the texts edited, false on
 // ESC (the texts are then undefined; the caller keeps its own copy).
-bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t helpContext);
+bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t context);
 
 }  // namespace karto

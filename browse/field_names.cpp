@@ -8,6 +8,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -30,7 +31,7 @@ void EditFieldNames() {
     fields[k] = {kCaptionColumn, kCaptionRows[k], static_cast<int>(kFieldNameMax),
                  Settings().configRecord.FieldNames[k]};
   }
-  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   if (EditFormFields(fields, Attr(attrInput), kFieldNamesHelp)) {
     // An empty caption would leave a field without a name on every screen.
     for (int k = 0; k < 4; ++k)

@@ -25,6 +25,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -121,7 +122,7 @@ bool FileCardView::TypeAhead(uint8_t key) {
 void FileCardView::DrawFrame() {
   MaskFileCard(Settings().configRecord.FieldNames);
   ShowKeyLine(MarkedText("~F4~-Etikett  ~TAB~-Edit  ~ESC~-Abbruch"), kKeyLineRow,
-              menuNormalAttrs);
+              Toolkit().menuNormalAttrs);
   ShowTitle("ANZEIGEN");
   if (mode_ == FileCardMode::kBrowse)
     WriteAt(50, 22, Attr(attrDesktop),
@@ -138,7 +139,7 @@ void FileCardView::DrawAll() {
 
 void FileCardView::EditInPlace() {
   ShowTitle("EINGABE");
-  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   DiskRecord& disk = at_.disk;
   // The description is edited as wide as it is stored: the editor cuts a text to
   // its field, and a narrower field would lose the last character on F2.
@@ -178,9 +179,9 @@ void FileCardView::Run() {
   DrawAll();
   for (;;) {
     if (TextOrder()) WriteAt(3, 22, Attr(attrDesktop), TypeAheadText(state.typeAheadPrefix));
-    helpContext = kCardHelp;
+    Toolkit().helpContext = kCardHelp;
     const uint8_t key = ReadKey();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       const bool moves = key == kKeyDown || key == kKeyUp || key == kKeyPgDn || key == kKeyPgUp ||
                          key == kKeyHome || key == kKeyEnd;
       if (moves) state.typeAheadPrefix.clear();

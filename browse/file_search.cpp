@@ -18,6 +18,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -41,7 +42,7 @@ void ShowCounters(uint32_t searched, uint32_t found) {
 bool FindFiles() {
   BrowseState& state = Browsing();
   ShowTitle("SUCHEN");
-  helpContext = kSearchHelp;
+  Toolkit().helpContext = kSearchHelp;
   state.searchMask =
       InputBox(30, 18, kMaskWidth, "Suchmuster:", inputPath, state.searchMask, false, true);
   if (state.searchMask.empty()) return false;
