@@ -10,6 +10,9 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "engine/page_cache.h"
+#include "filemgr/file_manager.h"
+#include "catalogue/file_name_dialog.h"
+#include "app/menu_commands.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -100,6 +103,9 @@ void StartUp(const std::vector<std::string>& parameters) {
   catalogueStatusSource = CatalogueStatusNow;
   labelStatusSource = LabelStatusNow;
   ScanDrives();
+  runFileManager = [] { FileManager(false); };
+  filePicker = [] { return FileManager(true); };
+  floppyDriveCount = [] { return FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);
