@@ -1,23 +1,22 @@
 #include "app/menu_commands.h"
 
-#include "app/config_record.h"
 #include "app/main_menu.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
-#include "catalogue/rebuild_commands.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
-#include "ui/desktop.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
+#include "screens/desktop.h"
+#include "screens/program_hooks.h"
+#include "screens/rebuild_commands.h"
 #include "ui/messages.h"
 
 namespace karto {
 
 using namespace cp437_literals;
-
-void (*runFileManager)() = nullptr;
 
 bool CatalogueIsOpen() { return catalogueOpen; }
 
@@ -37,7 +36,7 @@ void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
 void CommandFileManager() {
   const bool wasOpen = catalogueOpen;
   CloseCatalogue();
-  if (runFileManager) runFileManager();
+  if (Hooks().runFileManager) Hooks().runFileManager();
   BuildMenuBar();
   DrawDesktop();
   if (wasOpen) OpenCatalogue(false, false);
