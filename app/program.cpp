@@ -10,8 +10,6 @@
 #include "catalogue/error_texts.h"
 #include "engine/page_cache.h"
 #include "filemgr/file_manager.h"
-#include "catalogue/file_name_dialog.h"
-#include "app/menu_commands.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -24,6 +22,7 @@
 #include "screens/catalogue_files.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
@@ -105,9 +104,9 @@ void StartUp(const std::vector<std::string>& parameters) {
   catalogueStatusSource = CatalogueStatusNow;
   labelStatusSource = LabelStatusNow;
   ScanDrives();
-  runFileManager = [] { FileManager(false); };
-  filePicker = [] { return FileManager(true); };
-  floppyDriveCount = [] { return FloppyDriveCount; };
+  Hooks().runFileManager = [] { FileManager(false); };
+  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().floppyDriveCount = [] { return FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);

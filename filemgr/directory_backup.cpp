@@ -2,7 +2,7 @@
 // in an older version, onto as many diskettes as it takes.
 #include <vector>
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "filemgr/commands.h"
 #include "filemgr/file_copy.h"
 #include "platform/cp437.h"

@@ -2,7 +2,7 @@
 // directories.
 #include <algorithm>
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
 #include "platform/cp437.h"

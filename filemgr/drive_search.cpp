@@ -1,7 +1,7 @@
 // Finding and deleting files by mask in every directory of a drive.
 #include <cstdint>
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
 #include "platform/cp437.h"

@@ -1,8 +1,8 @@
 // Copying, moving, deleting and renaming files of the panel, and the panel mask.
 #include <vector>
 
-#include "catalogue/error_texts.h"
-#include "catalogue/file_name_dialog.h"
+#include "screens/error_display.h"
+#include "screens/file_name_dialog.h"
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
 #include "filemgr/file_copy.h"

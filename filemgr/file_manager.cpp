@@ -1,6 +1,6 @@
 #include "filemgr/file_manager.h"
 
-#include "catalogue/file_name_dialog.h"
+#include "screens/file_name_dialog.h"
 #include "filemgr/commands.h"
 #include "filemgr/manager_menus.h"
 #include "filemgr/manager_state.h"

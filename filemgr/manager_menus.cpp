@@ -4,7 +4,8 @@
 #include <string>
 
 #include "filemgr/commands.h"
-#include "filemgr/launch_hook.h"
+#include "readin/directory_tree.h"
+#include "screens/program_hooks.h"
 #include "platform/cp437.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -170,8 +171,8 @@ bool IsLaunchable(const PanelEntry& entry) {
 
 void LaunchEntry(FileManagerState& state) {
   const PanelEntry* entry = state.panel.Current();
-  if (entry == nullptr || !launchProgramHook) return;
-  launchProgramHook(JoinDosPath(CurrentDirectory(), entry->name));
+  if (entry == nullptr || !Hooks().launchProgram) return;
+  Hooks().launchProgram(JoinDosPath(CurrentDirectory(), entry->name));
   treeStale = true;
   state.reread = true;
   state.driveInfo = true;

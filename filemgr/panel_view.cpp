@@ -9,7 +9,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
-#include "catalogue/file_name_dialog.h"
+#include "screens/file_name_dialog.h"
 
 namespace karto {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "filemgr/commands.h"
 #include "filemgr/text_lines.h"
 #include "platform/cp437.h"

@@ -87,8 +87,10 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     break;
   }
 
+  // With one diskette drive B: is that drive, unless the map gives B: a place of its
+  // own: then "B:" would silently lead somewhere else.
   if (Hooks().floppyDriveCount && Hooks().floppyDriveCount() == 1 && name.size() >= 2 &&
-      (name[0] == 'B' || name[0] == 'b') && name[1] == ':')
+      (name[0] == 'B' || name[0] == 'b') && name[1] == ':' && !dos::IsDriveMapped(1))
     name[0] = 'A';
   CloseWindow();
   if (name.empty()) return name;

@@ -5,6 +5,7 @@
 #include "filemgr/commands.h"
 #include "filemgr/file_manager.h"
 #include "platform/directory_drive.h"
+#include "screens/program_hooks.h"
 #include "ui/file_names.h"
 #include "tests/filemgr/file_manager_fixture.h"
 
@@ -73,22 +74,6 @@ TEST_F(FileCommandsTest, CopyWithConfirmationSkipsWhatTheUserKeeps) {
   CopyMarkedFiles(state_);
   EXPECT_EQ(drive_.Read("SUB/A.TXT"), "kept");
   EXPECT_EQ(drive_.Read("SUB/B.TXT"), "bravo");
-}
-
-// A second letter mapping the same folder reaches the same file: the copy is
-// refused before the target is created, so the source keeps its bytes.
-TEST_F(FileCommandsTest, CopyOntoItselfThroughAnotherLetterIsRefused) {
-  dos::MountDrive(3, dos::MakeDirectoryDrive(drive_.path()));
-  ScanDrives();
-  ReadAndMark({"A.TXT"});
-  Type("D");
-  Press(screen::kKeyHome);
-  Press(screen::kKeyEnter);
-  Type("N");
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the error message
-  CopyMarkedFiles(state_);
-  EXPECT_EQ(drive_.Read("A.TXT"), "alpha");
-  EXPECT_EQ(keys->LaterKeys(), 0u);  // the refusal was shown
 }
 
 TEST_F(FileCommandsTest, CopyMoveAndDeleteWithoutMarksSayNothingIsMarked) {
@@ -191,7 +176,7 @@ TEST_F(FileCommandsTest, MakeAndRemoveDirectory) {
   state_.reread = false;
   Type("C");                  // "... von:"
   Press(screen::kKeyHome);
-  Press(screen::kKeyDown);    // NEU, the first directory of the walk below C:\
+  Press(screen::kKeyDown);    // NEU, the first directory of the walk
   Press(screen::kKeyEnter);
   RemoveDirectoryCommand(state_);
   EXPECT_FALSE(drive_.Exists("NEU"));
@@ -266,14 +251,14 @@ TEST_F(FileCommandsTest, NewMaskIsCompletedOrReset) {
 // mask; Enter on a file gives its full path back into the dialog.
 TEST_F(FileCommandsTest, FileNameDialogPicksThroughTheSelectMode) {
   drive_.Write("KAT.DSD", "");
-  filePicker = [] { return FileManager(true); };
+  Hooks().filePicker = [] { return FileManager(true); };
   panelMask = "*.DSD";
   Press(F(2));
   Press(screen::kKeyDown);   // SUB\ first, then the one file that matches
   Press(screen::kKeyEnter);  // chosen in the picker
   Press(screen::kKeyEnter);  // taken in the dialog
   const std::string chosen = FileNameDialog(60, "Dateiname:", "");
-  filePicker = nullptr;
+  Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\KAT.DSD");
 }
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "catalogue/file_name_dialog.h"
+#include "screens/file_name_dialog.h"
 #include "filemgr/manager_state.h"
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
