@@ -108,7 +108,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   ScanDrives();
   Hooks().runFileManager = [] { FileManager(false); };
   Hooks().filePicker = [] { return FileManager(true); };
-  Hooks().floppyDriveCount = [] { return FloppyDriveCount; };
+  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);

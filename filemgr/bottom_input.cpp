@@ -12,21 +12,20 @@ std::optional<std::string> BottomInput(int width, std::string_view prompt,
   OpenWindow(1, 22, 80, 24, Attr(attrInput), false, true);
   WriteAt(3, 23, Attr(attrInput), prompt);
   ShowKeyLine(MarkedText("~\x11\xD9~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
-  const bool wildcardsBefore = allowWildcards;
-  allowWildcards = wildcards;
   std::string text(initial);
   std::optional<std::string> answer;
   for (;;) {
-    preselectField = true;
+    EditOptions options;
+    options.preselectField = true;
+    options.allowWildcards = wildcards;
     int result = editEnter;
-    EditLine(20, 23, width, Attr(attrField), text, result, inputMode);
+    EditLine(20, 23, width, Attr(attrField), text, result, inputMode, options);
     if (result == editEscape) break;
     if (result == editEnter && !text.empty()) {
       answer = text;
       break;
     }
   }
-  allowWildcards = wildcardsBefore;
   CloseWindow();
   return answer;
 }

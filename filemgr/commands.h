@@ -28,6 +28,8 @@ void RemoveDirectoryCommand(FileManagerState& state);
 // ---- Files ----
 // The window of the copy commands, with the current directory as the source.
 void CopyDialog(std::string_view title);
+// A value of that window (source, target, file) in its 50 columns from column 25.
+void ShowCopyValue(int row, std::string_view text);
 void CopyMarkedFiles(FileManagerState& state);
 void MoveMarkedFiles(FileManagerState& state);
 void DeleteMarkedFiles(FileManagerState& state);

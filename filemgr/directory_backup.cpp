@@ -24,12 +24,6 @@ namespace {
 
 constexpr uint8_t kAnyAttribute = 0x37;
 
-bool IsDeviceError(uint16_t error) { return error >= 150 && error <= 158; }
-
-void ShowValue(int row, std::string_view text) {
-  WriteAt(25, row, Attr(attrNormal), PadRight(text, 50));
-}
-
 // True when target is the source directory itself (by identity: another letter or
 // an alias may name it).
 bool IsSourceDirectory(const std::string& target) {
@@ -90,7 +84,7 @@ void CopyDirectory(FileManagerState& state) {
   }
   std::optional<std::string> target = ChooseTargetPath(letter);
   if (!target) return CloseAllWindows();
-  ShowValue(11, *target);
+  ShowCopyValue(11, *target);
   if (IsSourceDirectory(*target)) {
     RefuseSameDirectory();
     return CloseAllWindows();
@@ -103,7 +97,7 @@ void CopyDirectory(FileManagerState& state) {
   std::vector<char> buffer;
   for (const PanelEntry& entry : state.panel.entries) {
     if (entry.IsDirectory()) continue;
-    ShowValue(13, entry.name);
+    ShowCopyValue(13, entry.name);
     for (;;) {
       const std::string destination = JoinDosPath(*target, entry.name);
       if (!CopyDue(destination, entry.timeStamp)) break;
@@ -119,7 +113,7 @@ void CopyDirectory(FileManagerState& state) {
         RefuseSameDirectory();
         return CloseAllWindows();
       }
-      ShowValue(11, *target);
+      ShowCopyValue(11, *target);
     }
     if (CheckAbort("Kopieren")) break;
   }

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -37,21 +38,21 @@ std::string DriveCurrentDirectory(char letter) {
 // the user left.
 std::optional<std::string> PickFromTree(char letter) {
   ReadDirectoryTree(letter, true);
-  if (DirectoryList.empty() || DirectoryList.front().path.front() != letter) return std::nullopt;
+  if (ReadIn().DirectoryList.empty() || ReadIn().DirectoryList.front().path.front() != letter) return std::nullopt;
   const int chosen = DirectoryTreePicker(letter, kTreeRows);
   if (chosen == 0) return std::nullopt;
-  return DirectoryList[static_cast<std::size_t>(chosen - 1)].path;
+  return ReadIn().DirectoryList[static_cast<std::size_t>(chosen - 1)].path;
 }
 
 class TreePicker {
  public:
   TreePicker(char letter, int rows)
-      : count_(static_cast<int>(DirectoryList.size())),
+      : count_(static_cast<int>(ReadIn().DirectoryList.size())),
         visible_(std::min(rows, count_)),
         current_(DriveCurrentDirectory(letter)) {
     cursor_ = count_;
     for (int i = 1; i <= count_; ++i)
-      if (DirectoryList[static_cast<std::size_t>(i - 1)].path == current_) {
+      if (ReadIn().DirectoryList[static_cast<std::size_t>(i - 1)].path == current_) {
         cursor_ = i;
         break;
       }
@@ -94,11 +95,11 @@ class TreePicker {
 
  private:
   static std::string Shown(int i) {
-    const DirectoryEntry& entry = DirectoryList[static_cast<std::size_t>(i - 1)];
+    const DirectoryEntry& entry = ReadIn().DirectoryList[static_cast<std::size_t>(i - 1)];
     return i == 1 ? entry.displayName.substr(0, 3) : entry.displayName;
   }
   const std::string& PathOf(int i) const {
-    return DirectoryList[static_cast<std::size_t>(i - 1)].path;
+    return ReadIn().DirectoryList[static_cast<std::size_t>(i - 1)].path;
   }
 
   void MoveTo(int i) {
@@ -157,7 +158,7 @@ bool ChangeDrive(FileManagerState& state) {
   if (dos::DiskCapacity(static_cast<uint8_t>(drive + 1)) == -1) {
     ShowErrorText(dos::kNotReady);
     ClearDirectoryList();
-    treeStale = true;
+    ReadIn().treeStale = true;
     return false;
   }
   if (const uint16_t error = dos::ChangeDirectory(std::string(1, letter) + ":")) {
@@ -171,7 +172,7 @@ bool ChangeDrive(FileManagerState& state) {
 }
 
 int DirectoryTreePicker(char driveLetter, int rows) {
-  if (DirectoryList.empty()) return 0;
+  if (ReadIn().DirectoryList.empty()) return 0;
   return TreePicker(driveLetter, rows).Run();
 }
 
@@ -182,7 +183,7 @@ std::optional<std::string> ChooseTargetPath(char driveLetter) {
   if (path->back() != '\\') *path += '\\';
   // With one diskette drive B: is the same drive as A:, unless the map gives B: a
   // place of its own.
-  if (FloppyDriveCount == 1 && path->front() == 'B' && path->find(':') != std::string::npos &&
+  if (ReadIn().FloppyDriveCount == 1 && path->front() == 'B' && path->find(':') != std::string::npos &&
       !dos::IsDriveMapped(1))
     path->front() = 'A';
   return path;
@@ -196,7 +197,7 @@ void MakeDirectoryCommand(FileManagerState& state) {
     ShowErrorText(error);
     return;
   }
-  treeStale = true;
+  ReadIn().treeStale = true;
   state.reread = true;
 }
 
@@ -210,7 +211,7 @@ void RemoveDirectoryCommand(FileManagerState& state) {
     ShowErrorText(error);
     return;
   }
-  treeStale = true;
+  ReadIn().treeStale = true;
   state.reread = true;
 }
 

@@ -4,10 +4,12 @@
 #include "screens/error_display.h"
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
+#include "filemgr/file_copy.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "ui/ask_choice.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -41,8 +43,6 @@ struct SearchTotals {
 bool IsHit(const dos::FindData& found) {
   return (found.attributes & dos::kDirectory) == 0 && !found.name.starts_with('.');
 }
-
-bool IsDeviceError(uint16_t error) { return error >= 150 && error <= 158; }
 
 std::string Totals(const SearchTotals& totals, int width, std::string_view what) {
   return IntToText(totals.files) + " Datei(en) in " + FormatThousands(totals.bytes, width) +
@@ -83,14 +83,23 @@ void FindOnDrive(FileManagerState& state) {
   mask = *typed;
   WriteAt(3, 24, Attr(attrNormal), "[" + mask + "]");
   ReadDirectoryTree(letter, true);
-  if (DirectoryList.empty() || DirectoryList.front().path.front() != letter)
+  if (ReadIn().DirectoryList.empty() || ReadIn().DirectoryList.front().path.front() != letter)
     return CloseAllWindows();
   FillArea(2, 5, 79, 5, Attr(attrNormal), ' ');
   ShowKeyLine(MarkedText("~F3~-Verzeichnis wechseln  ~\x11\xD9~-Weiter  ~ESC~-Abbruch"),
               kKeyLineRow, menuNormalAttrs);
 
+  // False when the search is over: ESC, or F3 into the directory shown.
+  const auto pauseGoesOn = [&state](const DirectoryEntry& directory) {
+    const PauseAnswer answer = Pause();
+    if (answer == PauseAnswer::kGoOn) return true;
+    CloseAllWindows();
+    if (answer == PauseAnswer::kChangeDirectory)
+      state.reread = ChangeDirectory(state, directory.path);
+    return false;
+  };
   SearchTotals totals;
-  for (const DirectoryEntry& directory : DirectoryList) {
+  for (const DirectoryEntry& directory : ReadIn().DirectoryList) {
     ClearHitArea();
     WriteAt(2, 5, Attr(attrNormal), CenterText(directory.path, 78));
     int row = kFirstHitRow - 1;
@@ -109,24 +118,11 @@ void FindOnDrive(FileManagerState& state) {
                   "   " + FormatDateTime(stamp));
       if (row < kLastHitRow) continue;
       hitsSincePause = false;
-      const PauseAnswer answer = Pause();
-      if (answer == PauseAnswer::kEnd) return CloseAllWindows();
-      if (answer == PauseAnswer::kChangeDirectory) {
-        CloseAllWindows();
-        state.reread = ChangeDirectory(state, directory.path);
-        return;
-      }
+      if (!pauseGoesOn(directory)) return;
       ClearHitArea();
       row = kFirstHitRow - 1;
     }
-    if (!hitsSincePause) continue;
-    const PauseAnswer answer = Pause();
-    if (answer == PauseAnswer::kEnd) return CloseAllWindows();
-    if (answer == PauseAnswer::kChangeDirectory) {
-      CloseAllWindows();
-      state.reread = ChangeDirectory(state, directory.path);
-      return;
-    }
+    if (hitsSincePause && !pauseGoesOn(directory)) return;
   }
   ShowMessage(Totals(totals, 10, "gefunden."), Attr(attrAbort));
   CloseAllWindows();
@@ -141,7 +137,7 @@ void DeleteOnDrive(FileManagerState& state) {
   const char letter = DriveMenu(48, 10, "... auf Laufwerk:");
   if (letter == kKeyEsc) return CloseAllWindows();
   ReadDirectoryTree(letter, true);
-  if (DirectoryList.empty() || DirectoryList.front().path.front() != letter)
+  if (ReadIn().DirectoryList.empty() || ReadIn().DirectoryList.front().path.front() != letter)
     return CloseAllWindows();
   ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
   const int confirmAnswer = AskChoice(25, 14, "... mit Bestätigung?"_cp, kAnswerYes, 2, false);
@@ -151,17 +147,17 @@ void DeleteOnDrive(FileManagerState& state) {
   SearchTotals totals;
   bool aborted = false;
   // The copy of the tree: a deletion never changes it, but the list is shared.
-  const std::vector<DirectoryEntry> directories = DirectoryList;
+  const std::vector<DirectoryEntry> directories = ReadIn().DirectoryList;
   for (const DirectoryEntry& directory : directories) {
     if (aborted) break;
-    WriteAt(25, 11, Attr(attrNormal), PadRight(directory.path, 50));
+    ShowCopyValue(11, directory.path);
     dos::FindData found;
     // The search holds the directory's matches from its start, so deleting while
     // listing misses none of them.
     for (uint16_t error = dos::FindFirst(JoinDosPath(directory.path, *mask), kSearchAttributes, found);
          error == dos::kOk; error = dos::FindNext(found)) {
       if (!IsHit(found)) continue;
-      WriteAt(25, 13, Attr(attrNormal), PadRight(found.name, 12));
+      ShowCopyValue(13, PadRight(found.name, 12));
       if (confirm) {
         const int answer = AskChoice(25, 14, "Datei löschen?"_cp, kAnswerNo, 2, false);
         if (answer == kAnswerEscape) {

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "ui/ask_choice.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -39,10 +40,6 @@ bool NoneMarked(const FileManagerState& state) {
   return true;
 }
 
-void ShowValue(int row, std::string_view text) {
-  WriteAt(25, row, Attr(attrNormal), PadRight(text, 50));
-}
-
 // The write test before deleting: a file created and deleted again in the
 // directory. A user's file of the test name is never touched: the first free name
 // of the series is taken.
@@ -58,9 +55,16 @@ uint16_t WriteTest() {
   return dos::Delete(name);
 }
 
-bool IsDeviceError(uint16_t error) { return error == dos::kNotReady || error == dos::kWriteProtected; }
+// Deleting needs a diskette that is there and writable.
+bool StopsDeleting(uint16_t error) {
+  return error == dos::kNotReady || error == dos::kWriteProtected;
+}
 
 }  // namespace
+
+void ShowCopyValue(int row, std::string_view text) {
+  WriteAt(25, row, Attr(attrNormal), PadRight(text, 50));
+}
 
 void CopyDialog(std::string_view title) {
   CloseAllWindows();
@@ -70,7 +74,7 @@ void CopyDialog(std::string_view title) {
   WriteAt(7, 11, Attr(attrNormal), "ZIEL-Verzeichnis :");
   WriteAt(7, 13, Attr(attrNormal), "Datei            :");
   FillArea(25, 10, 74, 16, Attr(attrNormal), ' ');
-  ShowValue(10, CurrentDirectory());
+  ShowCopyValue(10, CurrentDirectory());
 }
 
 void CopyMarkedFiles(FileManagerState& state) {
@@ -80,7 +84,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   if (letter == kKeyEsc) return;
   const std::optional<std::string> target = ChooseTargetPath(letter);
   if (!target) return;
-  ShowValue(11, *target);
+  ShowCopyValue(11, *target);
   ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
   const int confirmAnswer = AskChoice(25, 14, "Mit Bestätigung?"_cp, kAnswerYes, 2, false);
   if (confirmAnswer == kAnswerEscape) return;
@@ -92,7 +96,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   for (const PanelEntry& entry : state.panel.entries) {
     if (remaining <= 0) break;
     if (!entry.marked || entry.IsDirectory()) continue;
-    ShowValue(13, entry.name);
+    ShowCopyValue(13, entry.name);
     const std::string source = JoinDosPath(directory, entry.name);
     const std::string destination = JoinDosPath(*target, entry.name);
     if (IsSameFile(source, destination)) {
@@ -153,7 +157,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
     return;
   ShowKeyLine(MarkedText("Beim Löschen...         ~ESC~-Abbruch"_cp), kKeyLineRow,
               menuNormalAttrs);
-  if (const uint16_t error = WriteTest(); IsDeviceError(error)) {
+  if (const uint16_t error = WriteTest(); StopsDeleting(error)) {
     ShowErrorText(error);
     return;
   }
@@ -193,7 +197,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
   const std::string directory = CurrentDirectory();
   const uint16_t error = dos::Rename(JoinDosPath(directory, oldName), *newName);
   if (error != dos::kOk && error != kFileNotOpen) ShowErrorText(error);
-  if (directoryWanted) treeStale = true;
+  if (directoryWanted) ReadIn().treeStale = true;
   state.reread = true;
 }
 

@@ -22,6 +22,10 @@ struct CopyResult {
 CopyResult CopyOneFile(const std::string& source, const std::string& target,
                        std::vector<char>& buffer);
 
+// The critical errors 150..158 (write protection, drive not ready and the other
+// device errors): the diskette itself failed, so a command over many files stops.
+inline bool IsDeviceError(uint16_t error) { return error >= 150 && error <= 158; }
+
 // True when both names reach one existing file, whatever letters or aliases they
 // use.
 bool IsSameFile(const std::string& a, const std::string& b);

@@ -5,6 +5,7 @@
 
 #include "filemgr/commands.h"
 #include "readin/directory_tree.h"
+#include "readin/read_in_state.h"
 #include "screens/program_hooks.h"
 #include "platform/cp437.h"
 #include "ui/file_names.h"
@@ -31,12 +32,12 @@ int& Remembered(int menu) { return ManagerSettings().menuItems[static_cast<std::
 
 // Runs the prepared shared menu record with the remembered item; 0 for ESC.
 int RunPrepared(int menu, bool arrows, int initial) {
-  arrowsClose = arrows;
   helpContext = menu == kSortMenu ? kHelpSort : kMenuHelp[static_cast<std::size_t>(menu - 1)];
+  MenuOptions options;
+  options.arrowsClose = arrows;
   int selection = initial;
-  RunMenu(menuRecord, true, selection);
+  RunMenu(menuRecord, true, selection, options);
   CloseWindow();
-  arrowsClose = false;
   return selection;
 }
 
@@ -173,7 +174,7 @@ void LaunchEntry(FileManagerState& state) {
   const PanelEntry* entry = state.panel.Current();
   if (entry == nullptr || !Hooks().launchProgram) return;
   Hooks().launchProgram(JoinDosPath(CurrentDirectory(), entry->name));
-  treeStale = true;
+  ReadIn().treeStale = true;
   state.reread = true;
   state.driveInfo = true;
 }

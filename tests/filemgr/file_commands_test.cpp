@@ -139,7 +139,7 @@ TEST_F(FileCommandsTest, RenameAtRootAndInSubdirectory) {
   Press(screen::kKeyEnter);
   RenameEntry(state_, true);
   EXPECT_EQ(drive_.Read("UNTEN/INNER.TXT"), "inner");
-  EXPECT_TRUE(treeStale);
+  EXPECT_TRUE(ReadIn().treeStale);
 
   ASSERT_EQ(dos::ChangeDirectory("C:\\UNTEN"), dos::kOk);
   ReadAndMark({});
@@ -168,10 +168,10 @@ TEST_F(FileCommandsTest, MakeAndRemoveDirectory) {
   ReadAndMark({});
   Type("NEU");
   Press(screen::kKeyEnter);
-  treeStale = false;
+  ReadIn().treeStale = false;
   MakeDirectoryCommand(state_);
   EXPECT_TRUE(drive_.Exists("NEU"));
-  EXPECT_TRUE(treeStale);
+  EXPECT_TRUE(ReadIn().treeStale);
 
   state_.reread = false;
   Type("C");                  // "... von:"
@@ -226,7 +226,7 @@ TEST_F(FileCommandsTest, TargetOnAMappedBStaysOnB) {
   drive_.MakeDirectory("bee");
   dos::MountDrive(1, dos::MakeDirectoryDrive(Host("bee")));
   ScanDrives();
-  FloppyDriveCount = 1;
+  ReadIn().FloppyDriveCount = 1;
   Press(screen::kKeyEnter);
   const std::optional<std::string> target = ChooseTargetPath('B');
   ASSERT_TRUE(target.has_value());

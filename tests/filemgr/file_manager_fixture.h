@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "tests/support/temp_drive.h"
 #include "tests/ui/screen_fixture.h"
 
@@ -28,7 +29,7 @@ class FileManagerTest : public ScreenTest {
     dos::SetCurrentDrive(kDriveC);
     ScanDrives();
     ClearDirectoryList();
-    treeStale = true;
+    ReadIn().treeStale = true;
     panelMask = "*.*";
     ManagerSettings() = FileManagerSettings{};
     soundOn = false;
@@ -38,7 +39,7 @@ class FileManagerTest : public ScreenTest {
     for (uint8_t d = 0; d < 10; ++d)
       if (d != kDriveC) dos::MountDrive(d, nullptr);
     ClearDirectoryList();
-    treeStale = true;
+    ReadIn().treeStale = true;
   }
 
   // Runs a shell command; the test fails when it does not succeed.
