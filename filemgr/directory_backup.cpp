@@ -30,7 +30,7 @@ bool IsSourceDirectory(const std::string& target) {
   std::string directory = target;
   if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
   const std::string current = CurrentDirectory();
-  return directory == current || IsSameFile(directory, current);
+  return directory == current || dos::SameFile(directory, current);
 }
 
 void RefuseSameDirectory() {
@@ -99,9 +99,9 @@ void CopyDirectory(FileManagerState& state) {
     if (entry.IsDirectory()) continue;
     ShowCopyValue(13, entry.name);
     for (;;) {
-      const std::string destination = JoinDosPath(*target, entry.name);
+      const std::string destination = dos::JoinPath(*target, entry.name);
       if (!CopyDue(destination, entry.timeStamp)) break;
-      const FileOutcome outcome = BackUpFile(JoinDosPath(directory, entry.name), destination, buffer);
+      const FileOutcome outcome = BackUpFile(dos::JoinPath(directory, entry.name), destination, buffer);
       if (outcome == FileOutcome::kEnd) return CloseAllWindows();
       if (outcome == FileOutcome::kNext) break;
       if (AskChoice(25, 14, "Diskette ist voll! Backup abbrechen?", kAnswerYes, 2, true) ==

@@ -105,7 +105,7 @@ void FindOnDrive(FileManagerState& state) {
     int row = kFirstHitRow - 1;
     bool hitsSincePause = false;
     dos::FindData found;
-    for (uint16_t error = dos::FindFirst(JoinDosPath(directory.path, mask), kSearchAttributes, found);
+    for (uint16_t error = dos::FindFirst(dos::JoinPath(directory.path, mask), kSearchAttributes, found);
          error == dos::kOk; error = dos::FindNext(found)) {
       if (!IsHit(found)) continue;
       ++totals.files;
@@ -154,7 +154,7 @@ void DeleteOnDrive(FileManagerState& state) {
     dos::FindData found;
     // The search holds the directory's matches from its start, so deleting while
     // listing misses none of them.
-    for (uint16_t error = dos::FindFirst(JoinDosPath(directory.path, *mask), kSearchAttributes, found);
+    for (uint16_t error = dos::FindFirst(dos::JoinPath(directory.path, *mask), kSearchAttributes, found);
          error == dos::kOk; error = dos::FindNext(found)) {
       if (!IsHit(found)) continue;
       ShowCopyValue(13, PadRight(found.name, 12));
@@ -166,7 +166,7 @@ void DeleteOnDrive(FileManagerState& state) {
         }
         if (answer != kAnswerYes) continue;
       }
-      const uint16_t deleteError = dos::Delete(JoinDosPath(directory.path, found.name));
+      const uint16_t deleteError = dos::Delete(dos::JoinPath(directory.path, found.name));
       if (IsDeviceError(deleteError)) {
         ShowErrorText(deleteError);
         if (totals.files > 0) state.reread = true;

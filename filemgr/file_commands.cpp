@@ -97,9 +97,9 @@ void CopyMarkedFiles(FileManagerState& state) {
     if (remaining <= 0) break;
     if (!entry.marked || entry.IsDirectory()) continue;
     ShowCopyValue(13, entry.name);
-    const std::string source = JoinDosPath(directory, entry.name);
-    const std::string destination = JoinDosPath(*target, entry.name);
-    if (IsSameFile(source, destination)) {
+    const std::string source = dos::JoinPath(directory, entry.name);
+    const std::string destination = dos::JoinPath(*target, entry.name);
+    if (dos::SameFile(source, destination)) {
       ShowErrorText(kSameFile);
       break;
     }
@@ -135,7 +135,7 @@ void MoveMarkedFiles(FileManagerState& state) {
     const PanelEntry& entry = state.panel.entries[i];
     if (!entry.marked) continue;
     const uint16_t error =
-        dos::Rename(JoinDosPath(directory, entry.name), JoinDosPath(*target, entry.name));
+        dos::Rename(dos::JoinPath(directory, entry.name), dos::JoinPath(*target, entry.name));
     if (error != dos::kOk) {
       ShowErrorText(error);
       if (error == dos::kNotReady || error == dos::kPathNotFound ||
@@ -165,7 +165,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
   for (std::size_t i = 0; i < state.panel.entries.size() && state.panel.marked > 0; ++i) {
     const PanelEntry& entry = state.panel.entries[i];
     if (!entry.marked) continue;
-    const uint16_t error = dos::Delete(JoinDosPath(directory, entry.name));
+    const uint16_t error = dos::Delete(dos::JoinPath(directory, entry.name));
     if (error != dos::kOk && error != kFileNotOpen) {
       Beep(100, 20, soundOn);
       ShowMessage("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp), Attr(attrError));
@@ -195,7 +195,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
       BottomInput(60, "Neuer Name:", oldName, inputPath, false);
   if (!newName) return;
   const std::string directory = CurrentDirectory();
-  const uint16_t error = dos::Rename(JoinDosPath(directory, oldName), *newName);
+  const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
   if (error != dos::kOk && error != kFileNotOpen) ShowErrorText(error);
   if (directoryWanted) ReadIn().treeStale = true;
   state.reread = true;

@@ -31,12 +31,4 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target,
   return {CopyResult::kTransfer, error};
 }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-  std::string fullA, fullB;
-  uint8_t attributes = 0;
-  if (dos::GetAttributes(b, attributes) != dos::kOk) return false;
-  return dos::FullPath(a, fullA) == dos::kOk && dos::FullPath(b, fullB) == dos::kOk &&
-         fullA == fullB;
-}
-
 }  // namespace karto

@@ -26,8 +26,4 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target,
 // device errors): the diskette itself failed, so a command over many files stops.
 inline bool IsDeviceError(uint16_t error) { return error >= 150 && error <= 158; }
 
-// True when both names reach one existing file, whatever letters or aliases they
-// use.
-bool IsSameFile(const std::string& a, const std::string& b);
-
 }  // namespace karto

@@ -205,7 +205,7 @@ class ManagerLoop {
       Beep(80, 20, soundOn);
       return;
     }
-    result = JoinDosPath(CurrentDirectory(), entry->name);
+    result = dos::JoinPath(CurrentDirectory(), entry->name);
     done = true;
   }
 

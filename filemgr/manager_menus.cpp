@@ -173,7 +173,7 @@ bool IsLaunchable(const PanelEntry& entry) {
 void LaunchEntry(FileManagerState& state) {
   const PanelEntry* entry = state.panel.Current();
   if (entry == nullptr || !Hooks().launchProgram) return;
-  Hooks().launchProgram(JoinDosPath(CurrentDirectory(), entry->name));
+  Hooks().launchProgram(dos::JoinPath(CurrentDirectory(), entry->name));
   ReadIn().treeStale = true;
   state.reread = true;
   state.driveInfo = true;

@@ -130,13 +130,6 @@ void SortPanel(PanelList& panel, PanelSort sort) {
   std::stable_sort(panel.entries.begin(), panel.entries.end(), before);
 }
 
-std::string JoinDosPath(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  path += name;
-  return path;
-}
-
 std::string EntryBaseName(const PanelEntry& entry) {
   std::string name = entry.name;
   if (!name.empty() && name.back() == '\\') name.pop_back();

@@ -61,10 +61,6 @@ void ReadPanelEntries(PanelList& panel, std::string_view mask, bool markAll);
 // their order.
 void SortPanel(PanelList& panel, PanelSort sort);
 
-// "A:\" + "NAME" gives "A:\NAME", "A:\DIR" + "NAME" gives "A:\DIR\NAME": one
-// separator, whether or not the directory already ends in one.
-std::string JoinDosPath(std::string_view directory, std::string_view name);
-
 // A directory entry's name without its trailing "\".
 std::string EntryBaseName(const PanelEntry& entry);
 

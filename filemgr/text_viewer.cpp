@@ -81,7 +81,7 @@ void ViewTextFile(const PanelEntry& entry) {
     return;
   }
   TextLines lines;
-  if (!ReadLines(JoinDosPath(CurrentDirectory(), entry.name), lines)) return;
+  if (!ReadLines(dos::JoinPath(CurrentDirectory(), entry.name), lines)) return;
 
   OpenWindow(1, 2, 80, 24, Attr(attrDesktop), false, false);
   ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);

@@ -76,6 +76,22 @@ TEST_F(FileCommandsTest, CopyWithConfirmationSkipsWhatTheUserKeeps) {
   EXPECT_EQ(drive_.Read("SUB/B.TXT"), "bravo");
 }
 
+// A second letter mapping the same folder reaches the same file: the copy is
+// refused before the target is created, so the source keeps its bytes.
+TEST_F(FileCommandsTest, CopyOntoItselfThroughAnotherLetterIsRefused) {
+  dos::MountDrive(3, dos::MakeDirectoryDrive(drive_.path()));
+  ScanDrives();
+  ReadAndMark({"A.TXT"});
+  Type("D");
+  Press(screen::kKeyHome);
+  Press(screen::kKeyEnter);
+  Type("N");
+  keys->PushWhenWaiting(screen::kKeyEnter);  // the error message
+  CopyMarkedFiles(state_);
+  EXPECT_EQ(drive_.Read("A.TXT"), "alpha");
+  EXPECT_EQ(keys->LaterKeys(), 0u);  // the refusal was shown
+}
+
 TEST_F(FileCommandsTest, CopyMoveAndDeleteWithoutMarksSayNothingIsMarked) {
   ReadAndMark({});
   using Command = void (*)(FileManagerState&);

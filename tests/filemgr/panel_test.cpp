@@ -163,19 +163,5 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{PanelSort::kSize, {"ALPHA\\", "ZED\\", "D.BAK", "B.TXT", "A.TXT", "C"}},
         SortCase{PanelSort::kDate, {"ALPHA\\", "ZED\\", "C", "B.TXT", "A.TXT", "D.BAK"}}));
 
-TEST(JoinDosPathTest, OneSeparatorWhateverTheDirectory) {
-  const struct {
-    const char* directory;
-    const char* name;
-    const char* joined;
-  } cases[] = {
-      {"A:\\", "NAME.TXT", "A:\\NAME.TXT"},
-      {"A:\\DIR", "NAME.TXT", "A:\\DIR\\NAME.TXT"},
-      {"A:\\DIR\\", "NAME.TXT", "A:\\DIR\\NAME.TXT"},
-      {"A:", "NAME.TXT", "A:NAME.TXT"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(JoinDosPath(c.directory, c.name), c.joined) << c.directory;
-}
-
 }  // namespace
 }  // namespace karto::testing
