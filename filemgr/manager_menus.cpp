@@ -8,6 +8,7 @@
 #include "readin/read_in_state.h"
 #include "screens/program_hooks.h"
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
