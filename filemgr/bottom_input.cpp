@@ -4,6 +4,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -11,7 +12,7 @@ std::optional<std::string> BottomInput(int width, std::string_view prompt,
                                        std::string_view initial, int inputMode, bool wildcards) {
   OpenWindow(1, 22, 80, 24, Attr(attrInput), false, true);
   WriteAt(3, 23, Attr(attrInput), prompt);
-  ShowKeyLine(MarkedText("~\x11\xD9~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~\x11\xD9~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   std::string text(initial);
   std::optional<std::string> answer;
   for (;;) {

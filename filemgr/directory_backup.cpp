@@ -15,6 +15,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -34,7 +35,7 @@ bool IsSourceDirectory(const std::string& target) {
 }
 
 void RefuseSameDirectory() {
-  Beep(100, 20, soundOn);
+  Beep(100, 20, Toolkit().soundOn);
   ShowMessage("Kopieren in gleiches Verzeichnis nicht möglich!"_cp, Attr(attrError));
 }
 
@@ -91,7 +92,7 @@ void CopyDirectory(FileManagerState& state) {
   }
   if (AskChoice(25, 14, "Kopieren starten?", kAnswerYes, 2, false) != kAnswerYes)
     return CloseAllWindows();
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
 
   const std::string directory = CurrentDirectory();
   std::vector<char> buffer;

@@ -17,6 +17,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -63,13 +64,13 @@ class TreePicker {
   int Run() {
     OpenWindow(1, 2, 80, 24, Attr(attrNormal), false, true);
     WriteAt(1, 22, Attr(attrNormal), "\xC3" + std::string(78, '\xC4') + "\xB4");
-    ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+    ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
     int answer = 0;
     for (;;) {
       Draw();
-      helpContext = kHelpTreePicker;
+      Toolkit().helpContext = kHelpTreePicker;
       const uint8_t key = ReadKey();
-      if (!extendedKey) {
+      if (!Toolkit().extendedKey) {
         if (key == kKeyEnter) {
           answer = cursor_;
           break;
@@ -190,7 +191,7 @@ std::optional<std::string> ChooseTargetPath(char driveLetter) {
 }
 
 void MakeDirectoryCommand(FileManagerState& state) {
-  helpContext = kHelpMakeDirectory;
+  Toolkit().helpContext = kHelpMakeDirectory;
   const std::optional<std::string> name = BottomInput(60, "Verzeichnisname:", "", inputPath, false);
   if (!name) return;
   if (const uint16_t error = dos::MakeDirectory(*name)) {

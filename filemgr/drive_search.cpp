@@ -19,6 +19,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -53,9 +54,9 @@ enum class PauseAnswer { kGoOn, kEnd, kChangeDirectory };
 
 PauseAnswer Pause() {
   for (;;) {
-    helpContext = kHelpFind;
+    Toolkit().helpContext = kHelpFind;
     const uint8_t key = ReadKey();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       if (key == kKeyF3) return PauseAnswer::kChangeDirectory;
       if (key == kKeyF1) CallHelp();
       continue;
@@ -76,7 +77,7 @@ void FindOnDrive(FileManagerState& state) {
   WriteAt(1, 4, Attr(attrNormal), "\xC3" + std::string(78, '\xC4') + "\xB4");
   const char letter = DriveMenu(30, 10, "auf Laufwerk:");
   if (letter == kKeyEsc) return CloseAllWindows();
-  helpContext = kHelpMask;
+  Toolkit().helpContext = kHelpMask;
   std::string& mask = ManagerSettings().findMask;
   const std::optional<std::string> typed = BottomInput(12, "Suchmaske:", mask, inputPath, true);
   if (!typed) return CloseAllWindows();
@@ -87,7 +88,7 @@ void FindOnDrive(FileManagerState& state) {
     return CloseAllWindows();
   FillArea(2, 5, 79, 5, Attr(attrNormal), ' ');
   ShowKeyLine(MarkedText("~F3~-Verzeichnis wechseln  ~\x11\xD9~-Weiter  ~ESC~-Abbruch"),
-              kKeyLineRow, menuNormalAttrs);
+              kKeyLineRow, Toolkit().menuNormalAttrs);
 
   // False when the search is over: ESC, or F3 into the directory shown.
   const auto pauseGoesOn = [&state](const DirectoryEntry& directory) {
@@ -130,7 +131,7 @@ void FindOnDrive(FileManagerState& state) {
 
 void DeleteOnDrive(FileManagerState& state) {
   CopyDialog("Datei(en) löschen"_cp);
-  helpContext = kHelpMask;
+  Toolkit().helpContext = kHelpMask;
   const std::optional<std::string> mask =
       BottomInput(12, "Suchmuster    : ", "*.BAK", inputPath, true);
   if (!mask) return CloseAllWindows();
@@ -139,7 +140,7 @@ void DeleteOnDrive(FileManagerState& state) {
   ReadDirectoryTree(letter, true);
   if (ReadIn().DirectoryList.empty() || ReadIn().DirectoryList.front().path.front() != letter)
     return CloseAllWindows();
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   const int confirmAnswer = AskChoice(25, 14, "... mit Bestätigung?"_cp, kAnswerYes, 2, false);
   if (confirmAnswer == kAnswerEscape) return CloseAllWindows();
   const bool confirm = confirmAnswer == kAnswerYes;
@@ -184,7 +185,7 @@ void DeleteOnDrive(FileManagerState& state) {
       }
     }
   }
-  Beep(200, 20, soundOn);
+  Beep(200, 20, Toolkit().soundOn);
   ShowMessage(Totals(totals, 0, "gelöscht."_cp), Attr(attrAbort));
   if (totals.files > 0) state.reread = true;
   CloseAllWindows();

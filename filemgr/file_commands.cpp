@@ -20,6 +20,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -35,7 +36,7 @@ constexpr int kHelpRename = 10;
 
 bool NoneMarked(const FileManagerState& state) {
   if (state.panel.marked > 0) return false;
-  Beep(100, 20, soundOn);
+  Beep(100, 20, Toolkit().soundOn);
   ShowMessage("Keine Dateien markiert!", Attr(attrError));
   return true;
 }
@@ -85,7 +86,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   const std::optional<std::string> target = ChooseTargetPath(letter);
   if (!target) return;
   ShowCopyValue(11, *target);
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   const int confirmAnswer = AskChoice(25, 14, "Mit Bestätigung?"_cp, kAnswerYes, 2, false);
   if (confirmAnswer == kAnswerEscape) return;
   const bool confirm = confirmAnswer == kAnswerYes;
@@ -130,7 +131,7 @@ void MoveMarkedFiles(FileManagerState& state) {
   const std::optional<std::string> target = ChooseTargetPath(directory.front());
   if (!target) return;
   ShowKeyLine(MarkedText("Datei(en) verschieben ...    ~ESC~-Abbruch"), kKeyLineRow,
-              menuNormalAttrs);
+              Toolkit().menuNormalAttrs);
   for (std::size_t i = 0; i < state.panel.entries.size() && state.panel.marked > 0; ++i) {
     const PanelEntry& entry = state.panel.entries[i];
     if (!entry.marked) continue;
@@ -156,7 +157,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
   if (AskChoice(25, 14, "Markierte Datei(en) löschen?"_cp, kAnswerYes, 2, true) != kAnswerYes)
     return;
   ShowKeyLine(MarkedText("Beim Löschen...         ~ESC~-Abbruch"_cp), kKeyLineRow,
-              menuNormalAttrs);
+              Toolkit().menuNormalAttrs);
   if (const uint16_t error = WriteTest(); StopsDeleting(error)) {
     ShowErrorText(error);
     return;
@@ -167,7 +168,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
     if (!entry.marked) continue;
     const uint16_t error = dos::Delete(dos::JoinPath(directory, entry.name));
     if (error != dos::kOk && error != kFileNotOpen) {
-      Beep(100, 20, soundOn);
+      Beep(100, 20, Toolkit().soundOn);
       ShowMessage("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp), Attr(attrError));
     }
     state.panel.Unmark(i);
@@ -180,7 +181,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
 void RenameEntry(FileManagerState& state, bool directoryWanted) {
   const PanelEntry* entry = state.panel.Current();
   if (entry == nullptr || entry->IsDirectory() != directoryWanted || entry->IsParent()) {
-    Beep(80, 15, soundOn);
+    Beep(80, 15, Toolkit().soundOn);
     return;
   }
   if (!entry->IsDirectory() && (entry->attribute & (dos::kReadOnly | dos::kSystem))) {
@@ -190,7 +191,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
   // The name is edited relative to the current directory, so that it fits the field
   // whatever the depth; a full path typed in is taken as it stands.
   const std::string oldName = EntryBaseName(*entry);
-  helpContext = kHelpRename;
+  Toolkit().helpContext = kHelpRename;
   const std::optional<std::string> newName =
       BottomInput(60, "Neuer Name:", oldName, inputPath, false);
   if (!newName) return;
@@ -202,7 +203,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
 }
 
 void NewMask(FileManagerState& state) {
-  helpContext = kHelpMask;
+  Toolkit().helpContext = kHelpMask;
   const std::optional<std::string> typed =
       BottomInput(12, "Neue Suchmaske: ", panelMask, inputUpper, true);
   if (!typed || *typed == panelMask) return;

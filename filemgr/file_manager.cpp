@@ -16,6 +16,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -33,7 +34,7 @@ constexpr uint8_t kAltS = 0x1F, kAltF = 0x21, kAltL = 0x26, kAltK = 0x25, kAltM 
 void DrawNormalScreen() {
   FillArea(1, 1, 80, 1, Attr(attrNormal), ' ');
   BuildManagerMenuBar();
-  WriteHotText(menuBar.text, 1, 3, menuNormalAttrs);
+  WriteHotText(Toolkit().menuBar.text, 1, 3, Toolkit().menuNormalAttrs);
   FillArea(1, 24, 80, 24, Attr(attrDesktop), '\xB1');
   FillArea(1, 2, 80, 23, Attr(attrDesktop), ' ');
   DrawFrame(2, 3, 32, 23, Attr(attrDesktop), true, true);
@@ -85,12 +86,12 @@ class ManagerLoop {
     std::string result;
     for (bool done = false; !done;) {
       ShowTitle("DATEIMANAGER");
-      ShowKeyLine(KeyLine(state_.selectMode), kKeyLineRow, menuNormalAttrs);
-      helpContext = state_.selectMode ? kHelpSelect : kHelpNormal;
+      ShowKeyLine(KeyLine(state_.selectMode), kKeyLineRow, Toolkit().menuNormalAttrs);
+      Toolkit().helpContext = state_.selectMode ? kHelpSelect : kHelpNormal;
       DrawPanelInfo(state_);
       DrawCursorRow(state_, true);
       const uint8_t key = ReadKey();
-      const bool extended = extendedKey;
+      const bool extended = Toolkit().extendedKey;
       DrawCursorRow(state_, false);
       if (extended ? Navigate(key) : TypeAhead(key)) continue;
       if (IsCommandKey(key, extended)) {
@@ -116,7 +117,7 @@ class ManagerLoop {
       state_.reread = false;
       ReadPanel(state_, false);
     }
-    if (!state_.selectMode) WriteHotText(menuBar.text, 1, 3, menuNormalAttrs);
+    if (!state_.selectMode) WriteHotText(Toolkit().menuBar.text, 1, 3, Toolkit().menuNormalAttrs);
   }
 
   void ShowFrom(std::size_t top) {
@@ -196,13 +197,13 @@ class ManagerLoop {
     const PanelEntry* entry = panel().Current();
     if (!state_.selectMode) {
       if (entry == nullptr) return;
-      if (!panel().ToggleMark(panel().cursor)) Beep(1000, 15, soundOn);
+      if (!panel().ToggleMark(panel().cursor)) Beep(1000, 15, Toolkit().soundOn);
       DrawCursorRow(state_, false);
       Navigate(kKeyDown);
       return;
     }
     if (entry == nullptr || entry->IsDirectory()) {
-      Beep(80, 20, soundOn);
+      Beep(80, 20, Toolkit().soundOn);
       return;
     }
     result = dos::JoinPath(CurrentDirectory(), entry->name);

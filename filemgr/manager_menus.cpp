@@ -15,6 +15,7 @@
 #include "ui/menu.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -33,21 +34,21 @@ int& Remembered(int menu) { return ManagerSettings().menuItems[static_cast<std::
 
 // Runs the prepared shared menu record with the remembered item; 0 for ESC.
 int RunPrepared(int menu, bool arrows, int initial) {
-  helpContext = menu == kSortMenu ? kHelpSort : kMenuHelp[static_cast<std::size_t>(menu - 1)];
+  Toolkit().helpContext = menu == kSortMenu ? kHelpSort : kMenuHelp[static_cast<std::size_t>(menu - 1)];
   MenuOptions options;
   options.arrowsClose = arrows;
   int selection = initial;
-  RunMenu(menuRecord, true, selection, options);
+  RunMenu(Toolkit().menuRecord, true, selection, options);
   CloseWindow();
   return selection;
 }
 
 int RunDirectoriesMenu(FileManagerState& state) {
-  StartMenu(menuRecord, "", kMenuColumns[0], 2, 15, 4);
-  SetMenuEntry(menuRecord, 1, MarkedText("~L~öschen"_cp));
-  SetMenuEntry(menuRecord, 2, MarkedText("~A~nlegen"));
-  SetMenuEntry(menuRecord, 3, MarkedText("~U~mbenennen"));
-  SetMenuEntry(menuRecord, 4, MarkedText("~K~opieren  ALT-K"), true, kAltK);
+  StartMenu(Toolkit().menuRecord, "", kMenuColumns[0], 2, 15, 4);
+  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~L~öschen"_cp));
+  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~A~nlegen"));
+  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~U~mbenennen"));
+  SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~K~opieren  ALT-K"), true, kAltK);
   const int choice = RunPrepared(kDirectories, true, Remembered(kDirectories));
   if (choice < 1 || choice > 4) return choice;
   Remembered(kDirectories) = choice;
@@ -61,12 +62,12 @@ int RunDirectoriesMenu(FileManagerState& state) {
 }
 
 int RunFilesMenu(FileManagerState& state) {
-  StartMenu(menuRecord, "", kMenuColumns[1], 2, 15, 5);
-  SetMenuEntry(menuRecord, 1, MarkedText("~K~opieren    INS"), true, kKeyIns);
-  SetMenuEntry(menuRecord, 2, MarkedText("~L~öschen     DEL"_cp), true, kKeyDel);
-  SetMenuEntry(menuRecord, 3, MarkedText("~V~erschieben"));
-  SetMenuEntry(menuRecord, 4, MarkedText("~U~mbenennen"));
-  SetMenuEntry(menuRecord, 5, MarkedText("~M~aske     ALT-M"), true, kAltM);
+  StartMenu(Toolkit().menuRecord, "", kMenuColumns[1], 2, 15, 5);
+  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~K~opieren    INS"), true, kKeyIns);
+  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~L~öschen     DEL"_cp), true, kKeyDel);
+  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~V~erschieben"));
+  SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~U~mbenennen"));
+  SetMenuEntry(Toolkit().menuRecord, 5, MarkedText("~M~aske     ALT-M"), true, kAltM);
   const int choice = RunPrepared(kFiles, true, Remembered(kFiles));
   if (choice < 1 || choice > 5) return choice;
   Remembered(kFiles) = choice;
@@ -84,11 +85,11 @@ int RunOtherMenu(FileManagerState& state) {
   const PanelEntry* entry = state.panel.Current();
   const bool launch = entry != nullptr && IsLaunchable(*entry);
   const int count = launch ? 4 : 3;
-  StartMenu(menuRecord, "", kMenuColumns[2], 2, 20, count);
-  SetMenuEntry(menuRecord, 1, MarkedText("~S~ortieren      Alt-S"), true, kAltS);
-  SetMenuEntry(menuRecord, 2, MarkedText("~F~inden         ALT-F"), true, kAltF);
-  SetMenuEntry(menuRecord, 3, MarkedText("~L~öschen        Alt-L"_cp), true, kAltL);
-  if (launch) SetMenuEntry(menuRecord, 4, MarkedText("~A~ufruf: ") + entry->name);
+  StartMenu(Toolkit().menuRecord, "", kMenuColumns[2], 2, 20, count);
+  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~S~ortieren      Alt-S"), true, kAltS);
+  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~F~inden         ALT-F"), true, kAltF);
+  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~L~öschen        Alt-L"_cp), true, kAltL);
+  if (launch) SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~A~ufruf: ") + entry->name);
   // "Aufruf" chosen last is offered again only for a program.
   const int initial = Remembered(kOther) <= count ? Remembered(kOther) : 1;
   const int choice = RunPrepared(kOther, true, initial);
@@ -106,7 +107,7 @@ int RunOtherMenu(FileManagerState& state) {
 }  // namespace
 
 void BuildManagerMenuBar() {
-  MenuBarRecord& bar = menuBar;
+  MenuBarRecord& bar = Toolkit().menuBar;
   const std::array<std::string_view, 3> items = {"~V~erzeichnisse", "~D~ateien", "S~o~nstige"};
   bar = MenuBarRecord{};
   bar.count = 3;
@@ -132,9 +133,9 @@ void RunManagerMenuBar(FileManagerState& state) {
     if (result == kMenuLeft) menu = menu == kDirectories ? kOther : menu - 1;
     else if (result == kMenuRight) menu = menu == kOther ? kDirectories : menu + 1;
     else break;
-    menuBar.current = static_cast<uint8_t>(menu);
+    Toolkit().menuBar.current = static_cast<uint8_t>(menu);
   }
-  WriteHotText(menuBar.text, 1, 3, menuNormalAttrs);
+  WriteHotText(Toolkit().menuBar.text, 1, 3, Toolkit().menuNormalAttrs);
 }
 
 int RunManagerMenu(FileManagerState& state, int menu) {
@@ -149,10 +150,10 @@ int RunManagerMenu(FileManagerState& state, int menu) {
 void SortMenu(FileManagerState& state, std::string_view title) {
   const std::array<std::string, 4> names = {"~N~amen", "~E~ndung", std::string("~G~röße"_cp), "~D~atum"};
   PanelSort& sort = ManagerSettings().sort;
-  StartMenu(menuRecord, title, 40, 6, 9, 4);
+  StartMenu(Toolkit().menuRecord, title, 40, 6, 9, 4);
   for (int i = 0; i < 4; ++i) {
     const std::string mark = static_cast<int>(sort) == i ? "\x04" : " ";
-    SetMenuEntry(menuRecord, i + 1, mark + MarkedText(names[static_cast<std::size_t>(i)]));
+    SetMenuEntry(Toolkit().menuRecord, i + 1, mark + MarkedText(names[static_cast<std::size_t>(i)]));
   }
   const int choice = RunPrepared(kSortMenu, false, Remembered(kSortMenu));
   if (choice < 1 || choice > 4) return;

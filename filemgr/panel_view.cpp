@@ -10,6 +10,7 @@
 #include "ui/text.h"
 #include "ui/window.h"
 #include "screens/file_name_dialog.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -76,7 +77,7 @@ void DrawPanelList(const FileManagerState& state) {
            Attr(attrDesktop), ' ');
   if (panel.Empty()) {
     WriteAt(kListColumn + 1, kListFirstRow, Attr(attrValue), "Keine Dateien gefunden!");
-    Beep(100, 20, soundOn);
+    Beep(100, 20, Toolkit().soundOn);
     return;
   }
   for (int row = 0; row < kListRows; ++row) {

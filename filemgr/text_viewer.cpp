@@ -14,6 +14,7 @@
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -75,7 +76,7 @@ void ViewTextFile(const PanelEntry& entry) {
   }
   const std::string extension = SplitPath(entry.name, pathExtension);
   if (IsProgramFile(extension)) {
-    Beep(100, 20, soundOn);
+    Beep(100, 20, Toolkit().soundOn);
     ShowMessage(extension + std::string("-Dateien können nicht angesehen werden!"_cp),
                 Attr(attrError));
     return;
@@ -84,14 +85,14 @@ void ViewTextFile(const PanelEntry& entry) {
   if (!ReadLines(dos::JoinPath(CurrentDirectory(), entry.name), lines)) return;
 
   OpenWindow(1, 2, 80, 24, Attr(attrDesktop), false, false);
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   const std::size_t lastTop = lines.Count() > kPageRows ? lines.Count() - kPageRows : 0;
   std::size_t top = 0;
   for (;;) {
     DrawPage(lines, top);
-    helpContext = kHelpViewer;
+    Toolkit().helpContext = kHelpViewer;
     const uint8_t key = ReadKey();
-    if (!extendedKey) {
+    if (!Toolkit().extendedKey) {
       if (key == kKeyEsc) break;
       continue;
     }

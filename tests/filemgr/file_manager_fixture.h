@@ -18,6 +18,7 @@
 #include "readin/read_in_state.h"
 #include "tests/support/temp_drive.h"
 #include "tests/ui/screen_fixture.h"
+#include "ui/toolkit_state.h"
 
 namespace karto::testing {
 
@@ -32,7 +33,7 @@ class FileManagerTest : public ScreenTest {
     ReadIn().treeStale = true;
     panelMask = "*.*";
     ManagerSettings() = FileManagerSettings{};
-    soundOn = false;
+    Toolkit().soundOn = false;
   }
   void TearDown() override {
     ScreenTest::TearDown();
