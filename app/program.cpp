@@ -16,6 +16,7 @@
 #include "platform/drive_map.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
+#include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
@@ -96,6 +97,7 @@ void StartUp(const std::vector<std::string>& parameters) {
     configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
+  LoadPrinterCodes();
   BuildMenuBar();
   catalogueStatusSource = CatalogueStatusNow;
   labelStatusSource = LabelStatusNow;
