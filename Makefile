@@ -1,8 +1,12 @@
 # KARTO: build, test, run the demo, benchmarks and fuzzing.
 BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Extra cmake -D options; `make test` adds -DKARTO_WERROR=ON (kept in the cache
+# for later builds of the same directory).
+CMAKE_OPTIONS ?=
 
-.PHONY: all setup configure build test run bench fuzz clean
+.PHONY: all setup configure build test release-check run bench fuzz clean
 
 all: build
 
@@ -10,13 +14,20 @@ setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_OPTIONS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-test: build
+test: CMAKE_OPTIONS += -DKARTO_WERROR=ON
+test: build release-check
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
+
+# The libraries once more as a Release build (-O3), warnings as errors: the
+# optimiser finds warnings of its own. Only the libraries, so that it stays quick.
+release-check: setup
+	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKARTO_WERROR=ON >/dev/null
+	@cmake --build $(BUILD)-release -j$(JOBS) --target karto_libraries
 
 run: build
 	@scripts/run-demo.sh $(BUILD)
@@ -29,4 +40,4 @@ fuzz: setup
 	@scripts/run-fuzzers.sh
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(BUILD)-release

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/config_record.h"
+#include "screens/config_record.h"
 
 namespace karto {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/config_record.h"
 #include "app/menu_commands.h"
 #include "platform/cp437.h"
-#include "ui/desktop.h"
+#include "screens/config_record.h"
+#include "screens/desktop.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"

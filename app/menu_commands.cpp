@@ -1,10 +1,7 @@
 #include "app/menu_commands.h"
 
-#include "app/config_record.h"
 #include "app/main_menu.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
-#include "catalogue/rebuild_commands.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
 #include "print/file_list.h"
@@ -12,14 +9,16 @@
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
-#include "ui/desktop.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
+#include "screens/desktop.h"
+#include "screens/program_hooks.h"
+#include "screens/rebuild_commands.h"
 #include "ui/messages.h"
 
 namespace karto {
 
 using namespace cp437_literals;
-
-void (*runFileManager)() = nullptr;
 
 bool CatalogueIsOpen() { return catalogueOpen; }
 
@@ -42,7 +41,7 @@ void CommandPrinterCodes() { EditPrinterCodes(); }
 void CommandFileManager() {
   const bool wasOpen = catalogueOpen;
   CloseCatalogue();
-  if (runFileManager) runFileManager();
+  if (Hooks().runFileManager) Hooks().runFileManager();
   BuildMenuBar();
   DrawDesktop();
   if (wasOpen) OpenCatalogue(false, false);

@@ -12,8 +12,7 @@ int32_t CatalogueDiskCount();
 
 void CommandOpenCatalogue();
 void CommandCreateCatalogue();
-// The file manager's panel, run by "Dateimanager"; nullptr until it is connected.
-extern void (*runFileManager)();
+// Runs Hooks().runFileManager (nothing until it is connected).
 void CommandFileManager();
 void CommandRebuildCatalogue();
 void CommandRebuildLabels();

@@ -6,7 +6,6 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "engine/page_cache.h"
@@ -20,7 +19,9 @@
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
-#include "ui/desktop.h"
+#include "screens/catalogue_files.h"
+#include "screens/desktop.h"
+#include "screens/error_display.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
@@ -88,6 +89,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   if (commandLine.monochrome) colourScreen = false;
 
   helpProcedure = ShowHelp;
+  failureDisplay = ShowErrorText;
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 

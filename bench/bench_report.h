@@ -1,8 +1,12 @@
-// What every benchmark shares: a clock, the peak memory of a process, running one
-// side of a comparison in a child process (so each side's peak memory is its
-// own), and the report lines.
+// What every benchmark shares: a clock, running one side of a comparison in a
+// child process (so each side's peak memory is its own) several times in fresh
+// directories and taking the median of each phase, the peers' SQLite settings,
+// and the report lines.
 #pragma once
 
+#include <sqlite3.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,18 +16,38 @@ namespace bench {
 double Seconds();  // a monotonic clock
 
 struct SideResult {
-  std::vector<double> phaseSeconds;
-  double peakMegabytes = 0;
+  std::vector<double> phaseSeconds;  // the median of each phase over the runs
+  double peakMegabytes = 0;          // the largest of the runs
+  int runs = 0;
   bool ok = false;
 };
 
-// Runs `side` in a forked child; the child returns its phase times (an empty
-// list means failure) and the parent gets them with the child's peak memory.
-SideResult RunSide(const std::function<std::vector<double>()>& side);
+// One run of a side in the fresh directory it is given; returns its phase times
+// (an empty list means failure).
+using Side = std::function<std::vector<double>(const std::string& directory)>;
+
+// Runs `side` `runs` times, each in a forked child and a fresh temporary directory.
+SideResult RunSide(const Side& side, int runs);
+
+// The runs each comparison makes: KARTO_BENCH_RUNS, else `fallback`.
+int RunsFromEnvironment(int fallback);
 
 // "PHASE: karto 1.234 s, PEER 2.345 s, ratio 0.53" per phase and the memory line.
+// `peer` names the peer and its configuration. A ratio of two times under a
+// millisecond is noise and is not printed.
 void PrintComparison(const std::vector<std::string>& phases, const std::string& peer,
                      const SideResult& karto, const SideResult& other);
+
+// The two SQLite configurations every comparison runs: the same durability
+// (synchronous=FULL, the default rollback journal) and the same page memory as
+// KARTO; the strong one adds memory-mapped I/O and exclusive locking.
+struct SqliteConfig {
+  std::string label;  // the name and settings as the report lines show them
+  bool mapped = false;
+};
+std::vector<SqliteConfig> SqlitePeers(int64_t pageMemoryBytes);
+// Applies a configuration to a freshly opened database; false when SQLite refused.
+bool ApplySqliteConfig(sqlite3* db, const SqliteConfig& config, int64_t pageMemoryBytes);
 
 // A fresh temporary directory (removed by RemoveDirectory).
 std::string MakeTemporaryDirectory(const char* prefix);

@@ -1,9 +1,9 @@
 // The catalogue at scale against SQLite: a catalogue of 1,000 diskettes with
 // 1,000,000 file records built through the record operations, opened and closed as
 // "Öffnen" does, then rebuilt ("Katalog wiederaufbauen") after 10% of the files were
-// deleted. The peer stores the same rows with the same two indexes; its rebuild is
-// VACUUM followed by REINDEX, which likewise copies the rows densely and builds the
-// indexes anew.
+// deleted. The build ends with a flush (KARTO) or a commit (SQLite) that makes it
+// durable. The peer stores the same rows with the same two indexes; its rebuild is
+// VACUUM, which likewise copies the rows densely and builds the indexes anew.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/rebuild_file.h"
@@ -23,12 +22,15 @@
 #include "engine/status.h"
 #include "platform/directory_drive.h"
 #include "platform/drive.h"
+#include "screens/catalogue_files.h"
 
 namespace {
 
 constexpr int32_t kFiles = 1000000;
 constexpr int kFilesPerDiskette = 1000;
 constexpr int kDeleteEvery = 10;
+// One open and close takes well under a millisecond; timed in a row they are more than noise.
+constexpr int kOpenRounds = 200;
 
 // A file record made again from its number alone, so neither side keeps the data.
 karto::FileRecord MakeFile(int32_t number) {
@@ -70,13 +72,17 @@ std::vector<double> RunKarto(const std::string& directory) {
   }
   for (int32_t i = kDeleteEvery; i <= kFiles; i += kDeleteEvery)
     if (!DeleteFileRecord(MakeFile(i), i)) return {};
+  FlushAllRecordFiles();
+  if (!dbOk) return {};
   CloseCatalogue();
   times.push_back(bench::Seconds() - start);
 
   start = bench::Seconds();
-  OpenCatalogue(false, false);
-  if (!catalogueOpen || RecordsInUse(FileTable) != kFiles - kFiles / kDeleteEvery) return {};
-  CloseCatalogue();
+  for (int round = 0; round < kOpenRounds; ++round) {
+    OpenCatalogue(false, false);
+    if (!catalogueOpen || RecordsInUse(FileTable) != kFiles - kFiles / kDeleteEvery) return {};
+    CloseCatalogue();
+  }
   times.push_back(bench::Seconds() - start);
 
   start = bench::Seconds();
@@ -89,7 +95,8 @@ std::vector<double> RunKarto(const std::string& directory) {
   return times;
 }
 
-std::vector<double> RunSqlite(const std::string& directory) {
+std::vector<double> RunSqlite(const std::string& directory, const bench::SqliteConfig& config,
+                              int64_t pageMemory) {
   sqlite3* db = nullptr;
   const std::string path = directory + "/bench.db";
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
@@ -99,7 +106,7 @@ std::vector<double> RunSqlite(const std::string& directory) {
   std::vector<double> times;
 
   double start = bench::Seconds();
-  if (!exec("PRAGMA synchronous=OFF") ||
+  if (!bench::ApplySqliteConfig(db, config, pageMemory) ||
       !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB)") ||
       !exec("CREATE INDEX files_disk ON files(disk)") || !exec("CREATE INDEX files_name ON files(name)"))
     return {};
@@ -125,17 +132,20 @@ std::vector<double> RunSqlite(const std::string& directory) {
 
   // Opening reads the schema and the table's size, as KARTO reads its headers.
   start = bench::Seconds();
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
-  sqlite3_stmt* count = nullptr;
-  sqlite3_prepare_v2(db, "SELECT max(rowid) FROM files", -1, &count, nullptr);
-  if (sqlite3_step(count) != SQLITE_ROW) return {};
-  sqlite3_finalize(count);
-  sqlite3_close(db);
+  for (int round = 0; round < kOpenRounds; ++round) {
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || !bench::ApplySqliteConfig(db, config, pageMemory)) return {};
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT max(rowid) FROM files", -1, &count, nullptr);
+    if (sqlite3_step(count) != SQLITE_ROW) return {};
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+  }
   times.push_back(bench::Seconds() - start);
 
   start = bench::Seconds();
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
-  if (!exec("VACUUM") || !exec("REINDEX")) return {};
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || !bench::ApplySqliteConfig(db, config, pageMemory) ||
+      !exec("VACUUM"))
+    return {};
   sqlite3_close(db);
   times.push_back(bench::Seconds() - start);
   return times;
@@ -144,13 +154,19 @@ std::vector<double> RunSqlite(const std::string& directory) {
 }  // namespace
 
 int main() {
-  const std::string directory = bench::MakeTemporaryDirectory("karto-catalogue-bench");
-  if (directory.empty()) return 1;
+  if (karto::InitPageCache() == 0) return 1;
+  const int64_t pageMemory = karto::PageCacheBytes();
+  karto::ReleasePageCache();
+  const int runs = bench::RunsFromEnvironment(3);
   std::printf("catalogue: %d file records on %d diskettes, %d%% deleted before the rebuild\n",
               kFiles, kFiles / kFilesPerDiskette, 100 / kDeleteEvery);
-  const bench::SideResult karto = bench::RunSide([&] { return RunKarto(directory); });
-  const bench::SideResult sqlite = bench::RunSide([&] { return RunSqlite(directory); });
-  bench::PrintComparison({"build", "open+close", "rebuild"}, "sqlite", karto, sqlite);
-  bench::RemoveDirectory(directory);
-  return karto.ok && sqlite.ok ? 0 : 1;
+  const bench::SideResult karto = bench::RunSide(RunKarto, runs);
+  bool ok = karto.ok;
+  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
+    const bench::SideResult sqlite =
+        bench::RunSide([&](const std::string& directory) { return RunSqlite(directory, peer, pageMemory); }, runs);
+    bench::PrintComparison({"build", "open+close x200", "rebuild"}, peer.label, karto, sqlite);
+    ok = ok && sqlite.ok;
+  }
+  return ok ? 0 : 1;
 }

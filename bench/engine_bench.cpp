@@ -1,10 +1,16 @@
 // The engine at catalogue scale against SQLite: 1,000,000 file records of 179
 // bytes with the keys of the catalogue's file table (diskette name; file name
 // and extension), then 100,000 exact lookups by name, a full walk of the name
-// index, and 100,000 deletions with their keys.
+// index, and the deletion of a tenth of the records with their keys. Both sides
+// make the inserts and the deletions durable at the end of their phase (KARTO's
+// flush, SQLite's commit with synchronous=FULL) and get the same page memory.
+// The cost per operation is also printed for 100,000 and 4,000,000 records
+// (arguments: the record counts to run, the first one compared in full).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,9 +25,7 @@
 
 namespace {
 
-constexpr int32_t kRecords = 1000000;
 constexpr int kLookups = 100000;
-constexpr int kDeletions = 100000;
 constexpr int kFilesPerDiskette = 100;
 constexpr int32_t kRecordLength = 179;
 
@@ -82,9 +86,13 @@ void MakeRecord(const FileEntry& entry, uint8_t* record) {
 }
 
 // Distinct record numbers in a scattered order without a table in memory.
-int32_t Scattered(int i) { return static_cast<int32_t>((static_cast<int64_t>(i) * 7919 * 127) % kRecords) + 1; }
+int32_t Scattered(int64_t i, int32_t records) {
+  return static_cast<int32_t>((i * 7919 * 127) % records) + 1;
+}
 
-std::vector<double> RunKarto(const std::string& directory) {
+int32_t Deletions(int32_t records) { return records / 10; }
+
+std::vector<double> RunKarto(const std::string& directory, int32_t records) {
   using namespace karto;
   dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
   InitRecordEngine();
@@ -98,7 +106,7 @@ std::vector<double> RunKarto(const std::string& directory) {
   uint8_t record[kRecordLength];
 
   double start = bench::Seconds();
-  for (int32_t i = 1; i <= kRecords; ++i) {
+  for (int32_t i = 1; i <= records; ++i) {
     const FileEntry entry = MakeEntry(i);
     MakeRecord(entry, record);
     int32_t number = 0;
@@ -115,7 +123,7 @@ std::vector<double> RunKarto(const std::string& directory) {
   int found = 0;
   for (int i = 0; i < kLookups; ++i) {
     int32_t number = 0;
-    FindExactKey(file, 2, number, NameKey(MakeEntry(Scattered(i))));
+    FindExactKey(file, 2, number, NameKey(MakeEntry(Scattered(i, records))));
     found += dbOk;
   }
   times.push_back(bench::Seconds() - start);
@@ -127,11 +135,11 @@ std::vector<double> RunKarto(const std::string& directory) {
   RewindIndex(file, 2);
   for (NextEntry(file, 2, number, key); dbOk; NextEntry(file, 2, number, key)) ++walked;
   times.push_back(bench::Seconds() - start);
-  if (walked != kRecords) return {};
+  if (walked != records) return {};
 
   start = bench::Seconds();
-  for (int i = 0; i < kDeletions; ++i) {
-    const int32_t victim = Scattered(i + 3);
+  for (int32_t i = 0; i < Deletions(records); ++i) {
+    const int32_t victim = Scattered(i + 3, records);
     const FileEntry entry = MakeEntry(victim);
     DeleteKey(file, 1, victim, entry.diskName);
     DeleteKey(file, 2, victim, NameKey(entry));
@@ -140,16 +148,17 @@ std::vector<double> RunKarto(const std::string& directory) {
   }
   FlushRecordFile(file);
   times.push_back(bench::Seconds() - start);
-  if (!dbOk || IndexEntryCount(file, 2) != kRecords - kDeletions) return {};
+  if (!dbOk || IndexEntryCount(file, 2) != records - Deletions(records)) return {};
   CloseRecordFile(file);
   return dbOk ? times : std::vector<double>{};
 }
 
-std::vector<double> RunSqlite(const std::string& directory) {
+std::vector<double> RunSqlite(const std::string& directory, int32_t records, const bench::SqliteConfig& config,
+                              int64_t pageMemory) {
   sqlite3* db = nullptr;
   if (sqlite3_open((directory + "/bench.db").c_str(), &db) != SQLITE_OK) return {};
   const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
-  if (!exec("PRAGMA synchronous=OFF") || !exec("PRAGMA journal_mode=OFF") ||
+  if (!bench::ApplySqliteConfig(db, config, pageMemory) ||
       !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB)") ||
       !exec("CREATE INDEX files_disk ON files(disk)") || !exec("CREATE INDEX files_name ON files(name)"))
     return {};
@@ -160,7 +169,7 @@ std::vector<double> RunSqlite(const std::string& directory) {
 
   double start = bench::Seconds();
   exec("BEGIN");
-  for (int32_t i = 1; i <= kRecords; ++i) {
+  for (int32_t i = 1; i <= records; ++i) {
     const FileEntry entry = MakeEntry(i);
     MakeRecord(entry, record);
     const std::string name = NameKey(entry);
@@ -171,7 +180,7 @@ std::vector<double> RunSqlite(const std::string& directory) {
     if (sqlite3_step(insert) != SQLITE_DONE) return {};
     sqlite3_reset(insert);
   }
-  exec("COMMIT");
+  if (!exec("COMMIT")) return {};
   times.push_back(bench::Seconds() - start);
   sqlite3_finalize(insert);
 
@@ -181,7 +190,7 @@ std::vector<double> RunSqlite(const std::string& directory) {
   exec("BEGIN");
   int found = 0;
   for (int i = 0; i < kLookups; ++i) {
-    const std::string name = NameKey(MakeEntry(Scattered(i)));
+    const std::string name = NameKey(MakeEntry(Scattered(i, records)));
     sqlite3_bind_blob(lookup, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     found += sqlite3_step(lookup) == SQLITE_ROW;
     sqlite3_reset(lookup);
@@ -204,34 +213,99 @@ std::vector<double> RunSqlite(const std::string& directory) {
   exec("COMMIT");
   times.push_back(bench::Seconds() - start);
   sqlite3_finalize(walk);
-  if (walked != kRecords || bytes == 0) return {};
+  if (walked != records || bytes == 0) return {};
 
   sqlite3_stmt* remove = nullptr;
   sqlite3_prepare_v2(db, "DELETE FROM files WHERE id = ?", -1, &remove, nullptr);
   start = bench::Seconds();
   exec("BEGIN");
-  for (int i = 0; i < kDeletions; ++i) {
-    sqlite3_bind_int(remove, 1, Scattered(i + 3));
+  for (int32_t i = 0; i < Deletions(records); ++i) {
+    sqlite3_bind_int(remove, 1, Scattered(i + 3, records));
     if (sqlite3_step(remove) != SQLITE_DONE || sqlite3_changes(db) != 1) return {};
     sqlite3_reset(remove);
   }
-  exec("COMMIT");
+  if (!exec("COMMIT")) return {};
   times.push_back(bench::Seconds() - start);
   sqlite3_finalize(remove);
   sqlite3_close(db);
   return times;
 }
 
+// Microseconds per operation of each phase.
+std::vector<double> PerOperation(const bench::SideResult& side, int32_t records) {
+  const double counts[] = {static_cast<double>(records), kLookups, static_cast<double>(records),
+                           static_cast<double>(Deletions(records))};
+  std::vector<double> micros;
+  for (size_t i = 0; i < side.phaseSeconds.size() && i < 4; ++i) micros.push_back(side.phaseSeconds[i] * 1e6 / counts[i]);
+  return micros;
+}
+
+struct Scale {
+  int32_t records;
+  std::vector<std::pair<std::string, bench::SideResult>> sides;  // karto first
+};
+
+std::string ShortName(const std::string& label) { return label.substr(0, label.find(' ')); }
+
+void PrintScaling(const std::vector<Scale>& scales) {
+  static const char* const phases[] = {"insert", "find", "walk", "delete"};
+  std::printf("scaling, microseconds per operation (median) at");
+  for (const Scale& scale : scales) std::printf(" | %d records", scale.records);
+  std::printf("\n");
+  for (size_t side = 0; side < scales.front().sides.size(); ++side) {
+    for (int phase = 0; phase < 4; ++phase) {
+      std::printf("  %s %s:", phases[phase], ShortName(scales.front().sides[side].first).c_str());
+      for (const Scale& scale : scales) {
+        const std::vector<double> micros = PerOperation(scale.sides[side].second, scale.records);
+        if (micros.size() > static_cast<size_t>(phase))
+          std::printf(" | %.2f", micros[phase]);
+        else
+          std::printf(" | failed");
+      }
+      std::printf("\n");
+    }
+    std::printf("  peak memory %s:", ShortName(scales.front().sides[side].first).c_str());
+    for (const Scale& scale : scales) std::printf(" | %.0f MB", scale.sides[side].second.peakMegabytes);
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
-int main() {
-  const std::string directory = bench::MakeTemporaryDirectory("karto-engine-bench");
-  if (directory.empty()) return 1;
-  std::printf("engine: %d records of %d bytes, %d lookups, full walk, %d deletions\n", kRecords, kRecordLength,
-              kLookups, kDeletions);
-  const bench::SideResult karto = bench::RunSide([&] { return RunKarto(directory); });
-  const bench::SideResult sqlite = bench::RunSide([&] { return RunSqlite(directory); });
-  bench::PrintComparison({"insert", "find", "walk", "delete"}, "sqlite", karto, sqlite);
-  bench::RemoveDirectory(directory);
-  return karto.ok && sqlite.ok ? 0 : 1;
+int main(int argc, char** argv) {
+  std::vector<int32_t> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<int32_t>(std::atol(argv[i])));
+  if (sizes.empty()) sizes = {1000000, 100000, 4000000};
+  if (karto::InitPageCache() == 0) return 1;
+  const int64_t pageMemory = karto::PageCacheBytes();
+  karto::ReleasePageCache();
+  const std::vector<bench::SqliteConfig> peers = bench::SqlitePeers(pageMemory);
+  const int runs = bench::RunsFromEnvironment(3);
+
+  bool ok = true;
+  std::vector<Scale> scales;
+  for (const int32_t records : sizes) {
+    if (records < 1000) return 1;
+    // The largest size runs once unless told otherwise: one run of it takes minutes.
+    const int runsHere = records > 1000000 ? bench::RunsFromEnvironment(1) : runs;
+    Scale scale{records, {}};
+    scale.sides.emplace_back("karto", bench::RunSide([&](const std::string& d) { return RunKarto(d, records); },
+                                                     runsHere));
+    for (const bench::SqliteConfig& peer : peers)
+      scale.sides.emplace_back(peer.label, bench::RunSide([&](const std::string& d) {
+                                 return RunSqlite(d, records, peer, pageMemory);
+                               }, runsHere));
+    for (const auto& side : scale.sides) ok = ok && side.second.ok;
+    if (scales.empty()) {
+      std::printf("engine: %d records of %d bytes, %d lookups, full walk, %d deletions; %d KiB of page memory\n",
+                  records, kRecordLength, kLookups, Deletions(records), static_cast<int>(pageMemory / 1024));
+      for (size_t p = 1; p < scale.sides.size(); ++p)
+        bench::PrintComparison({"insert", "find", "walk", "delete"}, scale.sides[p].first, scale.sides[0].second,
+                               scale.sides[p].second);
+    }
+    scales.push_back(std::move(scale));
+  }
+  std::sort(scales.begin(), scales.end(), [](const Scale& a, const Scale& b) { return a.records < b.records; });
+  PrintScaling(scales);
+  return ok ? 0 : 1;
 }

@@ -1,17 +1,21 @@
-// The read-in at scale against mtools: a 2.88 MB diskette with about 1,000 files in
-// nested directories and a FAT16 image with 10,000 files in 250 directories, each
-// read into a fresh catalogue ("Einlesen") and listed by `mdir -/ -a`, which walks
-// the same directory tree of the same image.
+// The read-in at scale: a 2.88 MB diskette with about 1,000 files in nested
+// directories and a FAT16 image with 10,000 files in 250 directories, each read into
+// a fresh catalogue ("Einlesen"). No program does the same work, so the peer is made
+// of real tools: `mdir -/ -a` lists the image and SQLite stores the listed files and
+// the diskette with the catalogue's keys and durability (one commit with
+// synchronous=FULL, as the read-in ends with a flush that syncs). The listing alone
+// is reported too.
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/config_record.h"
 #include "bench/bench_report.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
+#include "catalogue/keys.h"
 #include "catalogue/records.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
@@ -20,6 +24,8 @@
 #include "platform/image_drive.h"
 #include "readin/drives.h"
 #include "readin/read_in.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "ui/palette.h"
 
@@ -70,7 +76,7 @@ bool MakeImage(const std::string& directory, const Layout& layout) {
          Run("cd '" + tree + "' && MTOOLS_SKIP_CHECK=1 mcopy -s -m -i '" + image + "' * ::/");
 }
 
-std::vector<double> RunKarto(const std::string& directory) {
+std::vector<double> RunKarto(const std::string& images, const std::string& directory) {
   using namespace karto;
   dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
   dos::SetCurrentDrive(2);
@@ -88,7 +94,7 @@ std::vector<double> RunKarto(const std::string& directory) {
     fileDataName = base.substr(0, base.size() - 4) + ".DFD";
     OpenCatalogue(true, false);
     if (!catalogueOpen) return {};
-    dos::MountDrive(0, dos::MakeImageDrive(directory + "/" + layout->image));
+    dos::MountDrive(0, dos::MakeImageDrive(images + "/" + layout->image));
     ScanDrives();
     keys.Keys({screen::MakeKey(0, 'A'), screen::MakeKey(60, 0)});  // drive A:, then F2
     const double start = bench::Seconds();
@@ -100,13 +106,100 @@ std::vector<double> RunKarto(const std::string& directory) {
   return times;
 }
 
-std::vector<double> RunMdir(const std::string& directory) {
+std::string MdirCommand(const std::string& images, const Layout& layout) {
+  return "MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + images + "/" + layout.image + "' ::";
+}
+
+std::vector<double> RunMdir(const std::string& images) {
   std::vector<double> times;
   for (const Layout* layout : {&kDiskette, &kFat16}) {
     const double start = bench::Seconds();
-    if (!Run("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + directory + "/" + layout->image +
-             "' :: >/dev/null"))
+    if (!Run(MdirCommand(images, *layout) + " >/dev/null")) return {};
+    times.push_back(bench::Seconds() - start);
+  }
+  return times;
+}
+
+// One line of a directory listing as a file record; false for anything else
+// (headings, totals, directories).
+bool ParseListedFile(const std::string& line, const std::string& directory, karto::FileRecord& file) {
+  // "NAME     EXT      SIZE YYYY-MM-DD  HH:MM"
+  if (line.size() < 40 || line[0] == ' ' || line.find("<DIR>") != std::string::npos) return false;
+  const auto trimmed = [](std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  file.fileName = trimmed(line.substr(0, 8));
+  file.extension = trimmed(line.substr(9, 3));
+  file.directory = directory;
+  std::string size;
+  for (char c : line.substr(12, 11))
+    if (c >= '0' && c <= '9') size += c;
+  if (size.empty()) return false;
+  file.size = static_cast<int32_t>(std::stol(size));
+  const int year = std::atoi(line.c_str() + 24), month = std::atoi(line.c_str() + 29), day = std::atoi(line.c_str() + 32);
+  const int hour = std::atoi(line.c_str() + 36), minute = std::atoi(line.c_str() + 39);
+  file.timeStamp = static_cast<int32_t>(((year - 1980) << 25) | (month << 21) | (day << 16) | (hour << 11) |
+                                        (minute << 5));
+  return true;
+}
+
+std::vector<double> RunMdirSqlite(const std::string& images, const std::string& directory,
+                                  const bench::SqliteConfig& config, int64_t pageMemory) {
+  std::vector<double> times;
+  for (const Layout* layout : {&kDiskette, &kFat16}) {
+    const double start = bench::Seconds();
+    sqlite3* db = nullptr;
+    const std::string path = directory + "/" + layout->image + ".db";
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {};
+    const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    if (!bench::ApplySqliteConfig(db, config, pageMemory) ||
+        !exec("CREATE TABLE disks(id INTEGER PRIMARY KEY, record BLOB, name BLOB UNIQUE)") ||
+        !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB)") ||
+        !exec("CREATE INDEX files_disk ON files(disk)") || !exec("CREATE INDEX files_name ON files(name)") ||
+        !exec("BEGIN"))
       return {};
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO files(record, disk, name) VALUES(?, ?, ?)", -1, &insert, nullptr);
+    FILE* listing = popen(MdirCommand(images, *layout).c_str(), "r");
+    if (listing == nullptr) return {};
+    char line[512];
+    std::string directoryName = "\\";
+    int32_t files = 0;
+    while (std::fgets(line, sizeof line, listing) != nullptr) {
+      std::string text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (text.rfind("Directory for ::", 0) == 0) {
+        directoryName = text.substr(16);
+        for (char& c : directoryName) c = c == '/' ? '\\' : c;
+        if (directoryName.back() != '\\') directoryName += '\\';
+        continue;
+      }
+      karto::FileRecord file;
+      file.diskName = "BENCH";
+      if (!ParseListedFile(text, directoryName, file)) continue;
+      const karto::FileBytes bytes = karto::ToBytes(file);
+      const std::string name = karto::FileNameKey(file);
+      sqlite3_bind_blob(insert, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(insert, 2, file.diskName.data(), static_cast<int>(file.diskName.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(insert, 3, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(insert) != SQLITE_DONE) return {};
+      sqlite3_reset(insert);
+      ++files;
+    }
+    if (pclose(listing) != 0 || files != FileCount(*layout)) return {};
+    sqlite3_finalize(insert);
+    karto::DiskRecord disk;
+    disk.diskName = "BENCH";
+    disk.fileCount = static_cast<uint16_t>(files);
+    const karto::DiskBytes diskBytes = karto::ToBytes(disk);
+    sqlite3_stmt* addDisk = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO disks(record, name) VALUES(?, 'BENCH')", -1, &addDisk, nullptr);
+    sqlite3_bind_blob(addDisk, 1, diskBytes.data(), static_cast<int>(diskBytes.size()), SQLITE_TRANSIENT);
+    const bool added = sqlite3_step(addDisk) == SQLITE_DONE;
+    sqlite3_finalize(addDisk);
+    if (!added || !exec("COMMIT")) return {};
+    sqlite3_close(db);
     times.push_back(bench::Seconds() - start);
   }
   return times;
@@ -115,20 +208,33 @@ std::vector<double> RunMdir(const std::string& directory) {
 }  // namespace
 
 int main() {
-  const std::string directory = bench::MakeTemporaryDirectory("karto-readin-bench");
-  if (directory.empty()) return 1;
-  if (!MakeImage(directory, kDiskette) || !MakeImage(directory, kFat16)) {
+  const std::string images = bench::MakeTemporaryDirectory("karto-readin-images");
+  if (images.empty()) return 1;
+  if (!MakeImage(images, kDiskette) || !MakeImage(images, kFat16)) {
     std::printf("readin: the images could not be made (mkfs.fat and mtools needed)\n");
-    bench::RemoveDirectory(directory);
+    bench::RemoveDirectory(images);
     return 1;
   }
   // The images were just written; their write-back must not fall into a phase.
   Run("sync");
+  if (karto::InitPageCache() == 0) return 1;
+  const int64_t pageMemory = karto::PageCacheBytes();
+  karto::ReleasePageCache();
+  const int runs = bench::RunsFromEnvironment(5);
   std::printf("readin: 2.88 MB image with 999 files in 111 directories; FAT16 image with "
               "10,000 files in 250 directories\n");
-  const bench::SideResult karto = bench::RunSide([&] { return RunKarto(directory); });
-  const bench::SideResult mdir = bench::RunSide([&] { return RunMdir(directory); });
-  bench::PrintComparison({"read-in 2.88 MB", "read-in FAT16"}, "mdir", karto, mdir);
-  bench::RemoveDirectory(directory);
-  return karto.ok && mdir.ok ? 0 : 1;
+  const std::vector<std::string> phases = {"read-in 2.88 MB", "read-in FAT16"};
+  const bench::SideResult karto =
+      bench::RunSide([&](const std::string& directory) { return RunKarto(images, directory); }, runs);
+  bool ok = karto.ok;
+  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
+    const bench::SideResult stored = bench::RunSide(
+        [&](const std::string& directory) { return RunMdirSqlite(images, directory, peer, pageMemory); }, runs);
+    bench::PrintComparison(phases, "mdir -/ -a + " + peer.label, karto, stored);
+    ok = ok && stored.ok;
+  }
+  const bench::SideResult mdir = bench::RunSide([&](const std::string&) { return RunMdir(images); }, runs);
+  bench::PrintComparison(phases, "mdir -/ -a (listing only)", karto, mdir);
+  bench::RemoveDirectory(images);
+  return ok && mdir.ok ? 0 : 1;
 }

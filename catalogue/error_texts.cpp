@@ -1,9 +1,6 @@
 #include "catalogue/error_texts.h"
 
 #include "platform/cp437.h"
-#include "ui/keyboard.h"
-#include "ui/messages.h"
-#include "ui/palette.h"
 
 namespace karto {
 
@@ -54,16 +51,8 @@ std::string_view ErrorText(uint16_t code) {
   }
 }
 
-void ShowErrorText(uint16_t code) {
-  Beep(100, 20, soundOn);
-  ShowMessage(ErrorText(code), Attr(attrError));
-}
-
-bool CheckIOResult(uint16_t ioResult) {
-  lastIOError = static_cast<uint8_t>(ioResult);
-  if (ioResult == 0) return false;
-  ShowErrorText(ioResult);
-  return true;
+void ReportFailure(uint16_t code) {
+  if (failureDisplay) failureDisplay(code);
 }
 
 }  // namespace karto

@@ -1,5 +1,5 @@
 // German texts of the failure codes — DOS errors, run-time I/O results and engine
-// codes — and their display on the message line.
+// codes — and the way the catalogue's operations make a failure known.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,17 @@ namespace karto {
 // The CP437 text for a code; "Unbekannter FEHLER" for codes without one.
 std::string_view ErrorText(uint16_t code);
 
-// A low tone (when sound is on), then the code's text in the error colour on row 25,
-// waiting for a key.
-void ShowErrorText(uint16_t code);
-
 // The I/O result of the last file step (a DOS code, 0 for success) as other steps
 // read it after CheckIOResult.
 extern uint8_t lastIOError;
 
-// Stores ioResult in lastIOError; when it is not 0, shows its text and returns true.
-bool CheckIOResult(uint16_t ioResult);
+// The catalogue store knows no screen: its operations hand every failure they show
+// to this display, which start-up connects to the message line (ShowErrorText in
+// screens/error_display.h). While none is installed a failure is only returned.
+using FailureDisplay = void (*)(uint16_t code);
+inline FailureDisplay failureDisplay = nullptr;
+
+// Hands the code to the installed display.
+void ReportFailure(uint16_t code);
 
 }  // namespace karto

@@ -9,6 +9,7 @@
 #include "catalogue/records.h"
 #include "engine/btree.h"
 #include "engine/dos_file.h"
+#include "engine/record_file.h"
 #include "engine/status.h"
 
 namespace karto {
@@ -16,8 +17,6 @@ namespace karto {
 namespace {
 
 constexpr int32_t kLargestRecordLength = 65535;
-constexpr int64_t kOpenFlagOffset = 20;
-constexpr int64_t kHeaderRecordLengthOffset = 12;
 
 // The record length a data file's header gives, if the header can be read.
 std::optional<int32_t> HeaderRecordLength(const std::string& name) {
@@ -25,7 +24,7 @@ std::optional<int32_t> HeaderRecordLength(const std::string& name) {
   DosPrepareHandle(file, name);
   if (!DosOpen(file)) return std::nullopt;
   uint8_t field[4] = {};
-  const bool read = DosReadAt(file, kHeaderRecordLengthOffset, sizeof field, field);
+  const bool read = DosReadAt(file, kDataHeaderRecordLengthOffset, sizeof field, field);
   DosClose(file);
   if (!read) return std::nullopt;
   return GetInt32(field);
@@ -38,7 +37,7 @@ void MarkNotClosedProperly(const std::string& name) {
   DosPrepareHandle(file, name);
   if (!DosOpen(file)) return;
   const uint8_t flag = 1;
-  DosWriteAt(file, kOpenFlagOffset, 1, &flag);
+  DosWriteAt(file, kDataHeaderOpenFlagOffset, 1, &flag);
   DosClose(file);
 }
 

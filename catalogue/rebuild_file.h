@@ -14,10 +14,8 @@
 
 namespace karto {
 
-// Rebuild failures of their own (the others are the engine's and the file layer's).
-inline constexpr uint16_t kNoUsableSaveFile = 10410;
-inline constexpr uint16_t kNoRebuildBuffers = 10411;
-inline constexpr uint16_t kRecordLengthTooLarge = 10412;
+// Its own failures are the engine codes kNoUsableSaveFile, kNoRebuildBuffers and
+// kRecordLengthTooLarge (engine/status.h).
 
 // The key of a record for an index (max 30; empty = no entry).
 using RebuildKeyFunction = std::function<std::string(const uint8_t* record, int index)>;

@@ -17,7 +17,7 @@ namespace {
 constexpr int kFileIndexes[] = {kFileDiskNameIndex, kFileNameIndex, kFileSelectIndex};
 
 bool ShowFailure() {
-  ShowErrorText(dbError);
+  ReportFailure(dbError);
   return false;
 }
 
@@ -37,7 +37,7 @@ bool AddDiskRecord(const DiskRecord& record, int32_t& recordNumber) {
   InsertKey(DiskTable, kDiskNameIndex, recordNumber, DiskKey(record, kDiskNameIndex));
   if (dbOk) return true;
   const uint16_t code = dbError;
-  ShowErrorText(code);
+  ReportFailure(code);
   FreeRecord(DiskTable, recordNumber);
   RestoreFailure(code);
   return false;
@@ -65,7 +65,7 @@ bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
     if (!dbOk) {
       // The record has keys that can no longer be taken back: going on would leave
       // the indexes out of step with the data.
-      ShowErrorText(dbError);
+      ReportFailure(dbError);
       std::exit(1);
     }
   }
@@ -85,7 +85,7 @@ bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber) {
   }
   if (!dbOk) {
     const uint16_t code = dbError;
-    ShowErrorText(code);
+    ReportFailure(code);
     for (int i = 0; i < deleted; ++i) {
       const std::string key = FileKey(record, kFileIndexes[i]);
       if (!key.empty()) InsertKey(FileTable, kFileIndexes[i], recordNumber, key);

@@ -1,5 +1,5 @@
 // The record operations of the catalogue: each keeps the permanent indexes in step
-// with the data, selects its table, shows every engine failure with ShowErrorText
+// with the data, selects its table, reports every engine failure with ReportFailure
 // (unless said otherwise) and returns true on success.
 #pragma once
 

@@ -6,8 +6,8 @@
 #include "catalogue/keys.h"
 #include "catalogue/tables.h"
 #include "convert/old_disk_record.h"
-#include "engine/dos_file.h"
 #include "engine/btree.h"
+#include "engine/dos_file.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -148,7 +148,7 @@ template <typename Convert>
 void WalkOldTable(RecordFile* table, int kind, std::vector<uint8_t>& buffer, Convert convert) {
   SelectTable(kind);
   RewindIndex(table, 1);
-  const int32_t limit = table->sections[0].slotsUsed;
+  const int32_t limit = RecordSlots(table);
   for (int32_t step = 0; dbOk && step < limit; ++step) {
     int32_t recordNumber = 0;
     std::string key;

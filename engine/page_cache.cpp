@@ -222,6 +222,10 @@ void ReleasePageCache() {
   cache.reset();
 }
 
+int64_t PageCacheBytes() {
+  return cache ? static_cast<int64_t>(cache->buffers.size()) * kMaxPageSize : 0;
+}
+
 PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   if (!cache) return Fail(kTooFewPageBuffers), nullptr;
   const SectionHeader& section = file->sections[index];

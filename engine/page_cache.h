@@ -21,6 +21,8 @@ inline constexpr int kMinPageBuffers = 8;
 // changed in an earlier cache are written back first.
 int InitPageCache(int buffers = kDefaultPageBuffers);
 void ReleasePageCache();
+// The bytes of page memory the cache holds (0 without a cache).
+int64_t PageCacheBytes();
 
 struct PageBuffer {
   std::array<uint8_t, kMaxPageSize> page;

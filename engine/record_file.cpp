@@ -18,17 +18,15 @@ std::vector<std::unique_ptr<RecordFile>> openFiles;
 uint32_t nextCacheId = 1;
 bool exitHandlerRegistered = false;
 
-constexpr int kOpenFlagOffset = 20;
-
 bool WriteDataHeader(RecordFile* file, uint8_t openFlag) {
   const SectionHeader& s = file->sections[0];
   uint8_t bytes[kDataHeaderSize];
   StoreInt32(bytes + 0, s.freeHead);
   StoreInt32(bytes + 4, s.freeCount);
   StoreInt32(bytes + 8, s.slotsUsed);
-  StoreInt32(bytes + 12, s.slotSize);
+  StoreInt32(bytes + kDataHeaderRecordLengthOffset, s.slotSize);
   StoreInt32(bytes + 16, file->indexCount);
-  bytes[kOpenFlagOffset] = openFlag;
+  bytes[kDataHeaderOpenFlagOffset] = openFlag;
   return DosWriteAt(file->dataFile, 0, kDataHeaderSize, bytes);
 }
 
@@ -122,7 +120,7 @@ void CloseAllRecordFiles() {
 bool MarkModified(RecordFile* file) {
   if (file->modified) return true;
   const uint8_t flag = 1;
-  if (!DosWriteAt(file->dataFile, kOpenFlagOffset, 1, &flag)) return false;
+  if (!DosWriteAt(file->dataFile, kDataHeaderOpenFlagOffset, 1, &flag)) return false;
   file->modified = 1;
   return true;
 }
@@ -226,7 +224,7 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
     pair->frameSize += pair->sections[k].slotSize;
     pair->frameCount = std::max(pair->frameCount, pair->sections[k].slotsUsed);
   }
-  if (header[kOpenFlagOffset] != 0) {
+  if (header[kDataHeaderOpenFlagOffset] != 0) {
     Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }
@@ -294,6 +292,8 @@ int IndexCount(const RecordFile* file) { return file->indexCount; }
 int32_t RecordsInUse(const RecordFile* file) {
   return file->sections[0].slotsUsed - file->sections[0].freeCount;
 }
+
+int32_t RecordSlots(const RecordFile* file) { return file->sections[0].slotsUsed; }
 
 void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record) {
   ResetStatus();

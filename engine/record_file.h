@@ -20,6 +20,11 @@ namespace karto {
 inline constexpr int kMaxIndexes = 10;
 inline constexpr int kMinRecordLength = 21;
 inline constexpr int kDataHeaderSize = 21;
+// Fields of the data header that tools outside the engine read or set on a pair
+// that is not open (the rebuild): the record length (4 bytes) and the openFlag
+// (1 byte, not 0 while the pair is open or was not closed properly).
+inline constexpr int kDataHeaderRecordLengthOffset = 12;
+inline constexpr int kDataHeaderOpenFlagOffset = 20;
 inline constexpr int kMaxPathDepth = 8;
 
 struct KeyDescriptor {
@@ -91,6 +96,8 @@ bool IsRecordFileOpen(const RecordFile* file);
 int32_t RecordLength(const RecordFile* file);
 int IndexCount(const RecordFile* file);
 int32_t RecordsInUse(const RecordFile* file);
+// Record slots of the data file, in use or free (the highest record number).
+int32_t RecordSlots(const RecordFile* file);
 
 // ---- Records (buffers of the file's record length) ----
 void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record);

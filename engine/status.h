@@ -61,6 +61,10 @@ enum EngineCode : uint16_t {
   kStartOfIndex = 10260,
   kPreviousNotAllowed = 10265,
   kNoNearestKey = 10270,
+  // The rebuild of a pair (catalogue/rebuild_file.h).
+  kNoUsableSaveFile = 10410,
+  kNoRebuildBuffers = 10411,
+  kRecordLengthTooLarge = 10412,
   kNoCopyBuffer = 10420,
 };
 

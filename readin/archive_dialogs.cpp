@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/config_record.h"
 #include "platform/cp437.h"
 #include "readin/read_in_session.h"
+#include "screens/config_record.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"

@@ -2,6 +2,7 @@
 
 #include "catalogue/error_texts.h"
 #include "readin/byte_source.h"
+#include "screens/error_display.h"
 
 namespace karto {
 

@@ -2,7 +2,6 @@
 // collected in pendingList, then written sorted by name.
 #include <string>
 
-#include "app/config_record.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
@@ -16,8 +15,10 @@
 #include "readin/archive_type.h"
 #include "readin/read_in.h"
 #include "readin/read_in_session.h"
+#include "screens/config_record.h"
+#include "screens/error_display.h"
+#include "screens/menus.h"
 #include "ui/file_names.h"
-#include "ui/menus.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"

@@ -6,6 +6,7 @@
 #include "catalogue/error_texts.h"
 #include "platform/dos.h"
 #include "readin/drives.h"
+#include "screens/error_display.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"

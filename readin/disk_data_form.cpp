@@ -1,11 +1,11 @@
 // The diskette-data form: the four user fields of the diskette being read in.
 #include <array>
 
-#include "app/config_record.h"
 #include "readin/read_in.h"
+#include "screens/config_record.h"
+#include "screens/masks.h"
 #include "ui/help_hook.h"
 #include "ui/line_editor.h"
-#include "ui/masks.h"
 #include "ui/palette.h"
 #include "ui/text.h"
 #include "ui/window.h"

@@ -1,6 +1,6 @@
 #include "readin/input_box.h"
 
-#include "catalogue/pick_diskette.h"
+#include "screens/pick_diskette.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/messages.h"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark program built in BUILD/bench (default: build).
 #   scripts/run-benchmarks.sh [BUILD]
+# Each comparison runs every side several times in fresh directories and prints the
+# medians; KARTO_BENCH_RUNS sets how many runs (the engine's 4,000,000-record scale
+# runs once unless it is set).
 set -u
 build=${1:-build}
 shopt -s nullglob

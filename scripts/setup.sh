@@ -23,6 +23,9 @@ required=(
   "arc:arc"
   "jlha-utils:lha"
   "clang:clang++"
+  "libcairo2-dev:/usr/include/cairo/cairo.h"
+  "fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+  "poppler-utils:pdftoppm"
 )
 
 missing=()

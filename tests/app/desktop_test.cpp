@@ -1,5 +1,5 @@
 // The desktop and its status lines.
-#include "ui/desktop.h"
+#include "screens/desktop.h"
 
 #include "app/main_menu.h"
 #include "tests/ui/screen_fixture.h"

@@ -2,23 +2,24 @@
 // is open. F1 inside a pull-down records the screen, which is how the tests look at
 // a pull-down that is open.
 #include "app/main_menu.h"
+#include "screens/program_hooks.h"
 
 #include <unistd.h>
 
 #include <optional>
 
-#include "app/config_record.h"
 #include "app/menu_commands.h"
 #include "app/program.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
+#include "screens/desktop.h"
 #include "tests/support/temp_drive.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/desktop.h"
 #include "ui/menu_bar.h"
 
 namespace {
@@ -265,9 +266,9 @@ bool catalogueOpenInFileManager = true;
 void FileManagerProbe() { catalogueOpenInFileManager = karto::catalogueOpen; }
 
 TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
-  karto::runFileManager = FileManagerProbe;
+  karto::Hooks().runFileManager = FileManagerProbe;
   karto::CommandFileManager();
-  karto::runFileManager = nullptr;
+  karto::Hooks().runFileManager = nullptr;
   EXPECT_FALSE(catalogueOpenInFileManager);
   EXPECT_TRUE(karto::catalogueOpen);
   EXPECT_EQ(karto::diskDataName, "C:\\KAT.DSD");

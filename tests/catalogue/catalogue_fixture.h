@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
+#include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/records.h"
@@ -20,6 +20,8 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/dos.h"
+#include "screens/catalogue_files.h"
+#include "screens/error_display.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "tests/support/record_file_checks.h"
 #include "tests/support/temp_drive.h"
@@ -42,6 +44,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     SetPalette(1);
     soundOn = true;
     ResetCatalogueState();
+    failureDisplay = ShowErrorText;
     screen_ = &InstallRecorder();
   }
 

@@ -1,5 +1,6 @@
 // The error text table and its display on the message line.
 #include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Rebuilding catalogue and label tables.
-#include "catalogue/rebuild_commands.h"
 #include "catalogue/rebuild_file.h"
+#include "screens/rebuild_commands.h"
 
-#include "catalogue/working_index.h"
-#include "ui/masks.h"
+#include "screens/masks.h"
+#include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {

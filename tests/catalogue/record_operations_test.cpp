@@ -2,7 +2,7 @@
 #include "catalogue/record_operations.h"
 
 #include "catalogue/day_number.h"
-#include "catalogue/working_index.h"
+#include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {

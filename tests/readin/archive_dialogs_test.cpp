@@ -1,10 +1,10 @@
 // The archive setting, the archive question during a read-in and the archive view.
-#include "app/config_record.h"
 #include "platform/cp437.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
 #include "readin/read_in_session.h"
+#include "screens/config_record.h"
 #include "tests/readin/read_in_fixture.h"
 
 using namespace cp437_literals;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config_record.h"
-#include "catalogue/catalogue_files.h"
 #include "platform/image_drive.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "tests/catalogue/catalogue_fixture.h"
 #include "tests/readin/scratch_dir.h"
 

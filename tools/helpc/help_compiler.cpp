@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "ui/help_viewer.h"
+#include "platform/help_file_format.h"
 
 namespace karto::helpc {
 namespace {

@@ -9,16 +9,8 @@
 
 namespace karto {
 
-// The diskette card belongs to the diskette view, which installs how it is drawn;
-// without it the picker shows no card, only the name.
-struct DiskCardPainter {
-  void (*drawCard)(int x, int y) = nullptr;  // frame and captions
-  void (*writeValues)(int valueColumn, int firstRow, const DiskRecord& record) = nullptr;
-};
-extern DiskCardPainter diskCardPainter;
-
 // Browses DiskNameIndex from currentDiskName (or the first diskette) on the card at
-// (34, 6). Enter takes the shown diskette's name (at most 20 characters) into name;
+// (34, 6), drawn by Hooks().diskCardPainter. Enter takes the shown diskette's name (at most 20 characters) into name;
 // ESC empties it and returns false. With showName the name stands at
 // (column, row) while browsing.
 bool PickDiskette(int column, int row, std::string& name, bool showName);

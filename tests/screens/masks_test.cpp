@@ -1,5 +1,5 @@
 // The masks as the features find them: frames, labels and their places.
-#include "ui/masks.h"
+#include "screens/masks.h"
 
 #include "tests/ui/screen_fixture.h"
 #include "ui/messages.h"

@@ -1,5 +1,6 @@
 // The diskette picker and the text export file.
-#include "catalogue/pick_diskette.h"
+#include "screens/pick_diskette.h"
+#include "screens/program_hooks.h"
 
 #include "tests/catalogue/catalogue_fixture.h"
 #include "ui/text.h"
@@ -16,12 +17,12 @@ class PickDisketteTest : public CatalogueTest {
     CatalogueTest::SetUp();
     CreateCatalogue("ARCHIV");
     for (const char* name : {"BETA", "ALPHA", "GAMMA"}) AddDisk(Disk(name));
-    diskCardPainter.writeValues = [](int column, int row, const DiskRecord& record) {
+    Hooks().diskCardPainter.writeValues = [](int column, int row, const DiskRecord& record) {
       WriteAt(column, row + 1, Attr(attrValue), PadRight(record.diskName, 11));
     };
   }
   void TearDown() override {
-    diskCardPainter = {};
+    Hooks().diskCardPainter = {};
     CatalogueTest::TearDown();
   }
 };

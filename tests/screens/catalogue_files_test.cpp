@@ -1,8 +1,9 @@
 // Naming, opening, creating and closing catalogues and label files through the
 // real dialogs.
-#include "catalogue/catalogue_files.h"
+#include "screens/catalogue_files.h"
+#include "screens/program_hooks.h"
 
-#include "catalogue/file_name_dialog.h"
+#include "screens/file_name_dialog.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {
@@ -202,10 +203,10 @@ TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
 }
 
 TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
-  filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
+  Hooks().filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
   screen_->Keys({testing::kF2, testing::kEnter});
   const std::string chosen = FileNameDialog(67, "Dateiname: ", "");
-  filePicker = nullptr;
+  Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\GEWAEHLT.DSD");
 
   screen_->Keys({testing::kF2, testing::kEsc});
@@ -215,11 +216,11 @@ TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
 TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
   dos::MountDrive(1, dos::MakeDirectoryDrive(dir_));
-  floppyDriveCount = [] { return 1; };
+  Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(testing::kEnter);
   const std::string name = FileNameDialog(67, "Dateiname: ", "");
-  floppyDriveCount = nullptr;
+  Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   dos::MountDrive(1, nullptr);
   EXPECT_EQ(name, "A:\\KAT.DSD");

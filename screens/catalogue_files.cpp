@@ -1,8 +1,7 @@
-#include "catalogue/catalogue_files.h"
+#include "screens/catalogue_files.h"
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
-#include "catalogue/file_name_dialog.h"
 #include "catalogue/keys.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
@@ -10,6 +9,8 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
+#include "screens/error_display.h"
+#include "screens/file_name_dialog.h"
 #include "ui/ask_choice.h"
 #include "ui/file_names.h"
 #include "ui/keyboard.h"

@@ -1,4 +1,4 @@
-#include "ui/desktop.h"
+#include "screens/desktop.h"
 
 #include "platform/cp437.h"
 #include "platform/screen.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "screen_fixture.h"
-#include "ui/menus.h"
+#include "screens/menus.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/text.h"
 
 using namespace karto;

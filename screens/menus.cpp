@@ -1,4 +1,4 @@
-#include "ui/menus.h"
+#include "screens/menus.h"
 
 #include <algorithm>
 #include <initializer_list>

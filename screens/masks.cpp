@@ -1,4 +1,4 @@
-#include "ui/masks.h"
+#include "screens/masks.h"
 
 #include "platform/cp437.h"
 #include "ui/menu.h"

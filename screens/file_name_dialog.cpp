@@ -1,7 +1,8 @@
-#include "catalogue/file_name_dialog.h"
+#include "screens/file_name_dialog.h"
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "screens/program_hooks.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -15,8 +16,6 @@ namespace karto {
 using namespace cp437_literals;
 
 std::string panelMask = "*.*";
-FilePicker filePicker = nullptr;
-FloppyCount floppyDriveCount = nullptr;
 
 namespace {
 
@@ -72,7 +71,7 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
       continue;
     }
     if (result == editF2) {
-      if (filePicker) name = filePicker();
+      if (Hooks().filePicker) name = Hooks().filePicker();
       continue;
     }
     if (result != editEnter) continue;
@@ -88,7 +87,7 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     break;
   }
 
-  if (floppyDriveCount && floppyDriveCount() == 1 && name.size() >= 2 &&
+  if (Hooks().floppyDriveCount && Hooks().floppyDriveCount() == 1 && name.size() >= 2 &&
       (name[0] == 'B' || name[0] == 'b') && name[1] == ':')
     name[0] = 'A';
   CloseWindow();

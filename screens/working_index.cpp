@@ -1,4 +1,4 @@
-#include "catalogue/working_index.h"
+#include "screens/working_index.h"
 
 #include <new>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "engine/btree.h"
 #include "engine/dos_file.h"
 #include "engine/status.h"
+#include "screens/error_display.h"
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"

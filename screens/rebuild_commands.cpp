@@ -1,8 +1,7 @@
-#include "catalogue/rebuild_commands.h"
+#include "screens/rebuild_commands.h"
 
 #include <string>
 
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
@@ -13,10 +12,12 @@
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "screens/catalogue_files.h"
+#include "screens/error_display.h"
+#include "screens/masks.h"
 #include "ui/ask_choice.h"
 #include "ui/file_names.h"
 #include "ui/keyboard.h"
-#include "ui/masks.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"

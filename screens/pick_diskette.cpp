@@ -1,8 +1,7 @@
-#include "catalogue/pick_diskette.h"
+#include "screens/pick_diskette.h"
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
-#include "catalogue/file_name_dialog.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/tables.h"
@@ -10,6 +9,9 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
+#include "screens/error_display.h"
+#include "screens/file_name_dialog.h"
+#include "screens/program_hooks.h"
 #include "ui/ask_choice.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -22,8 +24,6 @@
 namespace karto {
 
 using namespace cp437_literals;
-
-DiskCardPainter diskCardPainter;
 
 namespace {
 
@@ -49,7 +49,8 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
     ShowErrorText(dbError);
     return false;
   }
-  if (diskCardPainter.drawCard) diskCardPainter.drawCard(kCardX, kCardY);
+  const DiskCardPainter& painter = Hooks().diskCardPainter;
+  if (painter.drawCard) painter.drawCard(kCardX, kCardY);
 
   const std::string keyLine =
       MarkedText("~[\x19][\x18]~  ~[HOME][END]~  ~\x11\xD9~-OK!  ~ESC~-Abbruch");
@@ -57,7 +58,7 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
     if (dbOk) {
       DiskRecord record;
       if (ReadDiskRecord(number, record)) {
-        if (diskCardPainter.writeValues) diskCardPainter.writeValues(kValueColumn, kCardY, record);
+        if (painter.writeValues) painter.writeValues(kValueColumn, kCardY, record);
       } else {
         ShowErrorText(dbError);
         return false;

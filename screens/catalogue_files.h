@@ -2,7 +2,7 @@
 // one pair of pairs) and the label file.
 #pragma once
 
-#include "ui/desktop.h"
+#include "screens/desktop.h"
 
 namespace karto {
 

@@ -1,0 +1,10 @@
+#include "screens/program_hooks.h"
+
+namespace karto {
+
+ProgramHooks& Hooks() {
+  static ProgramHooks hooks;
+  return hooks;
+}
+
+}  // namespace karto

@@ -1,0 +1,49 @@
+// The calls by which the screens, the read-in and the feature subsystems (browse,
+// print, file manager, launch) reach a subsystem they may not include: those share
+// one layer, or sit above the caller. app/ connects every member at start-up; a
+// member left empty (its subsystem not built yet, or a test without it) makes the
+// call do nothing, so every caller tests it before calling.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "catalogue/records.h"
+
+namespace karto {
+
+// The diskette card belongs to the diskette view, which installs how it is drawn;
+// without it the diskette picker shows no card, only the name.
+struct DiskCardPainter {
+  std::function<void(int x, int y)> drawCard;  // frame and captions
+  std::function<void(int valueColumn, int firstRow, const DiskRecord& record)> writeValues;
+};
+
+struct ProgramHooks {
+  // The file manager in its select mode, behind F2 of the file-name dialog: the full
+  // DOS path of the file chosen, or empty.
+  std::function<std::string()> filePicker;
+  // The diskette card that PickDiskette shows.
+  DiskCardPainter diskCardPainter;
+  // The number of diskette drives; with one, "B:" names the same drive as "A:".
+  std::function<int()> floppyDriveCount;
+  // The file manager's panel, run by the main menu's "Dateimanager".
+  std::function<void()> runFileManager;
+  // The label editor for the named diskette (print/): with ask the user is asked
+  // first whether to make a label; the question stands at (column, row). Called
+  // after a read-in and by the diskette card's F4.
+  std::function<void(const std::string& diskName, bool ask, int column, int row)>
+      editLabelForDisk;
+  // The file list (print/) to target 1 (the printer) or 2 (a text file), of the
+  // current diskette only or of the whole catalogue. Called by the diskette card's F3.
+  std::function<void(int target, bool forCurrentDisk)> printFileList;
+  // Runs the DOS program (launch/), e.g. the one chosen in the file manager.
+  std::function<void(const std::string& dosFileName)> launchProgram;
+  // The command shell (launch/) named by programName (empty: the configured one).
+  std::function<void(const std::string& programName)> osShell;
+};
+
+// The one set of hooks of the running program.
+ProgramHooks& Hooks();
+
+}  // namespace karto
