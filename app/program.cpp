@@ -8,6 +8,8 @@
 #include "app/main_menu.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
+#include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -15,13 +17,16 @@
 #include "platform/drive_map.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
+#include "print/file_list.h"
 #include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
 #include "screens/catalogue_files.h"
 #include "screens/desktop.h"
+#include "catalogue/error_texts.h"
 #include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
@@ -100,6 +105,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   }
   ApplyPalette();
   LoadPrinterCodes();
+  Hooks().printFileList = PrintFileList;
   BuildMenuBar();
   catalogueStatusSource = CatalogueStatusNow;
   labelStatusSource = LabelStatusNow;

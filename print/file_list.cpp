@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/day_number.h"
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/tables.h"

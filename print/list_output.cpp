@@ -1,6 +1,6 @@
 #include "print/list_output.h"
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "print/printer_stream.h"
 
 namespace karto {

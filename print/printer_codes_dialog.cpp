@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "platform/cp437.h"
 #include "print/printer_codes.h"
 #include "print/printer_stream.h"
@@ -11,7 +11,7 @@
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
-#include "ui/masks.h"
+#include "screens/masks.h"
 #include "ui/messages.h"
 #include "ui/text.h"
 #include "ui/window.h"

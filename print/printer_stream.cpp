@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalogue/error_texts.h"
+#include "screens/error_display.h"
 #include "platform/dos.h"
 #include "platform/host_errors.h"
 #include "platform/printer.h"
