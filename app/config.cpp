@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/program_files.h"
+#include "screens/config_record.h"
 #include "ui/file_names.h"
 #include "ui/keyboard.h"
 
@@ -87,16 +88,16 @@ bool LoadConfigFrom(const std::string& fileName, bool colourScreen) {
   bytes.resize(in ? kConfigRecordSize : 0);
   const std::optional<ConfigRecord> record = DecodeConfig(bytes);
   if (!record) {
-    configRecord = DefaultConfig(colourScreen);
+    Settings().configRecord = DefaultConfig(colourScreen);
     soundOn = true;
-    ArchiveMode = ArchiveAsk;
+    Settings().ArchiveMode = ArchiveAsk;
     return false;
   }
-  configRecord = *record;
-  soundOn = configRecord.sound != 0;
-  if (!configRecord.swapPath.empty() && DirectoryExists(configRecord.swapPath))
-    swapDirectory = configRecord.swapPath;
-  ArchiveMode = configRecord.archiveMode;
+  Settings().configRecord = *record;
+  soundOn = Settings().configRecord.sound != 0;
+  if (!Settings().configRecord.swapPath.empty() && DirectoryExists(Settings().configRecord.swapPath))
+    Settings().swapDirectory = Settings().configRecord.swapPath;
+  Settings().ArchiveMode = Settings().configRecord.archiveMode;
   return true;
 }
 
@@ -111,7 +112,7 @@ bool LoadConfig(bool colourScreen) {
 bool SaveConfig() {
   if (configFileName.empty()) return false;
   std::ofstream out(configFileName, std::ios::binary | std::ios::trunc);
-  const std::string bytes = EncodeConfig(configRecord);
+  const std::string bytes = EncodeConfig(Settings().configRecord);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);

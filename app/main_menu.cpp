@@ -41,9 +41,8 @@ int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
   for (std::size_t i = 0; i < N; ++i)
     SetMenuEntry(menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text),
                  entries[i].selectable);
-  arrowsClose = closeWithArrows;
   helpContext = context;
-  RunMenu(menuRecord, true, selection);
+  RunMenu(menuRecord, true, selection, {.arrowsClose = closeWithArrows});
   return selection;
 }
 
@@ -76,12 +75,12 @@ void MenuFarbpalette() {
                            {"Palette ~2~", nullptr},
                            {"Palette ~3~", nullptr},
                            {"~M~ono", nullptr}};
-  const int current = configRecord.paletteNumber >= 1 && configRecord.paletteNumber <= 4
-                          ? configRecord.paletteNumber
+  const int current = Settings().configRecord.paletteNumber >= 1 && Settings().configRecord.paletteNumber <= 4
+                          ? Settings().configRecord.paletteNumber
                           : kMonoPalette;
   const int result = ShowPullDown(30, 7, 9, 31, false, entries, current);
   if (!IsEntry(result, std::size(entries))) return;
-  configRecord.paletteNumber = static_cast<uint8_t>(result);
+  Settings().configRecord.paletteNumber = static_cast<uint8_t>(result);
   CloseAllWindows();
   ApplyPalette();
   DrawDesktop();
@@ -89,15 +88,15 @@ void MenuFarbpalette() {
 }
 
 void ToggleSound() {
-  configRecord.sound = configRecord.sound ? 0 : 1;
-  soundOn = configRecord.sound != 0;
+  Settings().configRecord.sound = Settings().configRecord.sound ? 0 : 1;
+  soundOn = Settings().configRecord.sound != 0;
 }
 
 }  // namespace
 
 void ApplyPalette() {
-  if (!colourScreen) configRecord.paletteNumber = kMonoPalette;
-  SetPalette(configRecord.paletteNumber);
+  if (!colourScreen) Settings().configRecord.paletteNumber = kMonoPalette;
+  SetPalette(Settings().configRecord.paletteNumber);
 }
 
 void BuildMenuBar() {

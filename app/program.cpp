@@ -22,7 +22,9 @@
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "screens/desktop.h"
 #include "catalogue/error_texts.h"
 #include "screens/error_display.h"
@@ -87,7 +89,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
-  readInSession = ReadInSession{};
+  ReadIn().readInSession = ReadInSession{};
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
@@ -100,15 +102,15 @@ void StartUp(const std::vector<std::string>& parameters) {
 
   LoadConfig(colourScreen);
   if (commandLine.swapDirectory) {
-    swapDirectory = *commandLine.swapDirectory;
-    configRecord.swapPath = *commandLine.swapDirectory;
+    Settings().swapDirectory = *commandLine.swapDirectory;
+    Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
   LoadPrinterCodes();
   Hooks().printFileList = PrintFileList;
   BuildMenuBar();
-  catalogueStatusSource = CatalogueStatusNow;
-  labelStatusSource = LabelStatusNow;
+  Hooks().catalogueStatusSource = CatalogueStatusNow;
+  Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
 
   if (InitPageCache() == 0) {
@@ -145,7 +147,7 @@ void MainLoop() {
 }
 
 void ShutDown() {
-  if (catalogueOpen) CloseCatalogue();
+  if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
   CloseAllWindows();
   SaveConfig();
@@ -162,7 +164,7 @@ int RunKarto(int argc, char** argv) {
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();
-  archiveDisplayList.Clear();
+  ReadIn().archiveDisplayList.Clear();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.

@@ -57,10 +57,10 @@ std::vector<double> RunKarto(const std::string& directory) {
   dos::SetCurrentDrive(2);
   InitRecordEngine();
   if (InitPageCache() == 0) return {};
-  diskDataName = "C:\\BENCH.DSD";
-  fileDataName = "C:\\BENCH.DFD";
+  Catalogue().diskDataName = "C:\\BENCH.DSD";
+  Catalogue().fileDataName = "C:\\BENCH.DFD";
   OpenCatalogue(true, false);
-  if (!catalogueOpen) return {};
+  if (!Catalogue().catalogueOpen) return {};
   DiskRecord disk;
   disk.diskName = "BIG";
   disk.fileCount = kFiles;
@@ -76,7 +76,7 @@ std::vector<double> RunKarto(const std::string& directory) {
   dos::Handle handle = dos::kNoHandle;
   if (dos::BeginPrintJob() || dos::Open("LPT1", dos::OpenMode::kWrite, handle)) return {};
   ListOutput out(handle, true);
-  if (!WriteListHeader(out, "BIG", configRecord.FieldNames) || !WriteListBody(out, "BIG", kListBoth) ||
+  if (!WriteListHeader(out, "BIG", Settings().configRecord.FieldNames) || !WriteListBody(out, "BIG", kListBoth) ||
       !out.Close() || dos::EndPrintJob())
     return {};
   times.push_back(bench::Seconds() - start);

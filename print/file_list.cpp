@@ -78,7 +78,7 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
                      const std::array<std::string, 4>& fieldNames) {
   SelectTable(kDiskTableKind);
   int32_t diskNumber = 0;
-  FindExactKey(DiskTable, kDiskNameIndex, diskNumber, diskName);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, diskName);
   DiskRecord disk;
   if (!dbOk || !ReadDiskRecord(diskNumber, disk)) return ShownFailure();
   // The list's own pitch, line spacing and margin: a label printed before leaves
@@ -92,7 +92,7 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
 bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
   SelectTable(kFileTableKind);
   int32_t fileNumber = 0;
-  FindExactKey(FileTable, kFileDiskNameIndex, fileNumber, diskName);
+  FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, diskName);
   FileRecord file;
   if (!dbOk || !ReadFileRecord(fileNumber, file)) return ShownFailure();
   const bool condensed = out.toPrinter() && style == kListBoth;
@@ -110,7 +110,7 @@ bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
     const std::string previousDirectory = file.directory;
     std::string key;
     SelectTable(kFileTableKind);
-    NextEntry(FileTable, kFileDiskNameIndex, fileNumber, key);
+    NextEntry(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, key);
     // The end of the index ends the list; any other failure is a damaged catalogue.
     if (!dbOk && ErrorClass() != 1) return ShownFailure();
     if (dbOk && !ReadFileRecord(fileNumber, file)) return ShownFailure();

@@ -26,7 +26,7 @@ constexpr int kPrinterTarget = 1;
 
 bool ChooseDiskette(bool forCurrentDisk, std::string& diskName) {
   if (forCurrentDisk) {
-    diskName = currentDiskName;
+    diskName = Catalogue().currentDiskName;
     return !diskName.empty();
   }
   OpenWindow(5, 8, 25, 10, Attr(attrNormal), true, true);
@@ -48,7 +48,7 @@ bool OpenOutput(int target, const TextExportChoice& exportChoice, dos::Handle& h
 }  // namespace
 
 void PrintFileList(int target, bool forCurrentDisk) {
-  if (!catalogueOpen) return;
+  if (!Catalogue().catalogueOpen) return;
   const bool toPrinter = target == kPrinterTarget;
   PrintJob job;
   TextExportChoice exportChoice;
@@ -59,7 +59,7 @@ void PrintFileList(int target, bool forCurrentDisk) {
   }
   ShowTitle("DRUCKEN");
   SelectTable(kFileTableKind);
-  if (IndexEntryCount(FileTable, kFileDiskNameIndex) == 0) {
+  if (IndexEntryCount(Catalogue().FileTable, kFileDiskNameIndex) == 0) {
     ShowErrorText(kKeyNotFound);
     return;
   }
@@ -76,7 +76,7 @@ void PrintFileList(int target, bool forCurrentDisk) {
   dos::Handle handle = dos::kNoHandle;
   if (!OpenOutput(target, exportChoice, handle)) return;
   ListOutput out(handle, toPrinter);
-  const bool written = WriteListHeader(out, diskName, configRecord.FieldNames) &&
+  const bool written = WriteListHeader(out, diskName, Settings().configRecord.FieldNames) &&
                        WriteListBody(out, diskName, style);
   // The end of the job is part of the printing: a spooler command that fails
   // means nothing was printed.

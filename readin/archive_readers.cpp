@@ -7,6 +7,7 @@
 #include "readin/archive_scan.h"
 #include "readin/byte_source.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/error_display.h"
 #include "screens/masks.h"
 #include "ui/file_names.h"
@@ -70,7 +71,7 @@ ArchiveReadResult ReadWith(Scanner scanner, std::string_view path, bool listFirs
       CloseWindow();
       return {};
     }
-    for (PendingEntry& member : members) archiveDisplayList.Insert(std::move(member));
+    for (PendingEntry& member : members) ReadIn().archiveDisplayList.Insert(std::move(member));
     members.clear();
     if (ArchiveView(archiveName) != 1) {
       CloseWindow();
@@ -80,7 +81,7 @@ ArchiveReadResult ReadWith(Scanner scanner, std::string_view path, bool listFirs
   const bool ok = ScanPass(scanner, path, archiveName, members);
   CloseWindow();
   if (!ok) return {};
-  for (PendingEntry& member : members) pendingList.Insert(std::move(member));
+  for (PendingEntry& member : members) ReadIn().pendingList.Insert(std::move(member));
   return {true, static_cast<uint16_t>(members.size())};
 }
 

@@ -34,7 +34,7 @@ enum NamingChoice : int { kTypeName = 1, kAutomaticName = 2, kReplaceDiskette = 
 bool NameTaken(const std::string& name) {
   SelectTable(kDiskTableKind);
   int32_t number = 0;
-  FindExactKey(DiskTable, kDiskNameIndex, number, name);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;
 }
 
@@ -90,8 +90,8 @@ bool WriteVolumeLabel(char driveLetter, const std::string& name) {
 }
 
 bool ChooseDiskName(char driveLetter) {
-  const std::string kept = currentDiskName;
-  currentDiskName.clear();
+  const std::string kept = Catalogue().currentDiskName;
+  Catalogue().currentDiskName.clear();
   std::string label = ReadVolumeLabel(driveLetter);
   const bool noName = label == kNoLabel;
   const bool taken = !noName && NameTaken(label);
@@ -115,11 +115,11 @@ bool ChooseDiskName(char driveLetter) {
       default: name.clear(); break;
     }
     if (name.empty() || (toDiskette && !OfferLabel(driveLetter, name))) {
-      currentDiskName = kept;
+      Catalogue().currentDiskName = kept;
       return false;
     }
   }
-  currentDiskName = TruncateText(name, 11);
+  Catalogue().currentDiskName = TruncateText(name, 11);
   return true;
 }
 

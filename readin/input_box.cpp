@@ -18,14 +18,12 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
   ShowKeyLine(MarkedText(withPickList ? "~F2~-Liste  ~\x11\xD9~-OK!  ~ESC~-Abbruch"
                                       : "~\x11\xD9~-OK!  ~ESC~-Abbruch"),
               kKeyLineRow, menuNormalAttrs);
-  const bool wildcardsBefore = ::karto::allowWildcards;
-  ::karto::allowWildcards = allowWildcards;
   std::string text(initialText);
   std::string answer;
   for (bool done = false; !done;) {
-    preselectField = true;
+    EditOptions options{.preselectField = true, .allowWildcards = allowWildcards};
     int result = editEnter;
-    EditLine(fieldColumn, row + 1, width, Attr(attrField), text, result, inputMode);
+    EditLine(fieldColumn, row + 1, width, Attr(attrField), text, result, inputMode, options);
     switch (result) {
       case editEnter:
         answer = text;
@@ -43,7 +41,6 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
       default: break;
     }
   }
-  ::karto::allowWildcards = wildcardsBefore;
   CloseWindow();
   return answer;
 }

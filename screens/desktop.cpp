@@ -1,7 +1,10 @@
 #include "screens/desktop.h"
 
+#include <functional>
+
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "screens/program_hooks.h"
 #include "ui/file_names.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -17,7 +20,9 @@ namespace {
 constexpr int kStatusRow = 24;
 constexpr uint8_t kShade = 0xB1;
 
-CatalogueStatus Status(StatusSource source) { return source ? source() : CatalogueStatus{}; }
+CatalogueStatus Status(const std::function<CatalogueStatus()>& source) {
+  return source ? source() : CatalogueStatus{};
+}
 
 // The data file's name at column 17, or "Keine".
 void WriteFileName(const CatalogueStatus& status) {
@@ -42,14 +47,14 @@ void DrawDesktop() {
 }
 
 void UpdateStatusLine() {
-  const CatalogueStatus status = Status(catalogueStatusSource);
+  const CatalogueStatus status = Status(Hooks().catalogueStatusSource);
   WriteFileName(status);
   WriteAt(51, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
   WriteAt(73, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.files), 5));
 }
 
 void UpdateLabelStatusLine() {
-  const CatalogueStatus status = Status(labelStatusSource);
+  const CatalogueStatus status = Status(Hooks().labelStatusSource);
   WriteFileName(status);
   WriteAt(60, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
 }

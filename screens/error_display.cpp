@@ -1,5 +1,6 @@
 #include "screens/error_display.h"
 
+#include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "ui/keyboard.h"
 #include "ui/messages.h"
@@ -13,7 +14,7 @@ void ShowErrorText(uint16_t code) {
 }
 
 bool CheckIOResult(uint16_t ioResult) {
-  lastIOError = static_cast<uint8_t>(ioResult);
+  Catalogue().lastIOError = static_cast<uint8_t>(ioResult);
   if (ioResult == 0) return false;
   ShowErrorText(ioResult);
   return true;

@@ -58,10 +58,9 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
   std::string name(initialName);
   for (;;) {
     ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
-    preselectField = true;
-    allowWildcards = false;
+    EditOptions options{.preselectField = true, .allowWildcards = false};
     int result = editEnter;
-    EditLine(13, 23, width, Attr(attrField), name, result, inputPath);
+    EditLine(13, 23, width, Attr(attrField), name, result, inputPath, options);
     if (result == editEscape) {
       name.clear();
       break;

@@ -43,24 +43,22 @@ int printQualityChoice = 1;
 int readArchiveChoice = 1;
 
 void FillMenu(std::string_view title, int x, int y, int width,
-              std::initializer_list<std::string_view> tildeEntries, uint8_t context,
-              bool closeWithArrows = false) {
+              std::initializer_list<std::string_view> tildeEntries, uint8_t context) {
   StartMenu(menuRecord, title, x, y, width, static_cast<int>(tildeEntries.size()));
   int i = 0;
   for (std::string_view entry : tildeEntries) SetMenuEntry(menuRecord, ++i, MarkedText(entry));
   helpContext = context;
-  arrowsClose = closeWithArrows;
 }
 
-int Run(int selection) {
-  RunMenu(menuRecord, true, selection);
+int Run(int selection, const MenuOptions& options = {}) {
+  RunMenu(menuRecord, true, selection, options);
   return selection;
 }
 
 // Runs the filled menu on the remembered entry and remembers a new choice.
-int RunRemembered(int& choice) {
+int RunRemembered(int& choice, const MenuOptions& options = {}) {
   choice = std::clamp(choice, 1, static_cast<int>(menuRecord.count));
-  const int result = Run(choice);
+  const int result = Run(choice, options);
   if (result >= 1 && result <= menuRecord.count) choice = result;
   return result;
 }
@@ -95,7 +93,6 @@ int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) 
   for (int k = 1; k <= 4; ++k)
     SetMenuEntry(menuRecord, k,
                  MarkedText("~" + std::to_string(k) + "~ ") + PadRight(fieldNames[k - 1], 11));
-  arrowsClose = false;
   return RunRemembered(fieldChoice);
 }
 
@@ -136,8 +133,8 @@ int MenuOutputTarget() {
 int MenuListContent() {
   FillMenu(" Dateiliste ausgeben mit: ", 23, 8, 26,
            {"~G~röße, Datum und Uhrzeit"_cp, "~D~ateibeschreibungen", "~B~eides  (in Schmalschrift)"},
-           30, true);
-  return RunRemembered(listContentChoice);
+           30);
+  return RunRemembered(listContentChoice, {.arrowsClose = true});
 }
 
 int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
@@ -146,7 +143,6 @@ int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
   for (int k = 1; k <= 8; ++k)
     SetMenuEntry(menuRecord, k, MarkedText("~" + std::to_string(k) + "~ ") + formatNames[k - 1]);
   helpContext = 32;
-  arrowsClose = false;
   int choice = labelFormat;
   const int result = RunRemembered(choice);
   labelFormat = static_cast<uint8_t>(choice);
@@ -170,7 +166,6 @@ int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEn
     SetMenuEntry(menuRecord, k, effect.menuText + "  " + effect.keyName, true, effect.controlKey);
   }
   helpContext = 59;
-  arrowsClose = false;
   return Run(selection);
 }
 

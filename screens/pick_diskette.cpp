@@ -38,12 +38,12 @@ bool PassedAnEnd(uint16_t code) { return code == kEndOfIndex || code == kStartOf
 bool PickDiskette(int column, int row, std::string& name, bool showName) {
   SelectTable(kDiskTableKind);
   int32_t number = 0;
-  std::string key = currentDiskName;
+  std::string key = Catalogue().currentDiskName;
   if (!key.empty()) {
-    FindExactKey(DiskTable, kDiskNameIndex, number, key);
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, key);
   } else {
-    RewindIndex(DiskTable, kDiskNameIndex);
-    if (dbOk) NextEntry(DiskTable, kDiskNameIndex, number, key);
+    RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+    if (dbOk) NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
   }
   if (!dbOk) {
     ShowErrorText(dbError);
@@ -78,15 +78,15 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
       switch (pressed) {
         case kKeyF1: CallHelp(); break;
         case kKeyHome:
-          RewindIndex(DiskTable, kDiskNameIndex);
-          NextEntry(DiskTable, kDiskNameIndex, number, key);
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
           break;
-        case kKeyDown: NextEntry(DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyDown: NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
         case kKeyEnd:
-          RewindIndex(DiskTable, kDiskNameIndex);
-          PreviousEntry(DiskTable, kDiskNameIndex, number, key);
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
           break;
-        case kKeyUp: PreviousEntry(DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyUp: PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
         default: break;
       }
     } else if (pressed == kKeyEnter) {
@@ -104,12 +104,12 @@ bool AskTextExport(TextExportChoice& choice) {
   panelMask = "*.TXT";
   const std::string answer = FileNameDialog(67, "Textdatei:", "");
   if (answer.empty()) return false;
-  textExportName = WithExtension(answer, "TXT");
-  choice.name = textExportName;
-  if (FileExists(textExportName)) {
+  Catalogue().textExportName = WithExtension(answer, "TXT");
+  choice.name = Catalogue().textExportName;
+  if (FileExists(Catalogue().textExportName)) {
     ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
     const std::string question =
-        SplitPath(textExportName, pathName) + std::string(" überschreiben?"_cp);
+        SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
     const int answerChosen = AskChoice(40, 13, question, kAnswerNo, 3, true);
     if (answerChosen != kAnswerYes && answerChosen != kAnswerNo) return false;
     choice.append = answerChosen == kAnswerNo;

@@ -52,9 +52,9 @@ bool InsertBlockKeys(RecordFile* table, int index, const std::vector<uint8_t>& b
 
 bool FillWorkingIndex(int kind, int criterion) {
   const bool disks = kind == kDiskTableKind;
-  RecordFile* table = disks ? DiskTable : FileTable;
+  RecordFile* table = disks ? Catalogue().DiskTable : Catalogue().FileTable;
   const int index = disks ? kDiskSortIndex : kFileSelectIndex;
-  const std::string& dataName = disks ? diskDataName : fileDataName;
+  const std::string& dataName = disks ? Catalogue().diskDataName : Catalogue().fileDataName;
   const KeyOfRecord keyOf = disks ? DiskSortKeyOfBytes : FileSortKeyOfBytes;
   const uint32_t recordLength = disks ? kDiskRecordLength : kFileRecordLength;
 

@@ -21,17 +21,11 @@ int AskChoice(int x, int y, std::string_view question, int initial, int count, b
   if (count == 3)
     SetMenuEntry(menuRecord, 3,
                  MarkedText("~A~bbruch" + std::string(std::max(0, width - 12), ' ') + "[~ESC~]"));
-  arrowsClose = false;
   helpContext = 0;
-  // The question box leaves row 25 and the title field to its caller.
-  struct QuietMenu {
-    bool keyLine = menuKeyLine, title = menuTitle;
-    QuietMenu() { menuKeyLine = menuTitle = false; }
-    ~QuietMenu() { menuKeyLine = keyLine, menuTitle = title; }
-  } quiet;
   if (beep) Beep(333, 33, soundOn);
   int selection = initial;
-  RunMenu(menuRecord, true, selection);
+  // The question box leaves row 25 and the title field to its caller.
+  RunMenu(menuRecord, true, selection, {.menuKeyLine = false, .menuTitle = false});
   CloseWindow();
   return selection;
 }

@@ -95,7 +95,7 @@ void ShowHelp(uint8_t context) {
   ShowHelpPage(helpIndex[context]);
 }
 
-void ShowHelpPage(uint16_t start) {
+void ShowHelpPage(uint16_t start, bool helpSavesTitle) {
   if (!helpFileOpen) {
     ShowDamaged();
     return;

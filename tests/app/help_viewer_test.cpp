@@ -27,7 +27,6 @@ class HelpViewerTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     ASSERT_FALSE(temp_.path().empty());
-    karto::helpSavesTitle = true;
     karto::ShowTitle("MENÜ"_cp);
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/catalogue_state.h"
 #include "platform/cp437.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "ui/keyboard.h"
@@ -88,14 +89,14 @@ TEST_F(ErrorDisplay, SilentWhenSoundIsOffButStillShown) {
 }
 
 TEST_F(ErrorDisplay, CheckIOResultKeepsTheResult) {
-  lastIOError = 99;
+  Catalogue().lastIOError = 99;
   EXPECT_FALSE(CheckIOResult(0));
-  EXPECT_EQ(lastIOError, 0);
+  EXPECT_EQ(Catalogue().lastIOError, 0);
   EXPECT_TRUE(recorder_.waits.empty()) << "success shows nothing";
 
   recorder_.Key(testing::kEnter);
   EXPECT_TRUE(CheckIOResult(150));
-  EXPECT_EQ(lastIOError, 150);
+  EXPECT_EQ(Catalogue().lastIOError, 150);
   EXPECT_TRUE(recorder_.Showed("Diskette ist schreibgeschützt!"_cp));
 }
 

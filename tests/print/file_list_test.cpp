@@ -216,7 +216,7 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
 
 TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   CreateDemoCatalogue();
-  currentDiskName = "DEMO";
+  Catalogue().currentDiskName = "DEMO";
   screen_->Keys({Letter('G'), kEnter});
   PrintFileList(1, true);
   EXPECT_EQ(Printed(), PrinterList(kStyles[0]));

@@ -28,8 +28,8 @@ class PrintTest : public CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
-    configRecord = DefaultConfig(true);
-    currentDiskName.clear();
+    Settings().configRecord = DefaultConfig(true);
+    Catalogue().currentDiskName.clear();
     // The program's directory and the current directory are this test's own, so
     // that no DRUCK.SEQ of another run is found or overwritten.
     previousDirectory_ = std::filesystem::current_path();

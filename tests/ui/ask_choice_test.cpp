@@ -2,6 +2,7 @@
 
 #include "screen_fixture.h"
 #include "ui/ask_choice.h"
+#include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/text.h"
 
@@ -54,19 +55,24 @@ TEST_F(AskChoiceTest, QuestionStandsAboveEntriesAsWideAsItAndTheBoxCloses) {
   EXPECT_EQ(screen::Video().bytes, before.bytes);
   EXPECT_EQ(OpenWindowCount(), 0);
   EXPECT_EQ(helpContext, 0);
-  EXPECT_TRUE(menuKeyLine);
-  EXPECT_TRUE(menuTitle);
   EXPECT_EQ(keys->bells(), 1);
 }
 
-TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndTheFlagsReturn) {
+TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndLaterMenusShowKeyLineAndTitle) {
   soundOn = false;
-  menuTitle = false;
   keys->Push(screen::kKeyEscape);
   AskChoice(5, 5, "Weiter?", 1, 2, true);
   EXPECT_EQ(keys->bells(), 0);
-  EXPECT_TRUE(menuKeyLine);
-  EXPECT_FALSE(menuTitle);
+
+  // The quiet question box changes nothing for the menus after it.
+  MenuRecord menu;
+  StartMenu(menu, "", 5, 5, 6, 1);
+  SetMenuEntry(menu, 1, MarkedText("~E~ins"));
+  keys->Push(screen::kKeyEscape);
+  int selection = 1;
+  RunMenu(menu, true, selection);
+  EXPECT_NE(RowOf(Shown(), 25).find("-Auswahl"), std::string::npos);
+  EXPECT_NE(RowOf(Shown(), 1).find("MENÜ"_cp), std::string::npos);
 }
 
 TEST_F(AskChoiceTest, LongQuestionIsCutToFifty) {

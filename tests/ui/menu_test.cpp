@@ -30,8 +30,8 @@ class MenuTest : public ScreenTest {
     SetMenuEntry(menu, 4, MarkedText("~a~uch A"));
     return menu;
   }
-  int Run(const MenuRecord& menu, int selection) {
-    RunMenu(menu, true, selection);
+  int Run(const MenuRecord& menu, int selection, const MenuOptions& options = {}) {
+    RunMenu(menu, true, selection, options);
     return selection;
   }
   // The entry highlighted on the screen shown at the latest key wait.
@@ -148,11 +148,10 @@ TEST_F(MenuTest, CursorKeysMoveAndWrap) {
     EXPECT_EQ(Run(SampleMenu(), c.initial), c.result) << c.initial;
     CloseAllWindows();
   }
-  arrowsClose = true;
   keys->Push(screen::kKeyLeft);
-  EXPECT_EQ(Run(SampleMenu(), 1), kMenuLeft);
+  EXPECT_EQ(Run(SampleMenu(), 1, {.arrowsClose = true}), kMenuLeft);
   keys->Push(screen::kKeyRight);
-  EXPECT_EQ(Run(SampleMenu(), 1), kMenuRight);
+  EXPECT_EQ(Run(SampleMenu(), 1, {.arrowsClose = true}), kMenuRight);
 }
 
 TEST_F(MenuTest, UmlautHotKeysMatchEitherCase) {
@@ -209,12 +208,10 @@ TEST_F(MenuTest, F1CallsTheHelpProcedureAndTheMenuStays) {
 }
 
 TEST_F(MenuTest, WithoutWindowTheFrameIsDrawnButNothingSaved) {
-  menuKeyLine = false;
-  menuTitle = false;
   const std::string row25 = Row(25), row1 = Row(1);
   int selection = 1;
   keys->Push(screen::kKeyEnter);
-  RunMenu(SampleMenu(), false, selection);
+  RunMenu(SampleMenu(), false, selection, {.menuKeyLine = false, .menuTitle = false});
   EXPECT_EQ(selection, 1);
   EXPECT_EQ(OpenWindowCount(), 0);
   EXPECT_EQ(CharAt(9, 4), 0xDA);

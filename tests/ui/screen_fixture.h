@@ -42,15 +42,8 @@ class ScreenTest : public ::testing::Test {
     screen::ResetVideo();
     karto::SetPalette(1);
     karto::soundOn = true;
-    karto::menuKeyLine = true;
-    karto::menuTitle = true;
-    karto::arrowsClose = false;
     karto::helpContext = 0;
     karto::helpProcedure = nullptr;
-    karto::preselectField = false;
-    karto::fieldNavigation = false;
-    karto::allowWildcards = true;
-    karto::allowLeadingSpace = false;
   }
   void TearDown() override { karto::CloseAllWindows(); }
 
