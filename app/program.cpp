@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
@@ -35,6 +36,7 @@
 #include "ui/menu_bar.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -63,7 +65,7 @@ std::vector<std::string> Cp437Parameters(const std::vector<std::string>& paramet
 
 void ShowDriveMapProblems() {
   for (const std::string& problem : driveMapProblems) {
-    Beep(100, 20, soundOn);
+    Beep(100, 20, Toolkit().soundOn);
     ShowMessage(problem, Attr(attrError));
   }
 }
@@ -93,14 +95,14 @@ void StartUp(const std::vector<std::string>& parameters) {
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
-  if (commandLine.monochrome) colourScreen = false;
+  if (commandLine.monochrome) Toolkit().colourScreen = false;
 
-  helpProcedure = ShowHelp;
+  Toolkit().helpProcedure = ShowHelp;
   failureDisplay = ShowErrorText;
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 
-  LoadConfig(colourScreen);
+  LoadConfig(Toolkit().colourScreen);
   if (commandLine.swapDirectory) {
     Settings().swapDirectory = *commandLine.swapDirectory;
     Settings().configRecord.swapPath = *commandLine.swapDirectory;
@@ -120,10 +122,10 @@ void StartUp(const std::vector<std::string>& parameters) {
 }
 
 void MainLoop() {
-  while (!quitRequested) {
+  while (!App().quitRequested) {
     UpdateStatusLine();
-    helpContext = 45;
-    switch (RunMenuBar(menuBarKey)) {
+    Toolkit().helpContext = 45;
+    switch (RunMenuBar(App().menuBarKey)) {
       case 1:
         MenuDatei();
         break;
@@ -137,7 +139,7 @@ void MainLoop() {
         MenuSonstiges();
         break;
       case 5:
-        quitRequested = MenuEnde();
+        App().quitRequested = MenuEnde();
         break;
       default:
         break;

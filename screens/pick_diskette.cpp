@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -68,13 +69,13 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
       ShowErrorText(code);
       if (!PassedAnEnd(code)) return false;
     }
-    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
-    helpContext = kHelpPickDiskette;
+    ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
+    Toolkit().helpContext = kHelpPickDiskette;
     if (showName) WriteAt(column, row, Attr(attrField), PadRight(key, 11));
 
     const uint8_t pressed = ReadKey();
     ResetStatus();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       switch (pressed) {
         case kKeyF1: CallHelp(); break;
         case kKeyHome:
@@ -107,7 +108,7 @@ bool AskTextExport(TextExportChoice& choice) {
   Catalogue().textExportName = WithExtension(answer, "TXT");
   choice.name = Catalogue().textExportName;
   if (FileExists(Catalogue().textExportName)) {
-    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
     const std::string question =
         SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
     const int answerChosen = AskChoice(40, 13, question, kAnswerNo, 3, true);
