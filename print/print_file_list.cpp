@@ -12,6 +12,7 @@
 #include "print/file_list.h"
 #include "print/printer_stream.h"
 #include "screens/menus.h"
+#include "ui/toolkit_state.h"
 #include "ui/messages.h"
 #include "ui/printer_ready.h"
 #include "ui/window.h"
@@ -69,7 +70,7 @@ void PrintFileList(int target, bool forCurrentDisk) {
   CloseWindow();
   if (style < kListSizeAndDate || style > kListBoth) return;
 
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   OpenWindow(10, 11, 70, 13, Attr(attrNormal), true, true);
   WriteCenteredBetween(10, 70, 12, std::string("Beim Ausgeben der Inhaltsliste für Diskette : "_cp) + diskName);
 

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "print/printer_codes.h"
 #include "print/printer_stream.h"
+#include "ui/toolkit_state.h"
 #include "ui/ask_choice.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -27,7 +28,7 @@ constexpr int kNothingToSave = 310, kInvalidInput = 314;
 
 void ShowDialogKeys() {
   ShowTitle("DRUCKER");
-  ShowKeyLine(MarkedText("[~\x19~][~\x18~]  ~TAB~-Edit  ~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("[~\x19~][~\x18~]  ~TAB~-Edit  ~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
 }
 
 void ShowCommand(int n, const PrinterCodes& working) {
@@ -47,8 +48,8 @@ std::string TrimmedRight(std::string text) {
 // Edits the working code of one command; it changes only on F2 with a valid text.
 void EditWorkingCode(std::string& code) {
   ShowTitle("EINGABE");
-  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
-  helpContext = 65;
+  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
+  Toolkit().helpContext = 65;
   std::string text = TrimmedRight(FormatCode(code));
   while (true) {
     int result = editEnter;
@@ -56,7 +57,7 @@ void EditWorkingCode(std::string& code) {
     if (result == editEscape || result == editEnterEmpty) break;
     if (result != editF2) continue;
     if (TrimLeft(text).empty()) {
-      Beep(80, 20, soundOn);
+      Beep(80, 20, Toolkit().soundOn);
       continue;
     }
     const std::optional<std::string> parsed = ParseCodeText(text);
@@ -67,7 +68,7 @@ void EditWorkingCode(std::string& code) {
     code = *parsed;
     break;
   }
-  helpContext = 66;
+  Toolkit().helpContext = 66;
   ShowDialogKeys();
 }
 
@@ -104,7 +105,7 @@ bool SaveCodes(PrinterCodes& working) {
 
 void EditPrinterCodes() {
   MaskPrinterCodes();
-  helpContext = 66;
+  Toolkit().helpContext = 66;
   ShowDialogKeys();
   PrinterCodes working;  // all empty unless a valid DRUCK.SEQ exists
   if (const auto stored = ReadPrinterCodeFile(FindPrinterCodeFile())) working = *stored;
@@ -112,7 +113,7 @@ void EditPrinterCodes() {
   while (true) {
     ShowCommand(n, working);
     const uint8_t key = ReadKey();
-    if (!extendedKey) {
+    if (!Toolkit().extendedKey) {
       if (key == kKeyEsc) break;
       if (key == kKeyEnter || key == kKeyTab) EditWorkingCode(working[n - 1]);
       continue;
@@ -122,7 +123,7 @@ void EditPrinterCodes() {
       case kKeyDown: {
         const int next = n + (key == kKeyDown ? 1 : -1);
         if (next < 1 || next > kPrinterCodeCount)
-          Beep(100, 25, soundOn);
+          Beep(100, 25, Toolkit().soundOn);
         else
           n = next;
         break;
@@ -134,7 +135,7 @@ void EditPrinterCodes() {
         n = kPrinterCodeCount;
         break;
       case kKeyF1:
-        helpContext = 66;
+        Toolkit().helpContext = 66;
         CallHelp();
         break;
       case kKeyF2:
