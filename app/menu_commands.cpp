@@ -7,6 +7,8 @@
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
+#include "print/file_list.h"
+#include "print/printer_codes_dialog.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
@@ -38,6 +40,9 @@ void CommandFindFiles() {
   if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
 }
 void CommandEditFieldNames() { EditFieldNames(); }
+void CommandPrintFileList() { PrintFileList(1, false); }
+void CommandExportFileList() { PrintFileList(2, false); }
+void CommandPrinterCodes() { EditPrinterCodes(); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
@@ -55,10 +60,7 @@ void CommandFileManager() {
 // Commands whose subsystem has not been connected yet do nothing.
 void CommandShowDisks() {}
 void CommandListFiles() {}
-void CommandPrintFileList() {}
-void CommandExportFileList() {}
 void CommandLabels() {}
-void CommandPrinterCodes() {}
 void CommandShell() {}
 
 }  // namespace karto
