@@ -1,5 +1,6 @@
 #include "platform/host_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,14 @@ class HostFile final : public DriveFile {
   uint16_t Truncate(uint32_t size) override {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno, kWriteFault);
     return kOk;
+  }
+
+  bool Reserve(uint32_t position, uint32_t length) override {
+    int result;
+    do {
+      result = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position), static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
   }
 
   uint16_t Commit() override {

@@ -1,6 +1,7 @@
 // The files a fixed sequence of engine operations leaves on disk, byte for byte,
 // against the fingerprints of the files the engine wrote when the sequence was
-// first recorded (tests/data/engine_file_bytes.txt). Every way of writing that
+// first recorded (tests/data/engine_file_bytes.txt), before it gathered writes.
+// Run plainly and cut into batches at random points: every way of writing that
 // saves system calls must leave the same bytes at each flush and close.
 //
 // The cache is large enough that no page is evicted between flushes: the bytes of
@@ -52,13 +53,31 @@ class FileBytesTest : public EngineTest {
     return bytes;
   }
 
+  // Inside batches, ends the current one now and then and starts the next.
+  void MaybeCutBatch(RecordFile* file) {
+    if (!batched_ || cuts_() % 23 != 0) return;
+    EndRecordBatch(file);
+    ASSERT_TRUE(dbOk) << dbError;
+    BeginRecordBatch(file);
+  }
+
   std::string seen_;
   std::mt19937 random_{20261223};
+  std::mt19937 cuts_{7};  // apart from random_, so both runs make the same operations
+  bool batched_ = false;
 };
 
 // Inserts and keys, rewrites, deletions whose slots and pages are taken again, a
 // cleared index filled anew, and a second session after reopening.
 TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
+  std::ifstream golden(KARTO_SOURCE_DIR "/tests/data/engine_file_bytes.txt");
+  ASSERT_TRUE(golden.is_open());
+  std::stringstream expected;
+  expected << golden.rdbuf();
+  for (const bool batched : {false, true}) {
+  batched_ = batched;
+  seen_.clear();
+  random_.seed(20261223);
   struct Pair {
     std::string name;
     int32_t recordLength;
@@ -69,6 +88,7 @@ TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
     const bool indexed = !pair.keys.empty();
     RecordFile* file = Create(pair.name, pair.recordLength, pair.keys);
     ASSERT_NE(file, nullptr);
+    if (batched) BeginRecordBatch(file);
     std::vector<std::vector<std::string>> keysOf(1);  // by record number
     const auto insert = [&](int count) {
       for (int i = 0; i < count; ++i) {
@@ -83,6 +103,7 @@ TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
           if (dbOk) keys.push_back(key); else keys.emplace_back();  // a unique key met again
         }
         keysOf[number] = keys;
+        MaybeCutBatch(file);
       }
     };
     const auto remove = [&](int count) {
@@ -95,6 +116,7 @@ TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
         ASSERT_TRUE(dbOk) << dbError;
         keysOf[number].clear();
         if (!indexed) keysOf[number].push_back("free");
+        MaybeCutBatch(file);
       }
     };
     const auto rewrite = [&](int count) {
@@ -102,6 +124,7 @@ TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
         const int32_t number = 1 + static_cast<int32_t>(random_() % (keysOf.size() - 1));
         WriteRecord(file, number, RecordBytes(pair.recordLength, number + 5000).data());
         ASSERT_TRUE(dbOk) << dbError;
+        MaybeCutBatch(file);
       }
     };
 
@@ -112,7 +135,10 @@ TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
     Record("flushed", pair.name, indexed);
     if (!indexed) {
       // A pair without indexes: deletions only through the free chain.
-      for (int32_t number = 3; number < 700; number += 7) FreeRecord(file, number);
+      for (int32_t number = 3; number < 700; number += 7) {
+        FreeRecord(file, number);
+        MaybeCutBatch(file);
+      }
       insert(40);
     } else {
       remove(250);
@@ -129,17 +155,15 @@ TEST_F(FileBytesTest, ASequenceOfOperationsLeavesTheRecordedBytes) {
     Record("closed", pair.name, indexed);
     file = Open(pair.name);
     ASSERT_TRUE(dbOk) << dbError;
+    if (batched) BeginRecordBatch(file);
     if (indexed) remove(120);
     insert(90);
     CloseRecordFile(file);
     ASSERT_TRUE(dbOk);
     Record("reopened", pair.name, indexed);
   }
-  std::ifstream golden(KARTO_SOURCE_DIR "/tests/data/engine_file_bytes.txt");
-  ASSERT_TRUE(golden.is_open());
-  std::stringstream expected;
-  expected << golden.rdbuf();
-  EXPECT_EQ(expected.str(), seen_);
+  EXPECT_EQ(expected.str(), seen_) << (batched ? "in batches" : "without batches");
+  }
 }
 
 }  // namespace
