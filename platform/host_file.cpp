@@ -1,6 +1,7 @@
 #include "platform/host_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,12 @@ class HostFile final : public DriveFile {
   }
 
   bool Reserve(uint32_t position, uint32_t length) override {
+    // A write past the process's file-size limit ends short like one on a full
+    // disk, so space there cannot be promised either.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(position) + length > limit.rlim_cur)
+      return false;
     int result;
     do {
       result = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position), static_cast<off_t>(length));
