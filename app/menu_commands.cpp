@@ -18,9 +18,9 @@ namespace karto {
 
 using namespace cp437_literals;
 
-bool CatalogueIsOpen() { return catalogueOpen; }
+bool CatalogueIsOpen() { return Catalogue().catalogueOpen; }
 
-int32_t CatalogueDiskCount() { return catalogueOpen ? RecordsInUse(DiskTable) : 0; }
+int32_t CatalogueDiskCount() { return Catalogue().catalogueOpen ? RecordsInUse(Catalogue().DiskTable) : 0; }
 
 void CommandOpenCatalogue() { OpenCatalogue(false, true); }
 void CommandCreateCatalogue() { OpenCatalogue(true, true); }
@@ -29,12 +29,12 @@ void CommandRebuildCatalogue() { RebuildCatalogue(); }
 void CommandRebuildLabels() { RebuildLabelFile(); }
 void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
-void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
+void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
 void CommandFileManager() {
-  const bool wasOpen = catalogueOpen;
+  const bool wasOpen = Catalogue().catalogueOpen;
   CloseCatalogue();
   if (Hooks().runFileManager) Hooks().runFileManager();
   BuildMenuBar();

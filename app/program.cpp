@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
@@ -18,15 +19,19 @@
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
 #include "ui/menu_bar.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -55,7 +60,7 @@ std::vector<std::string> Cp437Parameters(const std::vector<std::string>& paramet
 
 void ShowDriveMapProblems() {
   for (const std::string& problem : driveMapProblems) {
-    Beep(100, 20, soundOn);
+    Beep(100, 20, Toolkit().soundOn);
     ShowMessage(problem, Attr(attrError));
   }
 }
@@ -81,26 +86,26 @@ void StartUp(const std::vector<std::string>& parameters) {
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
-  readInSession = ReadInSession{};
+  ReadIn().readInSession = ReadInSession{};
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
-  if (commandLine.monochrome) colourScreen = false;
+  if (commandLine.monochrome) Toolkit().colourScreen = false;
 
-  helpProcedure = ShowHelp;
+  Toolkit().helpProcedure = ShowHelp;
   failureDisplay = ShowErrorText;
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 
-  LoadConfig(colourScreen);
+  LoadConfig(Toolkit().colourScreen);
   if (commandLine.swapDirectory) {
-    swapDirectory = *commandLine.swapDirectory;
-    configRecord.swapPath = *commandLine.swapDirectory;
+    Settings().swapDirectory = *commandLine.swapDirectory;
+    Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
   BuildMenuBar();
-  catalogueStatusSource = CatalogueStatusNow;
-  labelStatusSource = LabelStatusNow;
+  Hooks().catalogueStatusSource = CatalogueStatusNow;
+  Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
 
   if (InitPageCache() == 0) {
@@ -110,10 +115,10 @@ void StartUp(const std::vector<std::string>& parameters) {
 }
 
 void MainLoop() {
-  while (!quitRequested) {
+  while (!App().quitRequested) {
     UpdateStatusLine();
-    helpContext = 45;
-    switch (RunMenuBar(menuBarKey)) {
+    Toolkit().helpContext = 45;
+    switch (RunMenuBar(App().menuBarKey)) {
       case 1:
         MenuDatei();
         break;
@@ -127,7 +132,7 @@ void MainLoop() {
         MenuSonstiges();
         break;
       case 5:
-        quitRequested = MenuEnde();
+        App().quitRequested = MenuEnde();
         break;
       default:
         break;
@@ -137,7 +142,7 @@ void MainLoop() {
 }
 
 void ShutDown() {
-  if (catalogueOpen) CloseCatalogue();
+  if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
   CloseAllWindows();
   SaveConfig();
@@ -154,7 +159,7 @@ int RunKarto(int argc, char** argv) {
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();
-  archiveDisplayList.Clear();
+  ReadIn().archiveDisplayList.Clear();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.

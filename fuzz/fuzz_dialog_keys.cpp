@@ -16,8 +16,9 @@
 #include "ui/line_editor.h"
 #include "ui/menu.h"
 #include "ui/menu_bar.h"
-#include "ui/text.h"
 #include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 using namespace cp437_literals;
@@ -47,14 +48,14 @@ void Edit(Bytes& in) {
   const int y = in.In(1, 25);
   const int mode = in.In(karto::inputAny, karto::inputYesNo);
   const uint8_t switches = in.Next();
-  karto::preselectField = switches & 1;
-  karto::fieldNavigation = switches & 2;
-  karto::allowWildcards = switches & 4;
-  karto::allowLeadingSpace = switches & 8;
+  karto::EditOptions options{.preselectField = (switches & 1) != 0,
+                             .fieldNavigation = (switches & 2) != 0,
+                             .allowWildcards = (switches & 4) != 0,
+                             .allowLeadingSpace = (switches & 8) != 0};
   std::string text(static_cast<std::size_t>(in.In(0, 90)), static_cast<char>(in.Next()));
   const karto::CursorState before = karto::SaveCursor();
   int result = -1;
-  karto::EditLine(x, y, width, 0x4F, text, result, mode);
+  karto::EditLine(x, y, width, 0x4F, text, result, mode, options);
   if (text.size() > static_cast<std::size_t>(width)) std::abort();
   if ((result < karto::editEnter || result > karto::editTab) && result != karto::editF4 &&
       result != karto::editF5)
@@ -75,14 +76,14 @@ void Menu(Bytes& in) {
   for (int i = 1; i <= count; ++i)
     karto::SetMenuEntry(menu, i, std::string(1, '\x01') + static_cast<char>('A' + i % 3) + "\x01ntrag",
                         (selectable >> i) & 1, i == withSecondKey ? secondKey : 0);
-  karto::arrowsClose = chosen & 0x80;
+  const bool arrowsClose = (chosen & 0x80) != 0;
   int selection = 1 + chosen % count;
-  karto::RunMenu(menu, true, selection);
+  karto::RunMenu(menu, true, selection, {.arrowsClose = arrowsClose});
   if (karto::OpenWindowCount() != 1) std::abort();
   if (selection >= 1 && selection <= count) {
     if (!menu.selectable[static_cast<std::size_t>(selection - 1)]) std::abort();
   } else if (selection != karto::kMenuEscape &&
-             !(karto::arrowsClose && (selection == karto::kMenuLeft || selection == karto::kMenuRight))) {
+             !(arrowsClose && (selection == karto::kMenuLeft || selection == karto::kMenuRight))) {
     std::abort();
   }
 }
@@ -90,8 +91,8 @@ void Menu(Bytes& in) {
 // A bar like the main program's, with some of its items, exit keys and ESC.
 void Bar(Bytes& in) {
   static const char* const kItems[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde", "~F~enster"};
-  karto::menuBar = karto::MenuBarRecord{};
-  karto::MenuBarRecord& bar = karto::menuBar;
+  karto::Toolkit().menuBar = karto::MenuBarRecord{};
+  karto::MenuBarRecord& bar = karto::Toolkit().menuBar;
   bar.count = static_cast<uint8_t>(in.In(1, karto::kMaxBarItems));
   for (int i = 0; i < bar.count; ++i) {
     bar.items[i] = karto::MarkedText(kItems[i]);

@@ -9,6 +9,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -53,21 +54,20 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
   WriteAt(3, 23, Attr(attrInput), prompt);
   ShowTitle("DATEINAME");
   const std::string keyLine = MarkedText("~F2~-Verzeichnis  ~\x11\xD9~-OK!  ~ESC~-Abbruch");
-  helpContext = kHelpFileName;
+  Toolkit().helpContext = kHelpFileName;
 
   std::string name(initialName);
   for (;;) {
-    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
-    preselectField = true;
-    allowWildcards = false;
+    ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
+    EditOptions options{.preselectField = true, .allowWildcards = false};
     int result = editEnter;
-    EditLine(13, 23, width, Attr(attrField), name, result, inputPath);
+    EditLine(13, 23, width, Attr(attrField), name, result, inputPath, options);
     if (result == editEscape) {
       name.clear();
       break;
     }
     if (result == editEnterEmpty) {
-      Beep(1000, 15, soundOn);
+      Beep(1000, 15, Toolkit().soundOn);
       continue;
     }
     if (result == editF2) {
@@ -77,7 +77,7 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     if (result != editEnter) continue;
     name = NormalizeNameParts(name);
     if (name.empty()) {
-      Beep(1000, 15, soundOn);
+      Beep(1000, 15, Toolkit().soundOn);
       continue;
     }
     if (!NameIsValid(name)) {

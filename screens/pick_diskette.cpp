@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -38,12 +39,12 @@ bool PassedAnEnd(uint16_t code) { return code == kEndOfIndex || code == kStartOf
 bool PickDiskette(int column, int row, std::string& name, bool showName) {
   SelectTable(kDiskTableKind);
   int32_t number = 0;
-  std::string key = currentDiskName;
+  std::string key = Catalogue().currentDiskName;
   if (!key.empty()) {
-    FindExactKey(DiskTable, kDiskNameIndex, number, key);
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, key);
   } else {
-    RewindIndex(DiskTable, kDiskNameIndex);
-    if (dbOk) NextEntry(DiskTable, kDiskNameIndex, number, key);
+    RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+    if (dbOk) NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
   }
   if (!dbOk) {
     ShowErrorText(dbError);
@@ -68,25 +69,25 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
       ShowErrorText(code);
       if (!PassedAnEnd(code)) return false;
     }
-    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
-    helpContext = kHelpPickDiskette;
+    ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
+    Toolkit().helpContext = kHelpPickDiskette;
     if (showName) WriteAt(column, row, Attr(attrField), PadRight(key, 11));
 
     const uint8_t pressed = ReadKey();
     ResetStatus();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       switch (pressed) {
         case kKeyF1: CallHelp(); break;
         case kKeyHome:
-          RewindIndex(DiskTable, kDiskNameIndex);
-          NextEntry(DiskTable, kDiskNameIndex, number, key);
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
           break;
-        case kKeyDown: NextEntry(DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyDown: NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
         case kKeyEnd:
-          RewindIndex(DiskTable, kDiskNameIndex);
-          PreviousEntry(DiskTable, kDiskNameIndex, number, key);
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
           break;
-        case kKeyUp: PreviousEntry(DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyUp: PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
         default: break;
       }
     } else if (pressed == kKeyEnter) {
@@ -104,19 +105,19 @@ bool OpenTextExport(dos::Handle& file) {
   panelMask = "*.TXT";
   const std::string answer = FileNameDialog(67, "Textdatei:", "");
   if (answer.empty()) return false;
-  textExportName = WithExtension(answer, "TXT");
+  Catalogue().textExportName = WithExtension(answer, "TXT");
 
   bool append = false;
-  if (FileExists(textExportName)) {
-    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  if (FileExists(Catalogue().textExportName)) {
+    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
     const std::string question =
-        SplitPath(textExportName, pathName) + std::string(" überschreiben?"_cp);
+        SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
     const int choice = AskChoice(40, 13, question, kAnswerNo, 3, true);
     if (choice != kAnswerYes && choice != kAnswerNo) return false;
     append = choice == kAnswerNo;
   }
-  uint16_t error = append ? dos::Open(textExportName, dos::OpenMode::kWrite, file)
-                          : dos::Create(textExportName, 0, file);
+  uint16_t error = append ? dos::Open(Catalogue().textExportName, dos::OpenMode::kWrite, file)
+                          : dos::Create(Catalogue().textExportName, 0, file);
   if (error == dos::kOk && append) {
     uint32_t end = 0;
     error = dos::Seek(file, 0, dos::SeekOrigin::kEnd, end);

@@ -9,10 +9,6 @@
 
 namespace karto {
 
-// The viewer shows "HILFE" in the title field and puts the previous title back.
-inline bool helpSavesTitle = true;
-// The help file could be opened at start-up.
-inline bool helpFileOpen = false;
 
 // Finds the help file (beside the program, in the current directory, in the
 // installation's data directory) and keeps it open for the run.
@@ -23,7 +19,9 @@ void CloseHelpFile();
 
 // The operation behind F1: the page of the context, or "Keine Hilfe verfügbar!" for 0.
 void ShowHelp(uint8_t context);
-// Shows the page that begins at record start + 1 and waits for a key.
-void ShowHelpPage(uint16_t start);
+// Shows the page that begins at record start + 1 and waits for a key. With
+// helpSavesTitle the title field shows "HILFE" meanwhile and the previous title is
+// put back afterwards.
+void ShowHelpPage(uint16_t start, bool helpSavesTitle = true);
 
 }  // namespace karto

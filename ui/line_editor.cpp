@@ -8,14 +8,10 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
-
-bool preselectField = false;
-bool fieldNavigation = false;
-bool allowWildcards = true;
-bool allowLeadingSpace = false;
 
 namespace {
 
@@ -31,7 +27,7 @@ uint8_t UpperLetter(uint8_t ch) {
 }
 
 // The character as the mode takes it, or 0 when the mode refuses it.
-uint8_t AcceptByMode(uint8_t ch, int mode) {
+uint8_t AcceptByMode(uint8_t ch, int mode, bool allowWildcards) {
   switch (mode) {
     case inputDigits:
       return ch >= '0' && ch <= '9' ? ch : 0;
@@ -54,9 +50,10 @@ uint8_t AcceptByMode(uint8_t ch, int mode) {
 
 class FieldEditor {
  public:
-  FieldEditor(int x, int y, int width, uint8_t attr, std::string& text, int mode)
+  FieldEditor(int x, int y, int width, uint8_t attr, std::string& text, int mode,
+              EditOptions& options)
       : x_(x), y_(y), width_(std::clamp(width, 1, 80)), attr_(attr), mode_(mode),
-        caller_(text), text_(TruncateText(text, width_)) {
+        options_(options), caller_(text), text_(TruncateText(text, width_)) {
     pos_ = std::min(static_cast<int>(text_.size()) + 1, width_);
   }
 
@@ -65,18 +62,18 @@ class FieldEditor {
     video.cursorStart = kNormalCursorStart;
     video.cursorEnd = kCursorEnd;
     Display();
-    if (preselectField) WriteAt(x_, y_, attr_ ^ 0x08, text_);
+    if (options_.preselectField) WriteAt(x_, y_, attr_ ^ 0x08, text_);
     for (;;) {
       const uint8_t key = ReadKey();
-      const bool extended = extendedKey;
+      const bool extended = Toolkit().extendedKey;
       WriteAt(x_, y_, attr_, text_);
-      if (preselectField) {
+      if (options_.preselectField) {
         if (!extended && (IsWordChar(key) || key == '*')) {
           text_.clear();
           caller_.clear();
           pos_ = 1;
         }
-        preselectField = false;
+        options_.preselectField = false;
       }
       const int result = extended ? ExtendedKey(key) : OrdinaryKey(key);
       if (result >= 0) return result;
@@ -98,7 +95,7 @@ class FieldEditor {
     screen::Video().cursorRow = y_;
   }
 
-  int Navigation(int result) const { return fieldNavigation ? result : kGoOn; }
+  int Navigation(int result) const { return options_.fieldNavigation ? result : kGoOn; }
 
   int ExtendedKey(uint8_t key) {
     switch (key) {
@@ -174,7 +171,7 @@ class FieldEditor {
   void DeleteToEndOnY() {
     WriteCharsAt(77, kKeyLineRow, "^Q");
     const uint8_t next = ReadKey();
-    if (!extendedKey && (next == 'Y' || next == 'y') && pos_ <= length()) text_.erase(pos_ - 1);
+    if (!Toolkit().extendedKey && (next == 'Y' || next == 'y') && pos_ <= length()) text_.erase(pos_ - 1);
     WriteCharsAt(77, kKeyLineRow, "  ");
   }
 
@@ -189,12 +186,12 @@ class FieldEditor {
   }
 
   void Type(uint8_t key) {
-    const uint8_t ch = AcceptByMode(key, mode_);
+    const uint8_t ch = AcceptByMode(key, mode_, options_.allowWildcards);
     if (ch == 0) {
       screen::Bell();
       return;
     }
-    if (ch == ' ' && pos_ == 1 && !allowLeadingSpace) return;
+    if (ch == ' ' && pos_ == 1 && !options_.allowLeadingSpace) return;
     if (pos_ > length())
       text_ += static_cast<char>(ch);
     else if (insert_ && length() < width_)
@@ -207,6 +204,7 @@ class FieldEditor {
   const int x_, y_, width_;
   const uint8_t attr_;
   const int mode_;
+  EditOptions& options_;
   std::string& caller_;
   std::string text_;
   int pos_ = 1;
@@ -215,12 +213,18 @@ class FieldEditor {
 
 }  // namespace
 
-void EditLine(int x, int y, int width, uint8_t attr, std::string& text, int& result, int mode) {
+void EditLine(int x, int y, int width, uint8_t attr, std::string& text, int& result, int mode,
+              EditOptions& options) {
   const CursorState cursor = SaveCursor();
-  FieldEditor editor(x, y, width, attr, text, mode);
+  FieldEditor editor(x, y, width, attr, text, mode, options);
   result = editor.Run();
   text = editor.text();
   RestoreCursor(cursor);
+}
+
+void EditLine(int x, int y, int width, uint8_t attr, std::string& text, int& result, int mode) {
+  EditOptions options;
+  EditLine(x, y, width, attr, text, result, mode, options);
 }
 
 }  // namespace karto

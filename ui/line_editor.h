@@ -34,15 +34,22 @@ enum EditResult : int {
   editF5 = 63,
 };
 
-// Switches set by callers before EditLine; they keep their values until changed.
-extern bool preselectField;   // field starts highlighted; a first letter, digit or "*"
-                              // replaces the text; reset by the first key
-extern bool fieldNavigation;  // Up, Down, PgUp, PgDn, F10 and Tab end editing
-extern bool allowWildcards;   // mode 4 accepts "*" and "?"
-extern bool allowLeadingSpace;
+// How a field is edited beyond its input mode.
+struct EditOptions {
+  // The field starts highlighted; a first letter, digit or "*" replaces the text.
+  // The first key clears it, so a form that hands one EditOptions to all its fields
+  // preselects only until the user has typed.
+  bool preselectField = false;
+  bool fieldNavigation = false;  // Up, Down, PgUp, PgDn, F10 and Tab end editing
+  bool allowWildcards = true;    // mode 4 accepts "*" and "?"
+  bool allowLeadingSpace = false;
+};
 
 // Edits text (cut to width, 1..80) in place at (x, y) in attr. Returns when an
 // ending key is pressed; every end, ESC included, leaves the edited text in text.
+void EditLine(int x, int y, int width, uint8_t attr, std::string& text, int& result, int mode,
+              EditOptions& options);
+// The same with the default options.
 void EditLine(int x, int y, int width, uint8_t attr, std::string& text, int& result, int mode);
 
 }  // namespace karto

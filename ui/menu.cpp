@@ -7,16 +7,13 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
 
 using namespace cp437_literals;
 
-MenuRecord menuRecord;
-bool arrowsClose = false;
-bool menuKeyLine = true;
-bool menuTitle = true;
 
 std::string MenuKeyLine() { return MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"); }
 
@@ -58,10 +55,11 @@ bool IsAltKeyScan(uint8_t scan) {
 
 class MenuRun {
  public:
-  MenuRun(const MenuRecord& menu, int selection)
+  MenuRun(const MenuRecord& menu, int selection, bool arrowsClose)
       : menu_(menu),
         count_(std::clamp<int>(menu.count, 1, kMaxMenuEntries)),
-        current_(std::clamp(selection, 1, count_)) {}
+        current_(std::clamp(selection, 1, count_)),
+        arrowsClose_(arrowsClose) {}
 
   void Draw(bool openWindow) {
     const int x1 = menu_.x - 1, x2 = menu_.x + menu_.width + 2;
@@ -78,15 +76,15 @@ class MenuRun {
   int Run() {
     for (;;) {
       const uint8_t key = ReadKey();
-      if (extendedKey) {
+      if (Toolkit().extendedKey) {
         switch (key) {
           case kKeyF1: CallHelp(); break;
           case kKeyDown: MoveTo(current_ == count_ ? 1 : current_ + 1); break;
           case kKeyUp: MoveTo(current_ == 1 ? count_ : current_ - 1); break;
           case kKeyHome: case kKeyPgUp: MoveTo(1); break;
           case kKeyEnd: case kKeyPgDn: MoveTo(count_); break;
-          case kKeyLeft: if (arrowsClose) return kMenuLeft; break;
-          case kKeyRight: if (arrowsClose) return kMenuRight; break;
+          case kKeyLeft: if (arrowsClose_) return kMenuLeft; break;
+          case kKeyRight: if (arrowsClose_) return kMenuRight; break;
           default:
             if (IsAltKeyScan(key) && Search(menu_.altKeys, key)) return current_;
         }
@@ -108,8 +106,8 @@ class MenuRun {
  private:
   void DrawEntry(int i, bool highlighted) {
     const bool selectable = menu_.selectable[i - 1];
-    const HotAttrs& attrs = highlighted ? (selectable ? menuSelectedAttrs : menuDisabledSelectedAttrs)
-                                        : (selectable ? menuNormalAttrs : menuDisabledAttrs);
+    const HotAttrs& attrs = highlighted ? (selectable ? Toolkit().menuSelectedAttrs : Toolkit().menuDisabledSelectedAttrs)
+                                        : (selectable ? Toolkit().menuNormalAttrs : Toolkit().menuDisabledAttrs);
     WriteHotText(menu_.items[i - 1], menu_.y + i, menu_.x + 1, attrs);
   }
 
@@ -135,15 +133,17 @@ class MenuRun {
   const MenuRecord menu_;  // a copy: commands may refill the shared record
   const int count_;
   int current_;
+  bool arrowsClose_;
 };
 
 }  // namespace
 
-void RunMenu(const MenuRecord& menu, bool openWindow, int& selection) {
-  MenuRun run(menu, selection);
+void RunMenu(const MenuRecord& menu, bool openWindow, int& selection,
+             const MenuOptions& options) {
+  MenuRun run(menu, selection, options.arrowsClose);
   run.Draw(openWindow);
-  if (menuKeyLine) ShowKeyLine(MenuKeyLine(), kKeyLineRow, menuNormalAttrs);
-  if (menuTitle) ShowTitle("MENÜ"_cp);
+  if (options.menuKeyLine) ShowKeyLine(MenuKeyLine(), kKeyLineRow, Toolkit().menuNormalAttrs);
+  if (options.menuTitle) ShowTitle("MENÜ"_cp);
   selection = run.Run();
 }
 

@@ -28,10 +28,14 @@ struct MenuRecord {
   uint8_t count = 0;  // 1..10
 };
 
-extern MenuRecord menuRecord;  // the shared record
-extern bool arrowsClose;       // Left and Right close the menu with 11 and 12
-extern bool menuKeyLine;       // an opening menu shows the menu key line on row 25
-extern bool menuTitle;         // an opening menu shows "MENÜ" in the title field
+// The shared record is Toolkit().menuRecord (ui/toolkit_state.h).
+
+// How one run of a menu behaves.
+struct MenuOptions {
+  bool arrowsClose = false;  // Left and Right close the menu with 11 and 12
+  bool menuKeyLine = true;   // the opening menu shows the menu key line on row 25
+  bool menuTitle = true;     // the opening menu shows "MENÜ" in the title field
+};
 
 // Result codes besides 1..count.
 inline constexpr int kMenuEscape = 0;
@@ -53,6 +57,7 @@ void SetMenuEntry(MenuRecord& menu, int i, std::string_view markedText, bool sel
 // (0 ESC, 1..count the entry, 11/12 the arrows with arrowsClose). With openWindow
 // the menu is a window with shadow and frame, else only a cleared frame is drawn.
 // The window stays open; the caller closes it.
-void RunMenu(const MenuRecord& menu, bool openWindow, int& selection);
+void RunMenu(const MenuRecord& menu, bool openWindow, int& selection,
+             const MenuOptions& options = {});
 
 }  // namespace karto

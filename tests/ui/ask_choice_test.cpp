@@ -2,8 +2,10 @@
 
 #include "screen_fixture.h"
 #include "ui/ask_choice.h"
+#include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -34,7 +36,7 @@ TEST_F(AskChoiceTest, TwoAnswersByKey) {
 TEST_F(AskChoiceTest, QuestionStandsAboveEntriesAsWideAsItAndTheBoxCloses) {
   FillPattern();
   const screen::VideoMemory before = screen::Video();
-  helpContext = 23;
+  Toolkit().helpContext = 23;
   keys->Push('a');
   EXPECT_EQ(AskChoice(20, 10, "Diskette wirklich löschen?"_cp, 1, 3, true), kAnswerCancel);
 
@@ -53,20 +55,25 @@ TEST_F(AskChoiceTest, QuestionStandsAboveEntriesAsWideAsItAndTheBoxCloses) {
 
   EXPECT_EQ(screen::Video().bytes, before.bytes);
   EXPECT_EQ(OpenWindowCount(), 0);
-  EXPECT_EQ(helpContext, 0);
-  EXPECT_TRUE(menuKeyLine);
-  EXPECT_TRUE(menuTitle);
+  EXPECT_EQ(Toolkit().helpContext, 0);
   EXPECT_EQ(keys->bells(), 1);
 }
 
-TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndTheFlagsReturn) {
-  soundOn = false;
-  menuTitle = false;
+TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndLaterMenusShowKeyLineAndTitle) {
+  Toolkit().soundOn = false;
   keys->Push(screen::kKeyEscape);
   AskChoice(5, 5, "Weiter?", 1, 2, true);
   EXPECT_EQ(keys->bells(), 0);
-  EXPECT_TRUE(menuKeyLine);
-  EXPECT_FALSE(menuTitle);
+
+  // The quiet question box changes nothing for the menus after it.
+  MenuRecord menu;
+  StartMenu(menu, "", 5, 5, 6, 1);
+  SetMenuEntry(menu, 1, MarkedText("~E~ins"));
+  keys->Push(screen::kKeyEscape);
+  int selection = 1;
+  RunMenu(menu, true, selection);
+  EXPECT_NE(RowOf(Shown(), 25).find("-Auswahl"), std::string::npos);
+  EXPECT_NE(RowOf(Shown(), 1).find("MENÜ"_cp), std::string::npos);
 }
 
 TEST_F(AskChoiceTest, LongQuestionIsCutToFifty) {

@@ -6,6 +6,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -15,6 +16,8 @@ using screen::BiosKey;
 
 class LineEditorTest : public ScreenTest {
  protected:
+  EditOptions options;  // what Edit and the cases hand to EditLine
+
   struct Outcome {
     std::string text;
     int result = -1;
@@ -26,7 +29,7 @@ class LineEditorTest : public ScreenTest {
     for (BiosKey key : typed) keys->Push(key);
     keys->Push(ending);
     Outcome outcome;
-    EditLine(10, 5, width, 0x4F, text, outcome.result, mode);
+    EditLine(10, 5, width, 0x4F, text, outcome.result, mode, options);
     outcome.text = text;
     return outcome;
   }
@@ -76,7 +79,7 @@ TEST_F(LineEditorTest, InputModesAcceptAndConvertCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " typing " + std::string(c.typed));
-    allowWildcards = c.wildcards;
+    options.allowWildcards = c.wildcards;
     const int bells = keys->bells();
     const Outcome outcome = Edit("", 30, c.mode, Typed(c.typed));
     EXPECT_EQ(outcome.text, c.text);
@@ -107,13 +110,13 @@ TEST_F(LineEditorTest, EndingKeysAndTheirResults) {
       {screen::kKeyTab, true, editTab},
   };
   for (const Case& c : cases) {
-    fieldNavigation = c.navigation;
+    options.fieldNavigation = c.navigation;
     const Outcome outcome = Edit("Wert", 10, inputAny, {}, c.key);
     EXPECT_EQ(outcome.result, c.result) << c.key;
     EXPECT_EQ(outcome.text, "Wert");
   }
   // Without fieldNavigation the form keys do nothing.
-  fieldNavigation = false;
+  options.fieldNavigation = false;
   const Outcome outcome = Edit("Wert", 10, inputAny,
                                {screen::kKeyUp, screen::kKeyDown, screen::FunctionKey(10),
                                 screen::kKeyPageUp, screen::kKeyPageDown, screen::kKeyTab});
@@ -219,29 +222,29 @@ TEST_F(LineEditorTest, YesNoModeOnlyBackspaceEdits) {
 }
 
 TEST_F(LineEditorTest, PreselectedTextIsReplacedByAFirstLetterButKeptByACursorKey) {
-  preselectField = true;
+  options.preselectField = true;
   EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("x")).text, "x");
-  EXPECT_FALSE(preselectField);
+  EXPECT_FALSE(options.preselectField);
 
-  preselectField = true;
+  options.preselectField = true;
   EXPECT_EQ(Edit("ALT", 10, inputAny, Join({screen::kKeyRight}, Typed("x"))).text, "ALTx");
-  preselectField = true;
+  options.preselectField = true;
   EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("*")).text, "*");
-  preselectField = true;
+  options.preselectField = true;
   EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("-")).text, "ALT-");
-  preselectField = true;
+  options.preselectField = true;
   EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("ß"_cp)).text, "ß"_cp);
 }
 
 TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
-  preselectField = true;
+  options.preselectField = true;
   keys->Push('x');
   keys->Push(screen::kKeyEnter);
   std::string text = "ALT";
   int result = -1;
   screen::Video().cursorColumn = 2;
   screen::Video().cursorRow = 20;
-  EditLine(10, 5, 6, 0x4F, text, result, inputAny);
+  EditLine(10, 5, 6, 0x4F, text, result, inputAny, options);
 
   const screen::VideoMemory& first = keys->shown.front();
   EXPECT_EQ(RowOf(first, 5, 10, 15), "ALT   ");
@@ -260,14 +263,14 @@ TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
 
 TEST_F(LineEditorTest, LeadingSpaceOnlyWhenAllowed) {
   EXPECT_EQ(Edit("", 10, inputAny, Typed(" a b")).text, "a b");
-  allowLeadingSpace = true;
+  options.allowLeadingSpace = true;
   EXPECT_EQ(Edit("", 10, inputAny, Typed(" a b")).text, " a b");
 }
 
 TEST_F(LineEditorTest, F1CallsHelpAndEditingGoesOn) {
   static int context = -1;
-  helpProcedure = [](uint8_t c) { context = c; };
-  helpContext = 36;
+  Toolkit().helpProcedure = [](uint8_t c) { context = c; };
+  Toolkit().helpContext = 36;
   EXPECT_EQ(Edit("ab", 10, inputAny, Join({screen::kKeyF1}, Typed("c"))).text, "abc");
   EXPECT_EQ(context, 36);
 }

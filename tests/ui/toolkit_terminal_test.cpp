@@ -55,11 +55,6 @@ DemoResult RunToolkitDemo() {
   karto::CloseAllWindows();
   karto::InitScreen();
   karto::SetPalette(1);
-  karto::menuKeyLine = true;
-  karto::menuTitle = true;
-  karto::arrowsClose = false;
-  karto::preselectField = false;
-  karto::fieldNavigation = false;
   screen::ResetVideo();
   karto::FillArea(1, 1, screen::kColumns, screen::kRows, karto::Attr(karto::attrDesktop), 0xB1);
 
