@@ -261,9 +261,9 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
     if (child == 0) {
       close(ends[0]);
       OpenArchiv();
-      if (!catalogueOpen) _exit(1);
+      if (!Catalogue().catalogueOpen) _exit(1);
       for (int32_t round = 1;; ++round) {
-        BeginRecordBatch(FileTable);
+        BeginRecordBatch(Catalogue().FileTable);
         std::vector<int32_t> numbers;
         for (int i = 0; i < 40; ++i) {
           int32_t number = 0;
@@ -275,7 +275,7 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
           if (!DeleteFileRecord(File("DISK", "R" + std::to_string(round) + "F" + std::to_string(i), "EXE"),
                                 numbers[i]))
             _exit(3);
-        EndRecordBatch(FileTable);
+        EndRecordBatch(Catalogue().FileTable);
         if (!dbOk) _exit(4);
         if (round % 3 == 0) {
           FlushAllRecordFiles();
@@ -300,12 +300,12 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
     if (flagged) {
       screen_->Key(testing::kEnter);  // the notice that the index is damaged
       OpenArchiv();
-      EXPECT_FALSE(catalogueOpen);
+      EXPECT_FALSE(Catalogue().catalogueOpen);
       RunRebuildCatalogue();
     }
     OpenArchiv();
-    ASSERT_TRUE(catalogueOpen) << "delay " << delayMs << "\n" << screen_->History();
-    EXPECT_GE(RecordsInUse(FileTable), flushedRounds * 30) << "delay " << delayMs;
+    ASSERT_TRUE(Catalogue().catalogueOpen) << "delay " << delayMs << "\n" << screen_->History();
+    EXPECT_GE(RecordsInUse(Catalogue().FileTable), flushedRounds * 30) << "delay " << delayMs;
     ExpectIndexesMatchData();
     ExpectSoundCatalogue("ARCHIV");
   }
