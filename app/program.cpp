@@ -9,13 +9,18 @@
 #include "app/main_menu.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
+#include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "engine/page_cache.h"
+#include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
+#include "print/file_list.h"
+#include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
@@ -23,6 +28,7 @@
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"
+#include "catalogue/error_texts.h"
 #include "screens/error_display.h"
 #include "screens/program_hooks.h"
 #include "ui/help_hook.h"
@@ -103,10 +109,15 @@ void StartUp(const std::vector<std::string>& parameters) {
     Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
+  LoadPrinterCodes();
+  Hooks().printFileList = PrintFileList;
   BuildMenuBar();
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
+  Hooks().runFileManager = [] { FileManager(false); };
+  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);
