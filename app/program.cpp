@@ -24,6 +24,7 @@
 #include "screens/config_record.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
+#include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
@@ -117,7 +118,7 @@ void StartUp(const std::vector<std::string>& parameters) {
 void MainLoop() {
   while (!App().quitRequested) {
     UpdateStatusLine();
-    Toolkit().helpContext = 45;
+    Toolkit().helpContext = kHelpMenuBar;
     switch (RunMenuBar(App().menuBarKey)) {
       case 1:
         MenuDatei();
