@@ -274,3 +274,25 @@ TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Until a subsystem is connected its entries answer with a notice on row 25, and the
+// commands that would close the catalogue for it leave the catalogue open.
+TEST_F(EmptyCatalogueMenuTest, UnconnectedCommandsSayNotYetAvailable) {
+  const std::pair<const char*, void (*)()> commands[] = {
+      {"Dateien zeigen", karto::CommandShowFiles},     {"Etiketten", karto::CommandLabels},
+      {"Dateiliste", karto::CommandPrintFileList},     {"Dateimanager", karto::CommandFileManager},
+      {"Betriebssystem", karto::CommandShell},
+  };
+  for (const auto& [name, command] : commands) {
+    keys->PushWhenWaiting(screen::kBiosEnter);
+    command();
+    EXPECT_NE(RowOf(keys->shown.back(), 25).find("Noch nicht verfügbar"_cp), std::string::npos)
+        << name;
+    EXPECT_EQ(keys->PendingKeys(), 0u) << name;
+    EXPECT_TRUE(karto::Catalogue().catalogueOpen) << name;
+  }
+}
+
+}  // namespace
