@@ -9,7 +9,10 @@
 #include "app/main_menu.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
+#include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "engine/page_cache.h"
+#include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -17,6 +20,8 @@
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
+#include "print/file_list.h"
+#include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
@@ -24,6 +29,7 @@
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"
+#include "catalogue/error_texts.h"
 #include "screens/error_display.h"
 #include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
@@ -95,10 +101,15 @@ void StartUp(const std::vector<std::string>& parameters) {
     Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
+  LoadPrinterCodes();
+  Hooks().printFileList = PrintFileList;
   BuildMenuBar();
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
+  Hooks().runFileManager = [] { FileManager(false); };
+  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);

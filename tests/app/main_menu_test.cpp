@@ -281,8 +281,9 @@ namespace {
 // commands that would close the catalogue for it leave the catalogue open.
 TEST_F(EmptyCatalogueMenuTest, UnconnectedCommandsSayNotYetAvailable) {
   const std::pair<const char*, void (*)()> commands[] = {
-      {"Dateien zeigen", karto::CommandShowFiles},     {"Etiketten", karto::CommandLabels},
-      {"Dateiliste", karto::CommandPrintFileList},     {"Dateimanager", karto::CommandFileManager},
+      {"Dateien zeigen", karto::CommandShowFiles},
+      {"Etiketten", karto::CommandLabels},
+      {"Dateimanager", karto::CommandFileManager},
       {"Betriebssystem", karto::CommandShell},
   };
   for (const auto& [name, command] : commands) {
