@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "screens/help_contexts.h"
 #include "screens/config_record.h"
 #include "browse/field_form.h"
 #include "platform/cp437.h"
@@ -16,7 +17,6 @@ namespace karto {
 using namespace cp437_literals;
 
 namespace {
-constexpr int kFieldNamesHelp = 44;
 constexpr int kCaptionColumn = 41;
 constexpr std::array<int, 4> kCaptionRows = {11, 12, 13, 15};
 }  // namespace
@@ -32,7 +32,7 @@ void EditFieldNames() {
                  Settings().configRecord.FieldNames[k]};
   }
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
-  if (EditFormFields(fields, Attr(attrInput), kFieldNamesHelp)) {
+  if (EditFormFields(fields, Attr(attrInput), kHelpFieldNames)) {
     // An empty caption would leave a field without a name on every screen.
     for (int k = 0; k < 4; ++k)
       if (!fields[k].text.empty()) Settings().configRecord.FieldNames[k] = fields[k].text;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "screens/help_contexts.h"
 #include "screens/config_record.h"
 #include "browse/browse_state.h"
 #include "browse/card_text.h"
@@ -32,8 +33,6 @@ namespace karto {
 
 namespace {
 
-constexpr int kCardHelp = 50;
-constexpr int kEditHelp = 57;
 constexpr int kValueColumn = 20;
 
 void Value(int x, int y, const std::string& text, int width) {
@@ -150,7 +149,7 @@ void FileCardView::EditInPlace() {
       {kValueColumn, 16, static_cast<int>(kUserFieldMax), disk.userField3},
       {50, 19, static_cast<int>(kUserFieldMax), disk.userField4},
   }};
-  if (EditFormFields(fields, Attr(attrValue), kEditHelp)) {
+  if (EditFormFields(fields, Attr(attrValue), kHelpFileCardEdit)) {
     FileRecord file = at_.file;
     DiskRecord edited = disk;
     file.description = fields[0].text;
@@ -179,7 +178,7 @@ void FileCardView::Run() {
   DrawAll();
   for (;;) {
     if (TextOrder()) WriteAt(3, 22, Attr(attrDesktop), TypeAheadText(state.typeAheadPrefix));
-    Toolkit().helpContext = kCardHelp;
+    Toolkit().helpContext = kHelpFileCard;
     const uint8_t key = ReadKey();
     if (Toolkit().extendedKey) {
       const bool moves = key == kKeyDown || key == kKeyUp || key == kKeyPgDn || key == kKeyPgUp ||
@@ -201,7 +200,7 @@ void FileCardView::Run() {
       }
       continue;
     }
-    if (key == kKeyEsc) return;
+    if (key == kKeyEscape) return;
     if (key == kKeyTab) {
       state.typeAheadPrefix.clear();
       EditInPlace();

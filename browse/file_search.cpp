@@ -5,6 +5,7 @@
 
 #include "browse/browse_state.h"
 #include "catalogue/catalogue_state.h"
+#include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "catalogue/tables.h"
@@ -25,7 +26,6 @@ namespace karto {
 
 namespace {
 
-constexpr int kSearchHelp = 39;
 constexpr int kMaskWidth = 12;
 // The counters and the ESC poll run for every entry, but drawing numbers and asking
 // the terminal for a key cost far more than matching a key: both happen once per
@@ -42,12 +42,12 @@ void ShowCounters(uint32_t searched, uint32_t found) {
 bool FindFiles() {
   BrowseState& state = Browsing();
   ShowTitle("SUCHEN");
-  Toolkit().helpContext = kSearchHelp;
+  Toolkit().helpContext = kHelpSearch;
   state.searchMask =
       InputBox(30, 18, kMaskWidth, "Suchmuster:", inputPath, state.searchMask, false, true);
   if (state.searchMask.empty()) return false;
   if (!MaskSyntaxIsValid(state.searchMask)) {
-    ShowMessageCode(301);
+    ShowMessageCode(kInvalidFileName);
     return false;
   }
   state.searchMask = NormalizeMask(state.searchMask);

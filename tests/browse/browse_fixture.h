@@ -10,12 +10,7 @@
 
 namespace karto::testing {
 
-inline constexpr screen::BiosKey kTab = screen::MakeKey(0x0F, 9);
-inline constexpr screen::BiosKey kBackspace = screen::MakeKey(0x0E, 8);
-inline constexpr screen::BiosKey kPgUp = screen::MakeKey(73, 0);
-inline constexpr screen::BiosKey kPgDn = screen::MakeKey(81, 0);
-inline constexpr screen::BiosKey kF3 = screen::MakeKey(61, 0);
-inline constexpr screen::BiosKey kF4 = screen::MakeKey(62, 0);
+// Ctrl-Y empties the field being edited.
 inline constexpr screen::BiosKey kCtrlY = screen::MakeKey(0x15, 25);
 
 class BrowseTest : public CatalogueTest {

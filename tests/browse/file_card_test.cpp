@@ -61,8 +61,8 @@ class FileCardTest : public BrowseTest {
     screen_->waits.clear();
     screen_->Type(std::string(1, hotKey));
     const int32_t count = IndexEntryCount(Catalogue().FileTable, kFileDiskNameIndex);
-    for (int i = 1; i < count; ++i) screen_->Key(testing::kDown);
-    screen_->Key(testing::kEsc);
+    for (int i = 1; i < count; ++i) screen_->Key(screen::kBiosDown);
+    screen_->Key(screen::kBiosEscape);
     ShowFileCards(FileCardMode::kBrowse);
     std::vector<std::string> names;
     for (std::size_t w = 0; w < screen_->waits.size(); ++w)
@@ -99,7 +99,7 @@ TEST_F(FileCardTest, EveryFileOrderShowsItsKeysInOrder) {
 
 TEST_F(FileCardTest, CardShowsFileAndDisketteValues) {
   screen_->Type("N");
-  screen_->Key(testing::kEsc);
+  screen_->Key(screen::kBiosEscape);
   ShowFileCards(FileCardMode::kBrowse);
   ASSERT_EQ(screen_->waits.size(), 2u);  // the menu, then the card
   EXPECT_EQ(At(1, 20, 6, 11), "SPIELE     ");
@@ -115,8 +115,8 @@ TEST_F(FileCardTest, CardShowsFileAndDisketteValues) {
 TEST_F(FileCardTest, EndsOfTheIndexKeepTheCard) {
   screen_->Type("D");
   // Each message takes a key of its own (the blank).
-  screen_->Keys({testing::kEnd, testing::kDown, testing::kSpace, testing::kPgDn, testing::kSpace,
-                 testing::kHome, testing::kUp, testing::kSpace, testing::kPgDn, testing::kEsc});
+  screen_->Keys({screen::kBiosEnd, screen::kBiosDown, testing::kSpace, screen::kBiosPgDn, testing::kSpace,
+                 screen::kBiosHome, screen::kBiosUp, testing::kSpace, screen::kBiosPgDn, screen::kBiosEscape});
   ShowFileCards(FileCardMode::kBrowse);
   EXPECT_TRUE(screen_->Showed("Keine weiteren Datensätze gefunden!"_cp)) << screen_->History();
   EXPECT_TRUE(screen_->Showed("Schlüssel nicht gefunden!"_cp)) << screen_->History();
@@ -139,12 +139,12 @@ TEST_F(FileCardTest, TypeAheadFoldsLimitsAndNeverKeepsADeadPrefix) {
   }
   screen_->Type("N");
   screen_->Type("abq");
-  screen_->Key(testing::kBackspace);
-  screen_->Key(testing::kBackspace);
+  screen_->Key(screen::kBiosBackspace);
+  screen_->Key(screen::kBiosBackspace);
   screen_->Type("\x84");  // ä
-  screen_->Key(testing::kBackspace);
+  screen_->Key(screen::kBiosBackspace);
   screen_->Type("123456");
-  screen_->Key(testing::kEsc);
+  screen_->Key(screen::kBiosEscape);
   ShowFileCards(FileCardMode::kBrowse);
   const struct {
     const char* buffer;
@@ -165,7 +165,7 @@ TEST_F(FileCardTest, TypeAheadFoldsLimitsAndNeverKeepsADeadPrefix) {
 TEST_F(FileCardTest, NoTypeAheadUnderNumberOrders) {
   screen_->Type("G");
   screen_->Type("Z");
-  screen_->Key(testing::kEsc);
+  screen_->Key(screen::kBiosEscape);
   ShowFileCards(FileCardMode::kBrowse);
   ASSERT_EQ(screen_->waits.size(), 3u);
   EXPECT_EQ(Trim(At(2, 20, 8, 12)), "MEMBER  .TXT");
@@ -203,11 +203,11 @@ TEST_F(FileCardTest, EditFormKeepsAFullDescriptionAndEscChangesNothing) {
 
   // ESC after typing into two fields: nothing reaches the disk.
   screen_->Type("N");
-  screen_->Key(testing::kTab);
+  screen_->Key(screen::kBiosTab);
   screen_->Type("XYZ");
-  screen_->Key(testing::kDown);
+  screen_->Key(screen::kBiosDown);
   screen_->Type("QQQ");
-  screen_->Keys({testing::kEsc, testing::kEsc});
+  screen_->Keys({screen::kBiosEscape, screen::kBiosEscape});
   ShowFileCards(FileCardMode::kBrowse);
   FileRecord file;
   DiskRecord disk;
@@ -218,11 +218,11 @@ TEST_F(FileCardTest, EditFormKeepsAFullDescriptionAndEscChangesNothing) {
   // A user field changed, then F2: the 60-character description is kept whole.
   screen_->waits.clear();
   screen_->Type("N");
-  screen_->Keys({testing::kTab, testing::kDown, testing::kCtrlY});
+  screen_->Keys({screen::kBiosTab, screen::kBiosDown, testing::kCtrlY});
   screen_->Type("Neu");
-  screen_->Keys({testing::kPgDn});
+  screen_->Keys({screen::kBiosPgDn});
   screen_->Type("Fach 3");
-  screen_->Keys({testing::kF2, testing::kEsc});
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
   ShowFileCards(FileCardMode::kBrowse);
   Stored(file, disk);
   EXPECT_EQ(file.description, before.description);

@@ -26,7 +26,7 @@ class FileSearchTest : public BrowseTest {
   // Enters a mask in the search box (replacing the offered one).
   void Search(const std::string& mask) {
     screen_->Type(mask);
-    screen_->Key(testing::kEnter);
+    screen_->Key(screen::kBiosEnter);
   }
   int32_t Found() { return IndexEntryCount(Catalogue().FileTable, kFileSelectIndex); }
   // The counters of the progress window at the final key wait.
@@ -51,7 +51,7 @@ TEST_F(FileSearchTest, StarDotStarFindsEveryFileAndOpensTheCards) {
   EXPECT_EQ(found, searched);
   EXPECT_EQ(Browsing().fileSortCriterion, 0);
 
-  screen_->Keys({testing::kDown, testing::kEsc});
+  screen_->Keys({screen::kBiosDown, screen::kBiosEscape});
   screen_->waits.clear();
   ShowFileCards(FileCardMode::kSearchResult);
   ASSERT_EQ(screen_->waits.size(), 2u);
@@ -65,7 +65,7 @@ class EscDuringSearch : public testing::ScreenRecorder {
  public:
   screen::BiosKey WaitKey() override {
     const screen::BiosKey key = ScreenRecorder::WaitKey();
-    if (key == testing::kEnter) TypeAhead(testing::kEsc);
+    if (key == screen::kBiosEnter) TypeAhead(screen::kBiosEscape);
     return key;
   }
 };
@@ -146,7 +146,7 @@ TEST_F(FileSearchTest, BadMaskIsRefusedButAMissingDriveIsNot) {
 
 TEST_F(FileSearchTest, EscInTheBoxSearchesNothing) {
   AddFiles(3);
-  screen_->Key(testing::kEsc);
+  screen_->Key(screen::kBiosEscape);
   EXPECT_FALSE(FindFiles());
   EXPECT_EQ(Browsing().searchMask, "");
 }

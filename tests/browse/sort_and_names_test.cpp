@@ -86,9 +86,9 @@ TEST_F(BrowseTest, ArchiveOrderWithoutMembersFindsNothing) {
 TEST_F(BrowseTest, FieldNamesChangeOnF2AndKeepEmptyOnes) {
   screen_->Keys({testing::kCtrlY});
   screen_->Type("Hersteller");
-  screen_->Keys({testing::kDown, testing::kCtrlY, testing::kPgDn, testing::kCtrlY});
+  screen_->Keys({screen::kBiosDown, testing::kCtrlY, screen::kBiosPgDn, testing::kCtrlY});
   screen_->Type("Karton");
-  screen_->Key(testing::kF2);
+  screen_->Key(screen::FunctionKey(2));
   EditFieldNames();
   EXPECT_EQ(Settings().configRecord.FieldNames[0], "Hersteller");
   EXPECT_EQ(Settings().configRecord.FieldNames[1], "Produkt") << "an empty caption keeps the old one";
@@ -99,7 +99,7 @@ TEST_F(BrowseTest, FieldNamesChangeOnF2AndKeepEmptyOnes) {
   EXPECT_NE(first.Row(9).find("Feldbezeichner ändern:"_cp), std::string::npos);
 
   screen_->Type("X");
-  screen_->Key(testing::kEsc);
+  screen_->Key(screen::kBiosEscape);
   EditFieldNames();
   EXPECT_EQ(Settings().configRecord.FieldNames[0], "Hersteller") << "ESC changes nothing";
 }
