@@ -44,6 +44,17 @@ void CommandFileManager() {
   ShowTitle("MENÜ"_cp);
 }
 
+// The user may change any file in the shell, so the catalogue is closed first and
+// stays closed.
+void CommandShell() {
+  CloseCatalogue();
+  if (Hooks().osShell) Hooks().osShell("KARTO");
+  BuildMenuBar();
+  DrawDesktop();
+  UpdateStatusLine();
+  ShowTitle("MENÜ"_cp);
+}
+
 // Commands whose subsystem has not been connected yet do nothing.
 void CommandShowFiles() {}
 void CommandShowDisks() {}
@@ -54,6 +65,5 @@ void CommandExportFileList() {}
 void CommandLabels() {}
 void CommandEditFieldNames() {}
 void CommandPrinterCodes() {}
-void CommandShell() {}
 
 }  // namespace karto

@@ -28,6 +28,7 @@ void CommandLabels();
 void CommandEditFieldNames();
 void CommandArchiveParameters();
 void CommandPrinterCodes();
+// Closes the catalogue and runs Hooks().osShell.
 void CommandShell();
 
 }  // namespace karto

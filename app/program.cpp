@@ -11,6 +11,7 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "launch/launch.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 #include "platform/screen.h"
@@ -104,6 +105,8 @@ void StartUp(const std::vector<std::string>& parameters) {
   BuildMenuBar();
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
+  Hooks().launchProgram = LaunchProgram;
+  Hooks().osShell = OsShell;
   ScanDrives();
 
   if (InitPageCache() == 0) {
