@@ -4,6 +4,8 @@
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
+#include "print/file_list.h"
+#include "print/printer_codes_dialog.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
@@ -30,6 +32,9 @@ void CommandRebuildLabels() { RebuildLabelFile(); }
 void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
 void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
+void CommandPrintFileList() { PrintFileList(1, false); }
+void CommandExportFileList() { PrintFileList(2, false); }
+void CommandPrinterCodes() { EditPrinterCodes(); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
@@ -60,10 +65,7 @@ void CommandShowFiles() {}
 void CommandShowDisks() {}
 void CommandFindFiles() {}
 void CommandListFiles() {}
-void CommandPrintFileList() {}
-void CommandExportFileList() {}
 void CommandLabels() {}
 void CommandEditFieldNames() {}
-void CommandPrinterCodes() {}
 
 }  // namespace karto

@@ -12,6 +12,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -40,8 +41,8 @@ uint8_t ArchiveParameters() {
   WriteCharsAt(12, 14, "( )  Archivdateien nicht auslesen");
   WriteCharsAt(12, 15, "( )  Auslesen mit Nachfrage");
   ShowKeyLine(MarkedText("[~\x19~][~\x18~]  ~\x11\xD9~-\x8E" "ndern  ~F2~-OK!  ~ESC~-Abbruch"),
-              kKeyLineRow, menuNormalAttrs);
-  helpContext = kParametersHelp;
+              kKeyLineRow, Toolkit().menuNormalAttrs);
+  Toolkit().helpContext = kParametersHelp;
   uint8_t selected = Settings().ArchiveMode;
   uint8_t result = Settings().ArchiveMode;
   int bar = kFirstModeRow;
@@ -51,7 +52,7 @@ uint8_t ArchiveParameters() {
       WriteCharsAt(13, row, row - kFirstModeRow == selected ? "\x07" : " ");
     }
     const uint8_t key = ReadKey();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       if (key == kKeyUp) bar = bar == kFirstModeRow ? kFirstModeRow + 2 : bar - 1;
       else if (key == kKeyDown) bar = bar == kFirstModeRow + 2 ? kFirstModeRow : bar + 1;
       else if (key == kKeyF2) {
@@ -80,9 +81,9 @@ int ArchiveView(std::string_view archiveName) {
   const std::string heading = "Archivdatei : \x01" + std::string(archiveName) + "\x01" +
                               std::string(17, ' ') + "Dateien : \x01" + count + "\x01";
   const int width = HotTextWidth(heading);
-  WriteHotText(heading, 4, 9 + (66 - width) / 2, menuNormalAttrs);
+  WriteHotText(heading, 4, 9 + (66 - width) / 2, Toolkit().menuNormalAttrs);
   ShowKeyLine(MarkedText("[~HOME~][~\x19~]  ~\x11\xD9~-Auslesen  ~ESC~-Nicht auslesen"),
-              kKeyLineRow, menuNormalAttrs);
+              kKeyLineRow, Toolkit().menuNormalAttrs);
   ReadIn().archiveDisplayList.SortByName();
 
   // The view shows 15 members from `top`; only moving down is possible.
@@ -99,9 +100,9 @@ int ArchiveView(std::string_view archiveName) {
   auto below = show();
   int answer = -1;
   while (answer < 0) {
-    helpContext = kViewHelp;
+    Toolkit().helpContext = kViewHelp;
     const uint8_t key = ReadKey();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       if (key == kKeyDown && below != ReadIn().archiveDisplayList.end()) {
         ++top;
         below = show();

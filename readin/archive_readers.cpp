@@ -13,6 +13,7 @@
 #include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -64,7 +65,7 @@ ArchiveReadResult ReadWith(Scanner scanner, std::string_view path, bool listFirs
   const std::string archiveName = FormatShortName(path, false);
   MaskArchiveRead(archiveName);
   ShowTitle("EINLESEN");
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   std::vector<PendingEntry> members;
   if (listFirst) {
     if (!ScanPass(scanner, path, archiveName, members)) {

@@ -17,6 +17,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -40,7 +41,7 @@ bool FindDiskette(const std::string& name, int32_t& number) {
 std::string AskDisketteName() {
   std::string typed = Catalogue().currentDiskName;
   for (;;) {
-    helpContext = kDeleteHelp;
+    Toolkit().helpContext = kDeleteHelp;
     typed = InputBox(2, 13, 11, "Diskette : ", inputFileName, typed, true, false);
     if (typed.empty()) return {};
     const std::string question =

@@ -9,6 +9,7 @@
 #include "ui/line_editor.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -39,7 +40,7 @@ bool EditDiskData(DiskRecord& record) {
   EditOptions options{.preselectField = true, .fieldNavigation = true};
   int line = 0;
   for (;;) {
-    helpContext = kFormHelp;
+    Toolkit().helpContext = kFormHelp;
     int result = editEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
              inputAny, options);

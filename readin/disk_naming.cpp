@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -48,10 +49,10 @@ std::string TypeName(char letter, const std::string& label) {
   const std::string prompt = std::string("Name für Diskette in "_cp) + letter + " :";
   std::string name = label;
   for (;;) {
-    helpContext = kNameInputHelp;
+    Toolkit().helpContext = kNameInputHelp;
     name = InputBox(12, 15, 11, prompt, inputFileName, name, false, false);
     if (name.empty() || !NameTaken(name)) return name;
-    Beep(50, 15, soundOn);
+    Beep(50, 15, Toolkit().soundOn);
     ShowMessage(name + " bereits vorhanden!", Attr(attrError));
   }
 }
@@ -98,7 +99,7 @@ bool ChooseDiskName(char driveLetter) {
   if (noName) label.clear();
   std::string name = label;
   if (noName || taken) {
-    Beep(80, 15, soundOn);
+    Beep(80, 15, Toolkit().soundOn);
     const std::string heading =
         noName ? "Disk in " + std::string(1, driveLetter) + ": hat keinen Namen!"
                : "Disk " + label + " bereits vorhanden!";

@@ -7,6 +7,7 @@
 #include "readin/read_in_state.h"
 #include "ui/help_hook.h"
 #include "ui/menu.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 #include <algorithm>
 
@@ -54,13 +55,13 @@ char DriveMenu(int column, int row, std::string_view title) {
     if (letter != 0) letters += letter;
   if (letters.empty()) return 27;
   const int count = static_cast<int>(std::min<std::size_t>(letters.size(), kMaxMenuEntries));
-  MenuRecord& menu = menuRecord;
+  MenuRecord& menu = Toolkit().menuRecord;
   StartMenu(menu, title, column, row, kDriveItemWidth, count);
   for (int i = 0; i < count; ++i) {
     const std::string letter(1, letters[static_cast<std::size_t>(i)]);
     SetMenuEntry(menu, i + 1, "[----< \x01" + letter + "\x01 >----]");
   }
-  helpContext = kDriveMenuHelp;
+  Toolkit().helpContext = kDriveMenuHelp;
   int selection = lastDriveItem <= 3 && lastDriveItem <= count ? lastDriveItem : 1;
   RunMenu(menu, true, selection);
   CloseWindow();

@@ -26,6 +26,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -61,7 +62,7 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   ReadIn().treeStale = true;
   ReadDirectoryTree(driveLetter, false);
   ReadIn().treeStale = true;  // walked without display names: of no use to the file manager
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   for (const DirectoryEntry& directory : ReadIn().DirectoryList) {
     ReadDirectoryFiles(directory.path);
     if (ReadIn().readInSession.abort) break;

@@ -16,6 +16,7 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -80,7 +81,7 @@ void WithClosingNotice(Close close) {
 
 bool AskCreateOver() {
   ShowTitle("DATEI ANLEGEN");
-  ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   const std::string question =
       std::string("Katalog »"_cp) + ShortName(Catalogue().diskDataName) + std::string("« überschreiben?"_cp);
   return AskChoice(5, 10, question, kAnswerYes, 2, true) == kAnswerYes;

@@ -9,6 +9,7 @@
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -40,7 +41,7 @@ void DrawDesktop() {
   FillArea(1, 1, 80, 1, Attr(attrNormal), ' ');
   WriteAt(1, 2, Attr(attrDesktop), CenterText(" K A R T O ", 80));
   FillArea(1, kStatusRow, 80, kStatusRow, Attr(attrDesktop), ' ');
-  WriteHotText(menuBar.text, menuBar.row, 3, menuNormalAttrs);
+  WriteHotText(Toolkit().menuBar.text, Toolkit().menuBar.row, 3, Toolkit().menuNormalAttrs);
   WriteCharsAt(3, kStatusRow, "Aktive Datei:");
   WriteCharsAt(40, kStatusRow, "Disketten:");
   WriteCharsAt(63, kStatusRow, "Dateien:");

@@ -5,11 +5,12 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
 void ShowErrorText(uint16_t code) {
-  Beep(100, 20, soundOn);
+  Beep(100, 20, Toolkit().soundOn);
   ShowMessage(ErrorText(code), Attr(attrError));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -68,13 +69,13 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
       ShowErrorText(code);
       if (!PassedAnEnd(code)) return false;
     }
-    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
-    helpContext = kHelpPickDiskette;
+    ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
+    Toolkit().helpContext = kHelpPickDiskette;
     if (showName) WriteAt(column, row, Attr(attrField), PadRight(key, 11));
 
     const uint8_t pressed = ReadKey();
     ResetStatus();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       switch (pressed) {
         case kKeyF1: CallHelp(); break;
         case kKeyHome:
@@ -99,33 +100,49 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
   }
 }
 
-bool OpenTextExport(dos::Handle& file) {
-  file = dos::kNoHandle;
+bool AskTextExport(TextExportChoice& choice) {
+  choice = {};
   panelMask = "*.TXT";
   const std::string answer = FileNameDialog(67, "Textdatei:", "");
   if (answer.empty()) return false;
   Catalogue().textExportName = WithExtension(answer, "TXT");
-
-  bool append = false;
+  choice.name = Catalogue().textExportName;
   if (FileExists(Catalogue().textExportName)) {
-    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
     const std::string question =
         SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
-    const int choice = AskChoice(40, 13, question, kAnswerNo, 3, true);
-    if (choice != kAnswerYes && choice != kAnswerNo) return false;
-    append = choice == kAnswerNo;
+    const int answerChosen = AskChoice(40, 13, question, kAnswerNo, 3, true);
+    if (answerChosen != kAnswerYes && answerChosen != kAnswerNo) return false;
+    choice.append = answerChosen == kAnswerNo;
   }
-  uint16_t error = append ? dos::Open(Catalogue().textExportName, dos::OpenMode::kWrite, file)
-                          : dos::Create(Catalogue().textExportName, 0, file);
-  if (error == dos::kOk && append) {
+  return true;
+}
+
+uint16_t OpenTextExportFile(const TextExportChoice& choice, dos::Handle& file) {
+  file = dos::kNoHandle;
+  uint16_t error = dos::kOk;
+  if (choice.append) {
+    error = dos::Open(choice.name, dos::OpenMode::kWrite, file);
+    // A file that went away since the question is simply made anew.
+    if (error == dos::kFileNotFound) error = dos::Create(choice.name, 0, file);
+  } else {
+    error = dos::Create(choice.name, 0, file);
+  }
+  if (error == dos::kOk && choice.append) {
     uint32_t end = 0;
     error = dos::Seek(file, 0, dos::SeekOrigin::kEnd, end);
     if (error != dos::kOk) dos::Close(file);
   }
-  if (error == dos::kOk) return true;
+  if (error == dos::kOk) return error;
   file = dos::kNoHandle;
   ShowErrorText(error);
-  return false;
+  return error;
+}
+
+bool OpenTextExport(dos::Handle& file) {
+  file = dos::kNoHandle;
+  TextExportChoice choice;
+  return AskTextExport(choice) && OpenTextExportFile(choice, file) == dos::kOk;
 }
 
 }  // namespace karto

@@ -15,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -102,7 +103,7 @@ bool FillWorkingIndex(int kind, int criterion) {
   if (!filled) return false;
 
   if (IndexEntryCount(table, index) == 0) {
-    Beep(300, 20, soundOn);
+    Beep(300, 20, Toolkit().soundOn);
     ShowMessage("Nichts gefunden ...", Attr(attrInfo));
     return false;
   }

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "app/config.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "screens/config_record.h"
 #include "tests/support/temp_dir.h"
 #include "ui/keyboard.h"
+#include "ui/toolkit_state.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +27,7 @@ class ConfigLoadTest : public testing::Test {
     file_ = (root_ / "KARTO.CFG").string();
     karto::Settings().swapDirectory = "C:\\BEFORE\\";
     karto::Settings().ArchiveMode = karto::ArchiveAll;
-    karto::soundOn = false;
+    karto::Toolkit().soundOn = false;
   }
   void TearDown() override { dos::UnmountAllDrives(); }
   void Write(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
@@ -37,7 +39,7 @@ class ConfigLoadTest : public testing::Test {
   void ExpectDefaults(uint8_t palette) {
     EXPECT_EQ(karto::EncodeConfig(karto::Settings().configRecord),
               karto::EncodeConfig(karto::DefaultConfig(palette == 1)));
-    EXPECT_TRUE(karto::soundOn);
+    EXPECT_TRUE(karto::Toolkit().soundOn);
     EXPECT_EQ(karto::Settings().ArchiveMode, karto::ArchiveAsk);
     EXPECT_EQ(karto::Settings().swapDirectory, "C:\\BEFORE\\");
   }
@@ -54,8 +56,8 @@ TEST_F(ConfigLoadTest, AValidRecordSetsTheRunTimeCopies) {
     r.paletteNumber = 2;
   }));
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
-  EXPECT_EQ(karto::configFileName, file_);
-  EXPECT_FALSE(karto::soundOn);
+  EXPECT_EQ(karto::App().configFileName, file_);
+  EXPECT_FALSE(karto::Toolkit().soundOn);
   EXPECT_EQ(karto::Settings().swapDirectory, "C:\\SWAP\\");
   EXPECT_EQ(karto::Settings().ArchiveMode, karto::ArchiveNone);
   EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 2);
@@ -87,7 +89,7 @@ TEST_F(ConfigLoadTest, UnusableFilesGiveTheDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write(c.bytes);
-    karto::soundOn = false;
+    karto::Toolkit().soundOn = false;
     EXPECT_FALSE(karto::LoadConfigFrom(file_, false));
     ExpectDefaults(4);
   }
@@ -115,7 +117,7 @@ TEST_F(ConfigLoadTest, SaveWritesOneRecordAndFailsQuietly) {
   EXPECT_EQ(fs::file_size(file_), 122u);
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
   EXPECT_EQ(karto::Settings().configRecord.sound, 0);
-  karto::configFileName = (root_ / "no" / "such" / "KARTO.CFG").string();
+  karto::App().configFileName = (root_ / "no" / "such" / "KARTO.CFG").string();
   EXPECT_FALSE(karto::SaveConfig());
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "app/app_state.h"
 #include "app/menu_commands.h"
 #include "app/program.h"
 #include "catalogue/catalogue_state.h"
@@ -21,6 +22,7 @@
 #include "tests/support/temp_drive.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/menu_bar.h"
+#include "ui/toolkit_state.h"
 
 namespace {
 
@@ -38,16 +40,12 @@ class MainMenuTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     karto::ResetCatalogueState();
-    karto::colourScreen = true;
-    karto::Settings().configRecord = karto::DefaultConfig(true);
-    karto::soundOn = true;
+    karto::Settings() = karto::SettingsState{};
+    karto::App() = karto::AppState{};
     karto::ApplyPalette();
     karto::BuildMenuBar();
-    karto::menuBar.current = 1;
     karto::DrawDesktop();
-    karto::menuBarKey = 0;
-    karto::quitRequested = false;
-    karto::helpProcedure = RecordHelp;
+    karto::Toolkit().helpProcedure = RecordHelp;
     helpCalls.clear();
     keys_.clear();
   }
@@ -157,7 +155,7 @@ TEST_F(MainMenuTest, F1OnTheBarAsksForTheBarsHelp) {
 TEST_F(MainMenuTest, SoundEntryToggles) {
   Keys({Char('S'), Char('a'), screen::kKeyF1, screen::kKeyEscape});
   Run();
-  EXPECT_FALSE(karto::soundOn);
+  EXPECT_FALSE(karto::Toolkit().soundOn);
   EXPECT_EQ(karto::Settings().configRecord.sound, 0);
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(RowOf(helpCalls[0].video, 5, 30, 44), "Ton einschalten");
@@ -180,7 +178,7 @@ TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
 }
 
 TEST_F(MainMenuTest, PaletteOnAMonochromeScreenStaysMono) {
-  karto::colourScreen = false;
+  karto::Toolkit().colourScreen = false;
   Keys({Char('S'), Char('F'), Char('2'), screen::kKeyEscape});
   Run();
   EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 4);
@@ -191,7 +189,7 @@ TEST_F(MainMenuTest, EndeOpensOnWeiterAndEscGoesBack) {
   Keys({Char('E'), screen::kKeyEscape, Char('E'), screen::kKeyEnter, Char('D'), screen::kKeyF1,
         screen::kKeyEscape});
   Run();
-  EXPECT_TRUE(karto::quitRequested);
+  EXPECT_TRUE(karto::App().quitRequested);
   ASSERT_EQ(helpCalls.size(), 1u);  // Enter on "Weiter mit KARTO" led back to the bar
   EXPECT_EQ(helpCalls[0].context, 21);
 }

@@ -27,6 +27,7 @@
 #include "tests/support/temp_drive.h"
 #include "ui/keyboard.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto::testing {
@@ -41,8 +42,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     InitRecordEngine();
     ASSERT_GT(InitPageCache(64), 0);
     CloseAllWindows();
-    SetPalette(1);
-    soundOn = true;
+    Toolkit() = ToolkitState{};
     ResetCatalogueState();
     failureDisplay = ShowErrorText;
     screen_ = &InstallRecorder();

@@ -9,6 +9,7 @@
 #include "tests/catalogue/screen_recorder.h"
 #include "ui/keyboard.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 namespace {
@@ -63,9 +64,9 @@ class ErrorDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPalette(1);
-    soundOn = true;
+    Toolkit().soundOn = true;
   }
-  void TearDown() override { soundOn = true; }
+  void TearDown() override { Toolkit().soundOn = true; }
   testing::ScreenRecorder& recorder_ = testing::InstallRecorder();
 };
 
@@ -81,7 +82,7 @@ TEST_F(ErrorDisplay, ShowsTheTextInTheErrorColourAndWaits) {
 }
 
 TEST_F(ErrorDisplay, SilentWhenSoundIsOffButStillShown) {
-  soundOn = false;
+  Toolkit().soundOn = false;
   recorder_.Key(testing::kEnter);
   ShowErrorText(10110);
   EXPECT_TRUE(recorder_.Showed("Disketten-Schreibfehler/Diskette voll!"_cp));
