@@ -6,12 +6,14 @@
 #include "platform/dos.h"
 #include "platform/screen.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -27,10 +29,10 @@ constexpr uint8_t kPlainScreen = 0x07;
 // field stays open.
 bool AskParameters(std::string& parameters) {
   OpenWindow(1, 22, 80, 24, Attr(attrInput), false, true);
-  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   WriteAt(12, 23, Attr(attrInput), "Parameter :");
   for (;;) {
-    helpContext = kHelpParameters;
+    Toolkit().helpContext = kHelpParameters;
     int result = editEnter;
     EditLine(26, 23, 35, Attr(attrField), parameters, result, inputUpper);
     if (result == editF2) return true;
@@ -38,7 +40,7 @@ bool AskParameters(std::string& parameters) {
       parameters.clear();
       return false;
     }
-    Beep(555, 22, soundOn);
+    Beep(555, 22, Toolkit().soundOn);
   }
 }
 
@@ -75,6 +77,7 @@ void LaunchProgram(const std::string& fileName) {
   FlushKeyboard();
   CloseWindow();
   ScanDrives();
+  ReadIn().treeStale = true;
 }
 
 void OsShell(const std::string& programName) {
@@ -84,6 +87,7 @@ void OsShell(const std::string& programName) {
     ShowMessage("FEHLER bei OS-Shell!", Attr(attrError));
   CloseWindow();
   ScanDrives();
+  ReadIn().treeStale = true;
 }
 
 }  // namespace karto

@@ -2,7 +2,7 @@
 //
 // KARTO hands the terminal to the child and takes it back afterwards: its screen is
 // drawn again and the drive letters are scanned again, since the child may have
-// changed any of them. Which host program a DOS program becomes is the platform's
+// changed any of them, and the directory tree is marked stale. Which host program a DOS program becomes is the platform's
 // business (platform/child_program.h): a file with the execute bit on a directory
 // drive runs directly, a DOS program through the runner line of KARTO.DRV; no shell
 // ever reads the parameters. A child that starts is a success whatever its exit

@@ -17,6 +17,7 @@
 #include "platform/drive.h"
 #include "platform/image_drive.h"
 #include "platform/screen.h"
+#include "readin/read_in_state.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "tests/support/temp_drive.h"
 #include "ui/palette.h"
@@ -164,9 +165,11 @@ TEST_F(LaunchTest, WhatCannotStartGivesTheFailureMessage) {
 TEST_F(LaunchTest, ShellRunsWithTheReturnHintAndComesBack) {
   Script("shell.sh", "shell.txt");
   setenv("COMSPEC", Host("shell.sh").c_str(), 1);
+  ReadIn().treeStale = false;
   OsShell("KARTO");
   EXPECT_EQ(Record("shell.txt"), dir_ + "\n");
   EXPECT_EQ(keys_->consoleText(), "Mit EXIT zurück zu KARTO ...\r\n"_cp);
+  EXPECT_TRUE(ReadIn().treeStale) << "the shell may have changed any directory";
   EXPECT_EQ(keys_->suspends(), 1);
   EXPECT_EQ(keys_->resumes(), 1);
   setenv("COMSPEC", "/nonexistent/karto-shell", 1);
