@@ -28,9 +28,9 @@ namespace {
 using namespace cp437_literals;
 namespace fs = std::filesystem;
 
-using testing::kEnter;
-using testing::kEsc;
-using testing::kF2;
+constexpr screen::BiosKey kEnter = screen::kBiosEnter;
+constexpr screen::BiosKey kEsc = screen::kBiosEscape;
+constexpr screen::BiosKey kF2 = screen::FunctionKey(2);
 
 class LaunchTest : public testing::TempDriveTest {
  protected:
