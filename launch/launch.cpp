@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "readin/drives.h"
 #include "readin/read_in_state.h"
+#include "screens/help_contexts.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -22,7 +23,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kHelpParameters = 6;
 constexpr uint8_t kPlainScreen = 0x07;
 
 // Asks for the parameters; false on ESC. Only F2 confirms: Enter beeps and the
@@ -32,7 +32,7 @@ bool AskParameters(std::string& parameters) {
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   WriteAt(12, 23, Attr(attrInput), "Parameter :");
   for (;;) {
-    Toolkit().helpContext = kHelpParameters;
+    Toolkit().helpContext = kHelpLaunchParameters;
     int result = editEnter;
     EditLine(26, 23, 35, Attr(attrField), parameters, result, inputUpper);
     if (result == editF2) return true;
