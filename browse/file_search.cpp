@@ -5,6 +5,7 @@
 
 #include "browse/browse_state.h"
 #include "catalogue/catalogue_state.h"
+#include "catalogue/index_builder.h"
 #include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
@@ -32,9 +33,35 @@ constexpr int kMaskWidth = 12;
 // this many entries, and once more at the end.
 constexpr uint32_t kProgressEvery = 4096;
 
-void ShowCounters(uint32_t searched, uint32_t found) {
-  WriteAt(42, 17, Attr(attrValue), PadLeft(std::to_string(searched), 20));
-  WriteAt(42, 18, Attr(attrValue), PadLeft(std::to_string(found), 20));
+struct SearchCount {
+  uint32_t searched = 0, found = 0;
+};
+
+void ShowCounters(const SearchCount& count) {
+  WriteAt(42, 17, Attr(attrValue), PadLeft(std::to_string(count.searched), 20));
+  WriteAt(42, 18, Attr(attrValue), PadLeft(std::to_string(count.found), 20));
+}
+
+// Walks FileNameIndex from the entry (key, recordNumber) it stands on to its end or
+// to ESC, adding every key the mask matches to the result. Ends with the engine
+// status of the last step (the end of the index, or a failure).
+SearchCount MatchNameIndex(const CompiledMask& mask, std::string& key, int32_t& recordNumber,
+                           IndexBuilder& result) {
+  RecordFile* table = Catalogue().FileTable;
+  SearchCount count;
+  while (dbOk) {
+    ++count.searched;
+    if (mask.Matches(key)) {
+      result.Add(key, recordNumber);
+      ++count.found;
+    }
+    NextEntry(table, kFileNameIndex, recordNumber, key);
+    if (count.searched % kProgressEvery == 0) {
+      ShowCounters(count);
+      if (CheckAbort("Dateisuche")) break;
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -54,45 +81,34 @@ bool FindFiles() {
   state.fileSortCriterion = 0;
 
   SelectTable(kFileTableKind);
-  if (IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0) {
-    ClearIndex(Catalogue().FileTable, kFileSelectIndex);
-    // Searching on would mix the old entries into the result.
-    if (!dbOk) {
-      ShowErrorText(dbError);
-      return false;
-    }
+  RecordFile* table = Catalogue().FileTable;
+  IndexBuilder result;
+  // Searching on top of old entries that could not be removed would mix them into
+  // the result.
+  if (!result.Begin(table, kFileSelectIndex)) {
+    ShowErrorText(dbError);
+    return false;
   }
   int32_t recordNumber = 0;
   std::string key;
-  RewindIndex(Catalogue().FileTable, kFileNameIndex);
-  if (dbOk) NextEntry(Catalogue().FileTable, kFileNameIndex, recordNumber, key);
+  RewindIndex(table, kFileNameIndex);
+  if (dbOk) NextEntry(table, kFileNameIndex, recordNumber, key);
   if (!dbOk) {
     ShowErrorText(dbError);
     return false;
   }
 
   MaskSearchProgress(state.searchMask, "Datei");
-  const CompiledMask mask(state.searchMask);
-  uint32_t searched = 0, found = 0;
-  while (dbOk) {
-    ++searched;
-    if (mask.Matches(key)) {
-      InsertKey(Catalogue().FileTable, kFileSelectIndex, recordNumber, key);
-      if (!dbOk) {
-        ShowErrorText(dbError);
-        return false;
-      }
-      ++found;
-    }
-    NextEntry(Catalogue().FileTable, kFileNameIndex, recordNumber, key);
-    if (searched % kProgressEvery == 0) {
-      ShowCounters(searched, found);
-      if (CheckAbort("Dateisuche")) break;
-    }
-  }
-  ShowCounters(searched, found);
+  const SearchCount count = MatchNameIndex(CompiledMask(state.searchMask), key, recordNumber, result);
+  ShowCounters(count);
   if (!dbOk && ErrorClass() > 1) ShowErrorText(dbError);  // not the end of the index
   ResetStatus();
+  // What was found before an ESC goes in too.
+  SelectTable(kFileTableKind);
+  if (!result.Finish()) {
+    ShowErrorText(dbError);
+    return false;
+  }
   ShowMessage("", Attr(attrInfo));
   // The index decides, not a counter: it holds exactly what the views will walk.
   return IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0;

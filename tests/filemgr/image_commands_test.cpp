@@ -87,30 +87,30 @@ TEST_P(ImageFormatTest, FileCommandsFromRootAndSubdirectory) {
 
   ReadAndMark({"B.TXT"});
   Type("A");
-  Press(screen::kKeyDown);
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
   Type("N");
   CopyMarkedFiles(state_);
   ExpectSound(image, "copy from the root");
   EXPECT_EQ(Content(image, "SUB/B.TXT"), "bravo");
 
   ReadAndMark({"A.TXT"});
-  Press(screen::kKeyDown);
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
   MoveMarkedFiles(state_);
   ExpectSound(image, "move from the root");
 
   CursorTo("B.TXT");
   Type("C.TXT");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   RenameEntry(state_, false);
   ExpectSound(image, "rename at the root");
 
   ASSERT_EQ(dos::ChangeDirectory("A:\\SUB"), dos::kOk);
   ReadAndMark({"INNER.TXT"});
   Type("A");
-  Press(screen::kKeyUp);
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosUp);
+  Press(screen::kBiosEnter);
   Type("N");
   CopyMarkedFiles(state_);
   ExpectSound(image, "copy from the subdirectory");
@@ -118,13 +118,13 @@ TEST_P(ImageFormatTest, FileCommandsFromRootAndSubdirectory) {
   ReadAndMark({});
   CursorTo("INNER.TXT");
   Type("X.TXT");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   RenameEntry(state_, false);
   ExpectSound(image, "rename in the subdirectory");
 
   ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
   ReadAndMark({"INNER.TXT"});
-  Press(screen::kKeyEnter);  // delete: Ja
+  Press(screen::kBiosEnter);  // delete: Ja
   DeleteMarkedFiles(state_);
   ExpectSound(image, "delete at the root");
 
@@ -154,7 +154,7 @@ TEST_F(ImageCommandsTest, CopyBetweenAFolderAndAnImage) {
 
   ReadAndMark({"HOST.TXT"});
   Type("A");
-  Press(screen::kKeyEnter);  // the root, the only directory
+  Press(screen::kBiosEnter);  // the root, the only directory
   Type("N");
   CopyMarkedFiles(state_);
   ExpectSound(image, "copy onto the image");
@@ -163,7 +163,7 @@ TEST_F(ImageCommandsTest, CopyBetweenAFolderAndAnImage) {
   ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
   ReadAndMark({"IMG.TXT"});
   Type("C");
-  Press(screen::kKeyEnter);  // C:\ holds only "src", below the root
+  Press(screen::kBiosEnter);  // C:\ holds only "src", below the root
   Type("N");
   CopyMarkedFiles(state_);
   EXPECT_EQ(drive_.Read("IMG.TXT"), "from the image");
@@ -176,8 +176,8 @@ TEST_F(ImageCommandsTest, DeleteOnAWriteProtectedImageDeletesNothing) {
   ScanDrives();
   ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
   ReadAndMark({"KEEP.TXT"});
-  Press(screen::kKeyEnter);
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the write protection
+  Press(screen::kBiosEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the write protection
   DeleteMarkedFiles(state_);
   EXPECT_EQ(keys->LaterKeys(), 0u);
   EXPECT_EQ(Content(image, "KEEP.TXT"), "k");
@@ -227,11 +227,11 @@ TEST_F(ImageCommandsTest, DirectoryBackupGoesOnOntoTheNextDiskette) {
   };
 
   Type("A");                 // target drive
-  Press(screen::kKeyEnter);  // its root
+  Press(screen::kBiosEnter);  // its root
   Type("J");                 // "Kopieren starten?"
   // Typed once the question stands (the copy's ESC check discards keys typed ahead).
   keys->PushWhenWaiting(screen::MakeKey(0x31, 'N'));  // "Diskette ist voll! ...": the next one
-  keys->PushWhenWaiting(screen::kKeyEnter);           // the root of the next diskette
+  keys->PushWhenWaiting(screen::kBiosEnter);           // the root of the next diskette
   CopyDirectory(state_);
   EXPECT_EQ(keys->LaterKeys(), 0u);
 
@@ -252,7 +252,7 @@ TEST_F(ImageCommandsTest, DirectoryBackupGoesOnOntoTheNextDiskette) {
   dos::MountDrive(0, dos::MakeImageDrive(slot));
   ReadAndMark({});
   Type("A");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   Type("J");
   CopyDirectory(state_);
   ExpectSound(second, "the second run");
