@@ -12,6 +12,7 @@
 #include "screens/error_display.h"
 #include "screens/program_hooks.h"
 #include "engine/page_cache.h"
+#include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -116,6 +117,9 @@ void StartUp(const std::vector<std::string>& parameters) {
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
+  Hooks().runFileManager = [] { FileManager(false); };
+  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);

@@ -76,6 +76,12 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     }
     if (result != editEnter) continue;
     name = NormalizeNameParts(name);
+    // With one diskette drive B: is that drive, unless the map gives B: a place of
+    // its own: then "B:" would silently lead somewhere else. Taken before the name
+    // is tried, since an unmapped B: is no drive to try it on.
+    if (Hooks().floppyDriveCount && Hooks().floppyDriveCount() == 1 && name.size() >= 2 &&
+        (name[0] == 'B' || name[0] == 'b') && name[1] == ':' && !dos::IsDriveMapped(1))
+      name[0] = 'A';
     if (name.empty()) {
       Beep(1000, 15, Toolkit().soundOn);
       continue;
@@ -87,9 +93,6 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     break;
   }
 
-  if (Hooks().floppyDriveCount && Hooks().floppyDriveCount() == 1 && name.size() >= 2 &&
-      (name[0] == 'B' || name[0] == 'b') && name[1] == ':')
-    name[0] = 'A';
   CloseWindow();
   if (name.empty()) return name;
   std::string full;

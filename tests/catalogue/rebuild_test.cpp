@@ -1,4 +1,11 @@
 // Rebuilding catalogue and label tables.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "catalogue/rebuild_file.h"
 #include "screens/rebuild_commands.h"
 
@@ -236,6 +243,72 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 30);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("KILLED");
+}
+
+// A program killed at some point while it adds and deletes files in batches,
+// flushing now and then: the catalogue opens after its last flush, or the rebuild
+// repairs it, and the files of every flushed round are there.
+TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
+  for (const int delayMs : {0, 2, 5, 11, 23, 40}) {
+    for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) std::filesystem::remove(Host(std::string("ARCHIV.") + ext));
+    CreateCatalogue("ARCHIV");
+    AddDisk(Disk("DISK"));
+    CloseCatalogue();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ends[0]);
+      OpenArchiv();
+      if (!Catalogue().catalogueOpen) _exit(1);
+      for (int32_t round = 1;; ++round) {
+        BeginRecordBatch(Catalogue().FileTable);
+        std::vector<int32_t> numbers;
+        for (int i = 0; i < 40; ++i) {
+          int32_t number = 0;
+          if (!AddFileRecord(File("DISK", "R" + std::to_string(round) + "F" + std::to_string(i), "EXE"), number))
+            _exit(2);
+          numbers.push_back(number);
+        }
+        for (int i = 0; i < 40; i += 4)
+          if (!DeleteFileRecord(File("DISK", "R" + std::to_string(round) + "F" + std::to_string(i), "EXE"),
+                                numbers[i]))
+            _exit(3);
+        EndRecordBatch(Catalogue().FileTable);
+        if (!dbOk) _exit(4);
+        if (round % 3 == 0) {
+          FlushAllRecordFiles();
+          if (!dbOk) _exit(5);
+          // The files of this round and all before are durable now.
+          if (write(ends[1], &round, sizeof round) != sizeof round) _exit(6);
+        }
+      }
+    }
+    close(ends[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+    int32_t flushedRounds = 0, round = 0;
+    while (read(ends[0], &round, sizeof round) == sizeof round) flushedRounds = round;
+    close(ends[0]);
+
+    // A pair changed since its last flush carries the openFlag.
+    const bool flagged = HostBytes("ARCHIV.DFD")[kDataHeaderOpenFlagOffset] != 0;
+    if (flagged) {
+      screen_->Key(testing::kEnter);  // the notice that the index is damaged
+      OpenArchiv();
+      EXPECT_FALSE(Catalogue().catalogueOpen);
+      RunRebuildCatalogue();
+    }
+    OpenArchiv();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << "delay " << delayMs << "\n" << screen_->History();
+    EXPECT_GE(RecordsInUse(Catalogue().FileTable), flushedRounds * 30) << "delay " << delayMs;
+    ExpectIndexesMatchData();
+    ExpectSoundCatalogue("ARCHIV");
+  }
 }
 
 TEST_F(Rebuild, MissingDataFileIsNamed) {

@@ -216,6 +216,19 @@ TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
 
 TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
+  Hooks().floppyDriveCount = [] { return 1; };
+  screen_->Type("B:\\KAT.DSD");
+  screen_->Key(testing::kEnter);
+  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  Hooks().floppyDriveCount = nullptr;
+  dos::MountDrive(0, nullptr);
+  EXPECT_EQ(name, "A:\\KAT.DSD");
+}
+
+// A B: that the map gives a place of its own is not the diskette drive A:, even
+// with one diskette drive: taking it for A: would lead to another place.
+TEST_F(CatalogueFiles, MappedBStaysB) {
+  dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
   dos::MountDrive(1, dos::MakeDirectoryDrive(dir_));
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
@@ -224,7 +237,7 @@ TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   dos::MountDrive(1, nullptr);
-  EXPECT_EQ(name, "A:\\KAT.DSD");
+  EXPECT_EQ(name, "B:\\KAT.DSD");
 }
 
 TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
