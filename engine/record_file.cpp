@@ -211,7 +211,7 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
   }
 
   if (indexCount > 0 && !DosOpen(pair->indexFile)) {
-    if (dbError != kTooManyOpenFiles) Fail(kIndexDamagedOrMissing);
+    if (dbError != kEngineTooManyOpenFiles) Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }
   for (int k = 1; k <= indexCount; ++k) {

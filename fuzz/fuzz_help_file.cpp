@@ -19,7 +19,7 @@ namespace {
 // Answers every wait for a key at once, as a user pressing Enter.
 class AnsweringPresenter : public screen::HeadlessPresenter {
  public:
-  screen::BiosKey WaitKey() override { return screen::kKeyEnter; }
+  screen::BiosKey WaitKey() override { return screen::kBiosEnter; }
   bool KeyWaiting() override { return true; }
 };
 

@@ -42,9 +42,9 @@ class Rebuild : public CatalogueTest {
   // Runs "Katalog wiederaufbauen" for C:\ARCHIV: name, Ja, and the closing notice.
   void RunRebuildCatalogue(const std::string& typed = "C:\\ARCHIV") {
     screen_->Type(typed);
-    screen_->Key(testing::kEnter);
-    screen_->Key(testing::kEnter);  // "Ja" is preselected
-    screen_->Key(testing::kEnter);  // the final notice
+    screen_->Key(screen::kBiosEnter);
+    screen_->Key(screen::kBiosEnter);  // "Ja" is preselected
+    screen_->Key(screen::kBiosEnter);  // the final notice
     RebuildCatalogue();
     EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   }
@@ -63,7 +63,7 @@ TEST_F(Rebuild, LostIndexFilesAreRecreatedAndEverythingIsFoundAgain) {
   MakeCatalogue();
   std::filesystem::remove(Host("ARCHIV.DSI"));
   std::filesystem::remove(Host("ARCHIV.DFI"));
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   OpenArchiv();
   EXPECT_FALSE(Catalogue().catalogueOpen);
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
@@ -229,7 +229,7 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
     std::filesystem::copy_file(Host(std::string("ARCHIV.") + ext), Host(std::string("KILLED.") + ext));
   CloseCatalogue();
 
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   Catalogue().diskDataName = "C:\\KILLED.DSD";
   Catalogue().fileDataName = "C:\\KILLED.DFD";
   OpenCatalogue(false, false);
@@ -298,7 +298,7 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
     // A pair changed since its last flush carries the openFlag.
     const bool flagged = HostBytes("ARCHIV.DFD")[kDataHeaderOpenFlagOffset] != 0;
     if (flagged) {
-      screen_->Key(testing::kEnter);  // the notice that the index is damaged
+      screen_->Key(screen::kBiosEnter);  // the notice that the index is damaged
       OpenArchiv();
       EXPECT_FALSE(Catalogue().catalogueOpen);
       RunRebuildCatalogue();
@@ -313,7 +313,7 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
 
 TEST_F(Rebuild, MissingDataFileIsNamed) {
   screen_->Type("C:\\NICHTDA");
-  screen_->Keys({testing::kEnter, testing::kEnter});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
   RebuildCatalogue();
   EXPECT_TRUE(screen_->Showed("C:\\NICHTDA.DSD nicht gefunden!"_cp)) << screen_->History();
   EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrError));
@@ -337,7 +337,7 @@ TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
     InsertKey(Catalogue().LabelTable, kLabelMarkIndex, n, name);
   }
   screen_->Type("C:\\ETIKETT");
-  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEnter});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
   RebuildLabelFile();
   EXPECT_TRUE(screen_->Showed("Etikettdatei »ETIKETT« wiederaufgebaut ..."_cp))
       << screen_->History();
