@@ -30,8 +30,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kNothingToPrint = 311, kFileEmpty = 312, kNoMoreKeys = 313;
-constexpr int kStartOfFile = 308, kEndOfFile = 309;
 
 RecordFile* Table() {
   SelectTable(kLabelTableKind);
@@ -146,7 +144,7 @@ void PrintShown(bool anyMarked) {
 void BrowseLabels() {
   if (!Catalogue().labelFileOpen && !OpenLabelTable()) return;
   if (RecordsInUse(Table()) == 0) {
-    ShowMessageCode(kFileEmpty);
+    ShowMessageCode(kFileIsEmpty);
     return;
   }
   const LabelRecord kept = Labels().currentLabel;
@@ -167,7 +165,7 @@ void BrowseLabels() {
     const uint8_t key = ReadKey();
     const bool anyMarked = IndexEntryCount(Table(), kLabelMarkIndex) > 0;
     if (!Toolkit().extendedKey) {
-      if (key == kKeyEnter || key == kKeyEsc) {
+      if (key == kKeyEnter || key == kKeyEscape) {
         keep = key == kKeyEnter;
         break;
       }
@@ -229,7 +227,7 @@ void BrowseLabels() {
         break;
     }
   }
-  if (!any) ShowMessageCode(kNoMoreKeys);
+  if (!any) ShowMessageCode(kNoFurtherKeys);
   if (!keep) Labels().currentLabel = kept;
   WriteAt(4, 22, Attr(attrDesktop), std::string(7, '\xC4'));
   WriteAt(55, 4, Attr(attrInfo), std::string(20, ' '));

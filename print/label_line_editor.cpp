@@ -174,7 +174,7 @@ LabelLineResult EditLabelLine(int column, int row, std::string& line, int& curso
       case kKeyEnter:
         cursorColumn = 1;
         return kLineNext;
-      case kKeyEsc: return kLineCancel;
+      case kKeyEscape: return kLineCancel;
       case kCtrlN: return kLineInsert;
       case kKeyCtrlY:
         edit.BlankLine();

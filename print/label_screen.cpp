@@ -36,7 +36,6 @@ using namespace cp437_literals;
 namespace {
 
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
-constexpr int kNothingToSave = 310, kNothingToPrint = 311;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
 constexpr uint8_t kAltScanOfY = 0x15;  // the key marked Z on German keyboards
 constexpr uint8_t kNormalCursorStart = 6;
@@ -234,7 +233,7 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
     }
     firstPass = false;
     if (!extended) {
-      if (key == kKeyEsc) break;
+      if (key == kKeyEscape) break;
       continue;
     }
     switch (key) {

@@ -11,8 +11,9 @@ namespace {
 
 constexpr screen::BiosKey Ctrl(char letter) { return screen::MakeKey(0, static_cast<uint8_t>(letter - '@')); }
 constexpr screen::BiosKey Scan(uint8_t scan) { return screen::MakeKey(scan, 0); }
-const screen::BiosKey kIns = Scan(82), kDel = Scan(83), kF10 = Scan(68), kPgDn = Scan(81), kCtrlLeft = Scan(115),
-                      kCtrlRight = Scan(116), kBackspace = screen::MakeKey(0x0E, 8), kAltZ = Scan(0x15);
+const screen::BiosKey kIns = screen::kBiosIns, kDel = screen::kBiosDel, kF10 = screen::FunctionKey(10),
+                      kPgDn = screen::kBiosPgDn, kCtrlLeft = screen::kBiosCtrlLeft,
+                      kCtrlRight = screen::kBiosCtrlRight, kBackspace = screen::kBiosBackspace, kAltZ = Scan(0x15);
 
 std::string L(const std::string& text) { return PadRight(text, 69); }
 
@@ -60,20 +61,20 @@ TEST_F(LabelEditor, KeySequencesGiveTheirLinesAndEffectBytes) {
        {"\x02" "fett\x02\x01\x03\x04\x05\x06\x07\x08"}},
       {"F10 chooses an effect from the menu", {"ab"}, true, Keys(K{kF10}, Typed("u")), {"\x05" "ab"}},
       {"Enter goes to the next line at column 1", {"abc", "def"}, false,
-       Keys(K{kRight, kRight, kEnter}, Typed("X")), {"abc", "Xef"}},
-      {"Up from line 1 wraps to line 12", {"a"}, false, Keys(K{kUp}, Typed("Z")),
+       Keys(K{screen::kBiosRight, screen::kBiosRight, screen::kBiosEnter}, Typed("X")), {"abc", "Xef"}},
+      {"Up from line 1 wraps to line 12", {"a"}, false, Keys(K{screen::kBiosUp}, Typed("Z")),
        {"a", "", "", "", "", "", "", "", "", "", "", "Z"}},
       {"Ctrl-T deletes the word, then the gap", {"hallo welt"}, false, K{Ctrl('T')}, {" welt"}},
       {"Ctrl-T twice reaches the next word", {"hallo  welt"}, false, K{Ctrl('T'), Ctrl('T')}, {"welt"}},
       {"DEL (127) on another character deletes only it", {"#ab"}, false, K{screen::MakeKey(0, 127)}, {"ab"}},
       {"Ctrl-T on umlauts keeps to the word", {std::string("äöü ß"_cp)}, false, K{Ctrl('T')},
        {std::string(" ß"_cp)}},
-      {"Del and Backspace", {"abcd"}, false, K{kDel, kRight, kBackspace}, {"cd"}},
-      {"Ctrl-Q Y blanks to the end", {"abcdef"}, false, K{kRight, kRight, Ctrl('Q'), Letter('y')}, {"ab"}},
+      {"Del and Backspace", {"abcd"}, false, K{kDel, screen::kBiosRight, kBackspace}, {"cd"}},
+      {"Ctrl-Q Y blanks to the end", {"abcdef"}, false, K{screen::kBiosRight, screen::kBiosRight, Ctrl('Q'), Letter('y')}, {"ab"}},
       {"Ctrl-Left and Ctrl-Right go by words", {"eins zwei drei"}, false,
        Keys(K{kCtrlRight, kCtrlRight, kCtrlLeft}, Typed("Z")), {"eins Zwei drei"}},
-      {"Ctrl-N inserts a blank line", {"1", "2"}, false, K{kDown, Ctrl('N')}, {"1", "", "2"}},
-      {"Ctrl-Y removes the line", {"1", "2", "3"}, false, K{kDown, Ctrl('Y')}, {"1", "3"}},
+      {"Ctrl-N inserts a blank line", {"1", "2"}, false, K{screen::kBiosDown, Ctrl('N')}, {"1", "", "2"}},
+      {"Ctrl-Y removes the line", {"1", "2", "3"}, false, K{screen::kBiosDown, Ctrl('Y')}, {"1", "3"}},
       {"Alt-Z blanks every line", {"1", "2"}, false, Keys(K{kAltZ}, Typed("n")), {"n"}},
       {"PgDn goes to line 12", {"a"}, false, Keys(K{kPgDn}, Typed("e")),
        {"a", "", "", "", "", "", "", "", "", "", "", "e"}},
@@ -85,7 +86,7 @@ TEST_F(LabelEditor, KeySequencesGiveTheirLinesAndEffectBytes) {
     Labels().insertMode = c.insert;
     const int bellsBefore = screen_->bells();
     for (const auto key : c.keys) screen_->Key(key);
-    screen_->Key(kF2);
+    screen_->Key(screen::FunctionKey(2));
     EXPECT_EQ(EditLabelText(label), 3) << c.what;
     EXPECT_EQ(screen_->KeysLeft(), 0u) << c.what;
     for (std::size_t k = 0; k < 12; ++k)
@@ -100,17 +101,17 @@ TEST_F(LabelEditor, EscAfterChangesAsksAndNeinKeepsEditing) {
   LabelRecord& label = Labels().currentLabel;
   label.labelLines[0] = L("alt");
   // ESC, "Nein" (preselected): the change stays; F2 takes it.
-  screen_->Keys({Letter('n'), kEsc, kEnter, kF2});
+  screen_->Keys({Letter('n'), screen::kBiosEscape, screen::kBiosEnter, screen::FunctionKey(2)});
   EXPECT_EQ(EditLabelText(label), 3);
   EXPECT_TRUE(screen_->Showed("Änderungen verwerfen?"_cp, 10)) << screen_->History();
   EXPECT_EQ(label.labelLines[0], L("nlt"));
   // ESC, "Ja": the label stays as it was.
-  screen_->Keys({Letter('x'), kEsc, Letter('J')});
+  screen_->Keys({Letter('x'), screen::kBiosEscape, Letter('J')});
   EXPECT_EQ(EditLabelText(label), 1);
   EXPECT_EQ(label.labelLines[0], L("nlt"));
   // Nothing changed: ESC leaves without asking.
   const auto waits = screen_->waits.size();
-  screen_->Key(kEsc);
+  screen_->Key(screen::kBiosEscape);
   EXPECT_EQ(EditLabelText(label), 1);
   EXPECT_EQ(screen_->waits.size(), waits + 1);
 }
@@ -119,7 +120,7 @@ TEST_F(LabelEditor, F2OnABlankPrintedAreaSaysNothingToSave) {
   LabelRecord& label = Labels().currentLabel;
   Settings().configRecord.labelFormat = 3;  // two printed lines
   label.labelLines[5] = L("below the form");
-  screen_->Keys({kF2, kEnter, kEsc});
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter, screen::kBiosEscape});
   EXPECT_EQ(EditLabelText(label), 1);
   EXPECT_TRUE(screen_->Showed("Es gibt nichts zu speichern!")) << screen_->History();
 }

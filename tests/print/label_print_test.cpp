@@ -157,8 +157,8 @@ TEST_F(LabelPrint, CopiesDialogGivesZeroOnEscAndTheNumberTyped) {
   const struct {
     std::vector<screen::BiosKey> keys;
     int copies;
-  } cases[] = {{{kEnter}, 1}, {{kEsc}, 0}, {{screen::MakeKey(0, 8), Letter('1'), Letter('2'), kEnter}, 12},
-               {{screen::MakeKey(0, 8), kEnter}, 1}};
+  } cases[] = {{{screen::kBiosEnter}, 1}, {{screen::kBiosEscape}, 0}, {{screen::MakeKey(0, 8), Letter('1'), Letter('2'), screen::kBiosEnter}, 12},
+               {{screen::MakeKey(0, 8), screen::kBiosEnter}, 1}};
   for (const auto& c : cases) {
     for (const auto key : c.keys) screen_->Key(key);
     EXPECT_EQ(AskCopies(), c.copies);
@@ -167,11 +167,11 @@ TEST_F(LabelPrint, CopiesDialogGivesZeroOnEscAndTheNumberTyped) {
 
 TEST_F(LabelPrint, FailingSpoolerIsReportedAndNotReadyPrintsNothing) {
   dos::SetPrinterTarget("|cat > /dev/null; exit 1");
-  screen_->Key(kEnter);
+  screen_->Key(screen::kBiosEnter);
   EXPECT_FALSE(PrintLabel(1, LabelWithLines(1, 1, 3)));
   EXPECT_TRUE(screen_->Showed(ErrorText(dos::kWriteFault))) << screen_->History();
   dos::SetPrinterTarget(std::nullopt);
-  screen_->Key(kEnter);
+  screen_->Key(screen::kBiosEnter);
   EXPECT_FALSE(PrintLabel(1, LabelWithLines(1, 1, 3)));
   EXPECT_TRUE(screen_->Showed("Drucker nicht bereit!")) << screen_->History();
 }

@@ -16,7 +16,7 @@
 namespace karto::testing {
 namespace {
 
-constexpr screen::BiosKey kIns = screen::MakeKey(82, 0), kDel = screen::MakeKey(83, 0), kF4 = screen::MakeKey(62, 0);
+constexpr screen::BiosKey kIns = screen::kBiosIns, kDel = screen::kBiosDel, kF4 = screen::FunctionKey(4);
 
 class LabelFile : public PrintTest {
  protected:
@@ -33,7 +33,7 @@ class LabelFile : public PrintTest {
   // The first save opens (creates) C:\ETIK.AD through the file dialog.
   void OpenFile() {
     screen_->Type("C:\\ETIK");
-    screen_->Key(kEnter);
+    screen_->Key(screen::kBiosEnter);
   }
   void Save(const std::string& name, const std::string& firstLine, uint8_t pitch = 2, uint8_t spacing = 1) {
     LabelRecord& label = Labels().currentLabel;
@@ -42,7 +42,7 @@ class LabelFile : public PrintTest {
     label.pitch = pitch;
     label.lineSpacing = spacing;
     screen_->Type(name);
-    screen_->Key(kEnter);
+    screen_->Key(screen::kBiosEnter);
     SaveLabel();
     ExpectSoundLabelFile();
   }
@@ -67,9 +67,9 @@ TEST_F(LabelFile, SaveAsksBeforeOverwritingAndCountsOnTheStatusLine) {
   LabelRecord& label = Labels().currentLabel;
   label.labelLines[0] = PadRight("neu", 69);
   screen_->Type("ALPHA");
-  screen_->Keys({kEnter, kEnter});  // "Nein" is preselected
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});  // "Nein" is preselected
   screen_->Type("ALPHA");
-  screen_->Keys({kEnter, Letter('J')});
+  screen_->Keys({screen::kBiosEnter, Letter('J')});
   SaveLabel();
   EXPECT_TRUE(screen_->Showed("Etikett »ALPHA« überschreiben?"_cp, 5)) << screen_->History();
   EXPECT_EQ(Count(kLabelNameIndex), 2);
@@ -87,9 +87,9 @@ TEST_F(LabelFile, BrowseMarksDeletesAndKeepsItsCountRight) {
   for (const char* name : {"A1", "B2", "C3", "D4"}) Save(name, name);
   // Browse all: mark A1 and C3, delete B2 (the one shown after Down), then the
   // counter must read 2/3 on C3 and Down must stop at D4, 3/3.
-  screen_->Keys({kIns, kDown, kDown, kIns, kUp, kDel, Letter('g')});
-  screen_->Keys({kDown, kDown});  // to D4, then "Dateiende!"
-  screen_->Keys({kEnter, kEnter});  // the notice's key, then keep D4
+  screen_->Keys({kIns, screen::kBiosDown, screen::kBiosDown, kIns, screen::kBiosUp, kDel, Letter('g')});
+  screen_->Keys({screen::kBiosDown, screen::kBiosDown});  // to D4, then "Dateiende!"
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});  // the notice's key, then keep D4
   BrowseLabels();
   EXPECT_EQ(Labels().currentLabel.labelName, "D4");
   EXPECT_TRUE(screen_->Showed(PadLeft("2/3", 20), 4)) << screen_->History();
@@ -100,13 +100,13 @@ TEST_F(LabelFile, BrowseMarksDeletesAndKeepsItsCountRight) {
   EXPECT_EQ(Count(kLabelMarkIndex), 2);
   ExpectSoundLabelFile();
   // Browse the marked ones: unmarking C3 takes it out of the list.
-  screen_->Keys({Letter('m'), kDown, kIns, kEsc});
+  screen_->Keys({Letter('m'), screen::kBiosDown, kIns, screen::kBiosEscape});
   BrowseLabels();
   EXPECT_EQ(Count(kLabelMarkIndex), 1);
   EXPECT_TRUE(screen_->Showed(PadLeft("1/1", 20), 4)) << screen_->History();
   ExpectSoundLabelFile();
   // Delete the marked labels: A1 goes with its mark.
-  screen_->Keys({Letter('a'), kDel, Letter('m'), Letter('J'), kEnter, kEsc});
+  screen_->Keys({Letter('a'), kDel, Letter('m'), Letter('J'), screen::kBiosEnter, screen::kBiosEscape});
   BrowseLabels();
   EXPECT_TRUE(screen_->Showed("1 Etiketts gelöscht!"_cp)) << screen_->History();
   EXPECT_EQ(Count(kLabelNameIndex), 2);
@@ -121,7 +121,7 @@ TEST_F(LabelFile, MarkedLabelsPrintInOneJobEachWithItsOwnGeometry) {
   const std::string spool = Host("spool");
   dos::SetPrinterTarget("|cat >> '" + spool + "'; echo end >> '" + spool + "'");
   // The label shown is PICA8; mark both, then F4 "markierte Etiketts", "Ja".
-  screen_->Keys({kIns, kDown, kIns, kF4, Letter('m'), Letter('J'), kEnter, kEsc});
+  screen_->Keys({kIns, screen::kBiosDown, kIns, kF4, Letter('m'), Letter('J'), screen::kBiosEnter, screen::kBiosEscape});
   Labels().currentLabel.labelName = "UNBENANNT";
   BrowseLabels();
   EXPECT_TRUE(screen_->Showed("2 Etiketts gedruckt!")) << screen_->History();
@@ -144,7 +144,7 @@ TEST_F(LabelFile, MarkedLabelsPrintInOneJobEachWithItsOwnGeometry) {
 
 TEST_F(LabelFile, EmptyFileAndLabelFromTheGivenDiskette) {
   OpenFile();
-  screen_->Key(kEnter);
+  screen_->Key(screen::kBiosEnter);
   BrowseLabels();
   EXPECT_TRUE(screen_->Showed("Datei ist leer!")) << screen_->History();
   CloseLabelTable();
@@ -154,7 +154,7 @@ TEST_F(LabelFile, EmptyFileAndLabelFromTheGivenDiskette) {
   AddDisk(other);
   Catalogue().currentDiskName = "DEMO";
   // Ja to the question, form 1, then ESC on the editor and on the screen.
-  screen_->Keys({kEnter, Letter('1'), kEsc, kEsc});
+  screen_->Keys({screen::kBiosEnter, Letter('1'), screen::kBiosEscape, screen::kBiosEscape});
   EditLabelForDisk("ANDERE", true, 8, 6);
   EXPECT_TRUE(screen_->Showed("Etikett bearbeiten?", 6)) << screen_->History();
   EXPECT_EQ(Labels().currentLabel.labelName, "ANDERE");
