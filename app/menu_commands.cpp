@@ -8,6 +8,7 @@
 #include "engine/record_file.h"
 #include "platform/cp437.h"
 #include "print/file_list.h"
+#include "print/label_screen.h"
 #include "print/printer_codes_dialog.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
@@ -50,6 +51,7 @@ void CommandEditFieldNames() { EditFieldNames(); }
 void CommandPrintFileList() { PrintFileList(1, false); }
 void CommandExportFileList() { PrintFileList(2, false); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
+void CommandLabels() { LabelScreen(false, true); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
@@ -78,6 +80,5 @@ void CommandShell() {
 // Commands whose subsystem is not connected yet say so instead of doing nothing.
 void CommandShowDisks() { ShowNotYetAvailable(); }
 void CommandListFiles() { ShowNotYetAvailable(); }
-void CommandLabels() { ShowNotYetAvailable(); }
 
 }  // namespace karto
