@@ -155,6 +155,12 @@ bool DosFileSize(DosFileHandle& file, uint32_t& size) {
   return Check(Call::kSeek, dos::Seek(file.handle, 0, dos::SeekOrigin::kEnd, size));
 }
 
+bool DosTruncateAt(DosFileHandle& file, int64_t position) {
+  if (!SeekTo(file, position, kShortWrite)) return false;
+  uint32_t transferred = 0;
+  return Check(Call::kWrite, dos::Write(file.handle, nullptr, 0, transferred));
+}
+
 bool DosCommit(DosFileHandle& file) {
   dos::Handle copy = dos::kNoHandle;
   if (dos::Duplicate(file.handle, copy) == dos::kOk) {

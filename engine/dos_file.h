@@ -39,6 +39,8 @@ bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buf
 bool DosWriteAt(DosFileHandle& file, int64_t position, uint32_t length, const void* buffer);
 bool DosWriteZeros(DosFileHandle& file, int64_t position, uint32_t length);
 bool DosFileSize(DosFileHandle& file, uint32_t& size);
+// Cuts the file at the position (a DOS write of 0 bytes there).
+bool DosTruncateAt(DosFileHandle& file, int64_t position);
 // Makes DOS write the file's buffers and directory entry.
 bool DosCommit(DosFileHandle& file);
 bool DosCopyFile(std::string_view source, std::string_view target, bool deleteSource);

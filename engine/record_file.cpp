@@ -37,6 +37,14 @@ bool DataHeaderPossible(const SectionHeader& s) {
          (s.freeHead == -1 || (s.freeHead >= 1 && s.freeHead <= s.slotsUsed));
 }
 
+// A file cut short (an image or disk that filled up, a copy broken off) lacks
+// records its header counts; reading them later would fail one by one.
+bool DataFileHoldsItsSlots(DosFileHandle& dataFile, const SectionHeader& s) {
+  uint32_t size = 0;
+  if (!DosFileSize(dataFile, size)) return false;
+  return (static_cast<int64_t>(s.slotsUsed) + 1) * s.slotSize <= size;
+}
+
 int64_t RecordPosition(const RecordFile* file, int32_t recordNumber) {
   return static_cast<int64_t>(recordNumber) * file->sections[0].slotSize;
 }
@@ -209,8 +217,8 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
   data.freeCount = LoadInt32(header + 4);
   data.slotsUsed = LoadInt32(header + 8);
   data.slotSize = LoadInt32(header + 12);
-  if (!DataHeaderPossible(data)) {
-    Fail(kDataFileDamaged);
+  if (!DataHeaderPossible(data) || !DataFileHoldsItsSlots(pair->dataFile, data)) {
+    if (dbOk) Fail(kDataFileDamaged);
     return Abandon(pair.get(), false);
   }
 
@@ -299,9 +307,14 @@ void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record) {
   ResetStatus();
   if (!MarkModified(file) || !AllocateSlot(file, recordNumber)) return;
   SectionHeader& s = file->sections[0];
-  if (!DosWriteAt(file->dataFile, RecordPosition(file, recordNumber), static_cast<uint32_t>(s.slotSize), record) &&
-      !s.fromFreeChain)
-    --s.slotsUsed;
+  const int64_t position = RecordPosition(file, recordNumber);
+  if (DosWriteAt(file->dataFile, position, static_cast<uint32_t>(s.slotSize), record) || s.fromFreeChain) return;
+  --s.slotsUsed;
+  // A full disk may have taken part of the record: cut it off again, so that the
+  // file stays as long as its header says. The write's failure is the one reported.
+  const uint16_t code = dbError;
+  DosTruncateAt(file->dataFile, position);
+  Fail(code);
 }
 
 void ReadRecord(RecordFile* file, int32_t recordNumber, void* record) {
