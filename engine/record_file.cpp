@@ -223,7 +223,9 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
   }
 
   if (indexCount > 0 && !DosOpen(pair->indexFile)) {
-    if (dbError != kTooManyOpenFiles) Fail(kIndexDamagedOrMissing);
+    // A read-only index is not damaged: a rebuild would not help.
+    if (dbError != kTooManyOpenFiles && dbError != dos::kAccessDenied && dbError != dos::kWriteProtected)
+      Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }
   for (int k = 1; k <= indexCount; ++k) {

@@ -169,6 +169,24 @@ TEST_F(RecordFileTest, OpenRefusesMissingFiles) {
   EXPECT_TRUE(DosDelete("C:\\NOIDX.DAT"));
 }
 
+TEST_F(RecordFileTest, ReadOnlyFilesAreReportedAsSuchNotAsDamaged) {
+  RecordFile* file = Create("RDONLY", kLength, {{4, 0}});
+  Insert(file, 1);
+  CloseRecordFile(file);
+  for (const char* name : {"RDONLY.DAT", "RDONLY.IDX"}) {
+    SCOPED_TRACE(name);
+    const auto writable = std::filesystem::status(Host(name)).permissions();
+    std::filesystem::permissions(Host(name), std::filesystem::perms::none);
+    file = Open("RDONLY");
+    EXPECT_EQ(dbError, dos::kAccessDenied) << "a rebuild would not help";
+    EXPECT_EQ(file, nullptr);
+    std::filesystem::permissions(Host(name), writable);
+  }
+  file = Open("RDONLY");
+  EXPECT_TRUE(dbOk) << dbError;
+  CloseRecordFile(file);
+}
+
 TEST_F(RecordFileTest, CreateWithoutIndexesRemovesAStaleIndexFile) {
   WriteHostBytes("PLAIN.IDX", {1, 2, 3});
   RecordFile* file = Create("PLAIN", kLength, {});
