@@ -3,9 +3,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/app_state.h"
 #include "platform/program_files.h"
+#include "screens/config_record.h"
 #include "ui/file_names.h"
 #include "ui/keyboard.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 namespace {
@@ -80,23 +83,23 @@ std::string ChooseConfigFileName(const std::filesystem::path& programDirectory,
 }
 
 bool LoadConfigFrom(const std::string& fileName, bool colourScreen) {
-  configFileName = fileName;
+  App().configFileName = fileName;
   std::string bytes(kConfigRecordSize, '\0');
   std::ifstream in(fileName, std::ios::binary);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(in ? kConfigRecordSize : 0);
   const std::optional<ConfigRecord> record = DecodeConfig(bytes);
   if (!record) {
-    configRecord = DefaultConfig(colourScreen);
-    soundOn = true;
-    ArchiveMode = ArchiveAsk;
+    Settings().configRecord = DefaultConfig(colourScreen);
+    Toolkit().soundOn = true;
+    Settings().ArchiveMode = ArchiveAsk;
     return false;
   }
-  configRecord = *record;
-  soundOn = configRecord.sound != 0;
-  if (!configRecord.swapPath.empty() && DirectoryExists(configRecord.swapPath))
-    swapDirectory = configRecord.swapPath;
-  ArchiveMode = configRecord.archiveMode;
+  Settings().configRecord = *record;
+  Toolkit().soundOn = Settings().configRecord.sound != 0;
+  if (!Settings().configRecord.swapPath.empty() && DirectoryExists(Settings().configRecord.swapPath))
+    Settings().swapDirectory = Settings().configRecord.swapPath;
+  Settings().ArchiveMode = Settings().configRecord.archiveMode;
   return true;
 }
 
@@ -109,9 +112,9 @@ bool LoadConfig(bool colourScreen) {
 }
 
 bool SaveConfig() {
-  if (configFileName.empty()) return false;
-  std::ofstream out(configFileName, std::ios::binary | std::ios::trunc);
-  const std::string bytes = EncodeConfig(configRecord);
+  if (App().configFileName.empty()) return false;
+  std::ofstream out(App().configFileName, std::ios::binary | std::ios::trunc);
+  const std::string bytes = EncodeConfig(Settings().configRecord);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);

@@ -10,9 +10,6 @@
 
 namespace karto {
 
-// Host path of the configuration file, fixed by LoadConfig.
-inline std::string configFileName;
-
 // The record as stored: strings as a length byte and their full field width.
 std::string EncodeConfig(const ConfigRecord& record);
 // The record in the first 122 bytes, or nothing when they are too few or not of

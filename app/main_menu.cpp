@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/menu_commands.h"
 #include "platform/cp437.h"
 #include "screens/config_record.h"
@@ -11,6 +12,7 @@
 #include "ui/menu.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -37,12 +39,12 @@ int dateiSelection = 1, extraSelection = 1, disketteSelection = 1, druckenSelect
 template <std::size_t N>
 int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
                  const Entry (&entries)[N], int selection) {
-  StartMenu(menuRecord, "", x, y, width, N);
+  StartMenu(Toolkit().menuRecord, "", x, y, width, N);
   for (std::size_t i = 0; i < N; ++i)
-    SetMenuEntry(menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text),
+    SetMenuEntry(Toolkit().menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text),
                  entries[i].selectable);
-  helpContext = context;
-  RunMenu(menuRecord, true, selection, {.arrowsClose = closeWithArrows});
+  Toolkit().helpContext = context;
+  RunMenu(Toolkit().menuRecord, true, selection, {.arrowsClose = closeWithArrows});
   return selection;
 }
 
@@ -53,11 +55,11 @@ bool IsEntry(int result, std::size_t count) {
 // menuBarKey after leaving the pull-down of `item` with `result`.
 void LeavePullDown(int item, int result) {
   if (result == kMenuLeft)
-    menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + barItems - 1) % barItems]);
+    App().menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + barItems - 1) % barItems]);
   else if (result == kMenuRight)
-    menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + 1) % barItems]);
+    App().menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + 1) % barItems]);
   else
-    menuBarKey = 0;
+    App().menuBarKey = 0;
 }
 
 void MenuExtra() {
@@ -75,12 +77,12 @@ void MenuFarbpalette() {
                            {"Palette ~2~", nullptr},
                            {"Palette ~3~", nullptr},
                            {"~M~ono", nullptr}};
-  const int current = configRecord.paletteNumber >= 1 && configRecord.paletteNumber <= 4
-                          ? configRecord.paletteNumber
+  const int current = Settings().configRecord.paletteNumber >= 1 && Settings().configRecord.paletteNumber <= 4
+                          ? Settings().configRecord.paletteNumber
                           : kMonoPalette;
   const int result = ShowPullDown(30, 7, 9, 31, false, entries, current);
   if (!IsEntry(result, std::size(entries))) return;
-  configRecord.paletteNumber = static_cast<uint8_t>(result);
+  Settings().configRecord.paletteNumber = static_cast<uint8_t>(result);
   CloseAllWindows();
   ApplyPalette();
   DrawDesktop();
@@ -88,19 +90,19 @@ void MenuFarbpalette() {
 }
 
 void ToggleSound() {
-  configRecord.sound = configRecord.sound ? 0 : 1;
-  soundOn = configRecord.sound != 0;
+  Settings().configRecord.sound = Settings().configRecord.sound ? 0 : 1;
+  Toolkit().soundOn = Settings().configRecord.sound != 0;
 }
 
 }  // namespace
 
 void ApplyPalette() {
-  if (!colourScreen) configRecord.paletteNumber = kMonoPalette;
-  SetPalette(configRecord.paletteNumber);
+  if (!Toolkit().colourScreen) Settings().configRecord.paletteNumber = kMonoPalette;
+  SetPalette(Settings().configRecord.paletteNumber);
 }
 
 void BuildMenuBar() {
-  MenuBarRecord& bar = menuBar;
+  MenuBarRecord& bar = Toolkit().menuBar;
   const std::string_view items[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde"};
   const uint8_t columns[] = {3, 10, 20, 29, 40};
   bar = MenuBarRecord{};
@@ -171,7 +173,7 @@ void MenuSonstiges() {
   for (;;) {
     const Entry entries[] = {{"Feldnamen ~ä~ndern"_cp, CommandEditFieldNames},
                              {"Archiv-~P~arameter", CommandArchiveParameters},
-                             {soundOn ? "Ton ~a~usschalten" : "Ton ~e~inschalten", ToggleSound},
+                             {Toolkit().soundOn ? "Ton ~a~usschalten" : "Ton ~e~inschalten", ToggleSound},
                              {"~F~arbpalette", MenuFarbpalette},
                              {"~D~ruckbefehle", CommandPrinterCodes},
                              {"~B~etriebssystem", CommandShell}};

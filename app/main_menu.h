@@ -5,10 +5,6 @@
 
 namespace karto {
 
-// Key handed to RunMenuBar in the next pass of the main loop: the hot key of the
-// neighbouring pull-down after the user left one with an arrow key, else 0.
-inline uint8_t menuBarKey = 0;
-
 // Fills the shared menu bar; again after the file manager has used it.
 void BuildMenuBar();
 

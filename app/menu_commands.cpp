@@ -4,6 +4,8 @@
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
+#include "print/file_list.h"
+#include "print/printer_codes_dialog.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
@@ -18,9 +20,9 @@ namespace karto {
 
 using namespace cp437_literals;
 
-bool CatalogueIsOpen() { return catalogueOpen; }
+bool CatalogueIsOpen() { return Catalogue().catalogueOpen; }
 
-int32_t CatalogueDiskCount() { return catalogueOpen ? RecordsInUse(DiskTable) : 0; }
+int32_t CatalogueDiskCount() { return Catalogue().catalogueOpen ? RecordsInUse(Catalogue().DiskTable) : 0; }
 
 void CommandOpenCatalogue() { OpenCatalogue(false, true); }
 void CommandCreateCatalogue() { OpenCatalogue(true, true); }
@@ -29,12 +31,15 @@ void CommandRebuildCatalogue() { RebuildCatalogue(); }
 void CommandRebuildLabels() { RebuildLabelFile(); }
 void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
-void CommandArchiveParameters() { ArchiveMode = ArchiveParameters(); }
+void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
+void CommandPrintFileList() { PrintFileList(1, false); }
+void CommandExportFileList() { PrintFileList(2, false); }
+void CommandPrinterCodes() { EditPrinterCodes(); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
 void CommandFileManager() {
-  const bool wasOpen = catalogueOpen;
+  const bool wasOpen = Catalogue().catalogueOpen;
   CloseCatalogue();
   if (Hooks().runFileManager) Hooks().runFileManager();
   BuildMenuBar();
@@ -49,11 +54,8 @@ void CommandShowFiles() {}
 void CommandShowDisks() {}
 void CommandFindFiles() {}
 void CommandListFiles() {}
-void CommandPrintFileList() {}
-void CommandExportFileList() {}
 void CommandLabels() {}
 void CommandEditFieldNames() {}
-void CommandPrinterCodes() {}
 void CommandShell() {}
 
 }  // namespace karto

@@ -3,30 +3,41 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
+#include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "engine/page_cache.h"
+#include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
+#include "print/file_list.h"
+#include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
+#include "screens/config_record.h"
 #include "screens/desktop.h"
+#include "catalogue/error_texts.h"
 #include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
 #include "ui/keyboard.h"
 #include "ui/menu_bar.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -55,7 +66,7 @@ std::vector<std::string> Cp437Parameters(const std::vector<std::string>& paramet
 
 void ShowDriveMapProblems() {
   for (const std::string& problem : driveMapProblems) {
-    Beep(100, 20, soundOn);
+    Beep(100, 20, Toolkit().soundOn);
     ShowMessage(problem, Attr(attrError));
   }
 }
@@ -81,27 +92,32 @@ void StartUp(const std::vector<std::string>& parameters) {
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
-  readInSession = ReadInSession{};
+  ReadIn().readInSession = ReadInSession{};
 
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
-  if (commandLine.monochrome) colourScreen = false;
+  if (commandLine.monochrome) Toolkit().colourScreen = false;
 
-  helpProcedure = ShowHelp;
+  Toolkit().helpProcedure = ShowHelp;
   failureDisplay = ShowErrorText;
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 
-  LoadConfig(colourScreen);
+  LoadConfig(Toolkit().colourScreen);
   if (commandLine.swapDirectory) {
-    swapDirectory = *commandLine.swapDirectory;
-    configRecord.swapPath = *commandLine.swapDirectory;
+    Settings().swapDirectory = *commandLine.swapDirectory;
+    Settings().configRecord.swapPath = *commandLine.swapDirectory;
   }
   ApplyPalette();
+  LoadPrinterCodes();
+  Hooks().printFileList = PrintFileList;
   BuildMenuBar();
-  catalogueStatusSource = CatalogueStatusNow;
-  labelStatusSource = LabelStatusNow;
+  Hooks().catalogueStatusSource = CatalogueStatusNow;
+  Hooks().labelStatusSource = LabelStatusNow;
   ScanDrives();
+  Hooks().runFileManager = [] { FileManager(false); };
+  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);
@@ -110,10 +126,10 @@ void StartUp(const std::vector<std::string>& parameters) {
 }
 
 void MainLoop() {
-  while (!quitRequested) {
+  while (!App().quitRequested) {
     UpdateStatusLine();
-    helpContext = 45;
-    switch (RunMenuBar(menuBarKey)) {
+    Toolkit().helpContext = 45;
+    switch (RunMenuBar(App().menuBarKey)) {
       case 1:
         MenuDatei();
         break;
@@ -127,7 +143,7 @@ void MainLoop() {
         MenuSonstiges();
         break;
       case 5:
-        quitRequested = MenuEnde();
+        App().quitRequested = MenuEnde();
         break;
       default:
         break;
@@ -137,7 +153,7 @@ void MainLoop() {
 }
 
 void ShutDown() {
-  if (catalogueOpen) CloseCatalogue();
+  if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
   CloseAllWindows();
   SaveConfig();
@@ -154,7 +170,7 @@ int RunKarto(int argc, char** argv) {
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
   ClearDirectoryList();
-  archiveDisplayList.Clear();
+  ReadIn().archiveDisplayList.Clear();
 
   if (!haveTerminal) {
     // The command line's own answers need no screen.

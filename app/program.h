@@ -7,8 +7,6 @@
 
 namespace karto {
 
-inline bool quitRequested = false;
-
 // The program's entry; parameters as the host passes them (UTF-8).
 int RunKarto(int argc, char** argv);
 

@@ -53,13 +53,13 @@ std::vector<double> RunKarto(const std::string& directory) {
   dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
   InitRecordEngine();
   if (InitPageCache() == 0) return {};
-  diskDataName = "C:\\BENCH.DSD";
-  fileDataName = "C:\\BENCH.DFD";
+  Catalogue().diskDataName = "C:\\BENCH.DSD";
+  Catalogue().fileDataName = "C:\\BENCH.DFD";
   std::vector<double> times;
 
   double start = bench::Seconds();
   OpenCatalogue(true, false);
-  if (!catalogueOpen) return {};
+  if (!Catalogue().catalogueOpen) return {};
   for (int d = 0; d < kFiles / kFilesPerDiskette; ++d) {
     DiskRecord disk;
     disk.diskName = "DISK" + std::to_string(d);
@@ -80,7 +80,7 @@ std::vector<double> RunKarto(const std::string& directory) {
   start = bench::Seconds();
   for (int round = 0; round < kOpenRounds; ++round) {
     OpenCatalogue(false, false);
-    if (!catalogueOpen || RecordsInUse(FileTable) != kFiles - kFiles / kDeleteEvery) return {};
+    if (!Catalogue().catalogueOpen || RecordsInUse(Catalogue().FileTable) != kFiles - kFiles / kDeleteEvery) return {};
     CloseCatalogue();
   }
   times.push_back(bench::Seconds() - start);
@@ -88,7 +88,7 @@ std::vector<double> RunKarto(const std::string& directory) {
   start = bench::Seconds();
   SelectTable(kFileTableKind);
   const TableLayout& layout = *LayoutOf(kFileTableKind);
-  RebuildRecordFile(fileDataName, layout.recordLength, layout.indexCount, layout.Keys(),
+  RebuildRecordFile(Catalogue().fileDataName, layout.recordLength, layout.indexCount, layout.Keys(),
                     layout.recordLength, FileKeyOfBytes, CopyRecordInUse);
   if (!dbOk) return {};
   times.push_back(bench::Seconds() - start);

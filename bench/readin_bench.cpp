@@ -83,24 +83,24 @@ std::vector<double> RunKarto(const std::string& images, const std::string& direc
   InitRecordEngine();
   if (InitPageCache() == 0) return {};
   SetPalette(1);
-  ArchiveMode = ArchiveAll;
+  Settings().ArchiveMode = ArchiveAll;
   auto recorder = std::make_unique<testing::ScreenRecorder>();
   testing::ScreenRecorder& keys = *recorder;
   screen::SetPresenter(std::move(recorder));
   std::vector<double> times;
   for (const Layout* layout : {&kDiskette, &kFat16}) {
     const std::string base = std::string("C:\\") + layout->image;
-    diskDataName = base.substr(0, base.size() - 4) + ".DSD";
-    fileDataName = base.substr(0, base.size() - 4) + ".DFD";
+    Catalogue().diskDataName = base.substr(0, base.size() - 4) + ".DSD";
+    Catalogue().fileDataName = base.substr(0, base.size() - 4) + ".DFD";
     OpenCatalogue(true, false);
-    if (!catalogueOpen) return {};
+    if (!Catalogue().catalogueOpen) return {};
     dos::MountDrive(0, dos::MakeImageDrive(images + "/" + layout->image));
     ScanDrives();
     keys.Keys({screen::MakeKey(0, 'A'), screen::MakeKey(60, 0)});  // drive A:, then F2
     const double start = bench::Seconds();
     ReadInDiskette();
     times.push_back(bench::Seconds() - start);
-    if (keys.KeysLeft() != 0 || RecordsInUse(FileTable) != FileCount(*layout)) return {};
+    if (keys.KeysLeft() != 0 || RecordsInUse(Catalogue().FileTable) != FileCount(*layout)) return {};
     CloseCatalogue();
   }
   return times;

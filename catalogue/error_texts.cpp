@@ -6,8 +6,6 @@ namespace karto {
 
 using namespace cp437_literals;
 
-uint8_t lastIOError = 0;
-
 std::string_view ErrorText(uint16_t code) {
   switch (code) {
     case 1: case 8: return "Speicherüberlauf!"_cp;

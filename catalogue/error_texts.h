@@ -10,10 +10,6 @@ namespace karto {
 // The CP437 text for a code; "Unbekannter FEHLER" for codes without one.
 std::string_view ErrorText(uint16_t code);
 
-// The I/O result of the last file step (a DOS code, 0 for success) as other steps
-// read it after CheckIOResult.
-extern uint8_t lastIOError;
-
 // The catalogue store knows no screen: its operations hand every failure they show
 // to this display, which start-up connects to the message line (ShowErrorText in
 // screens/error_display.h). While none is installed a failure is only returned.

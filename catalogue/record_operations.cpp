@@ -32,13 +32,13 @@ void RestoreFailure(uint16_t code) {
 bool AddDiskRecord(const DiskRecord& record, int32_t& recordNumber) {
   SelectTable(kDiskTableKind);
   const DiskBytes bytes = ToBytes(record);
-  InsertRecord(DiskTable, recordNumber, bytes.data());
+  InsertRecord(Catalogue().DiskTable, recordNumber, bytes.data());
   if (!dbOk) return ShowFailure();
-  InsertKey(DiskTable, kDiskNameIndex, recordNumber, DiskKey(record, kDiskNameIndex));
+  InsertKey(Catalogue().DiskTable, kDiskNameIndex, recordNumber, DiskKey(record, kDiskNameIndex));
   if (dbOk) return true;
   const uint16_t code = dbError;
   ReportFailure(code);
-  FreeRecord(DiskTable, recordNumber);
+  FreeRecord(Catalogue().DiskTable, recordNumber);
   RestoreFailure(code);
   return false;
 }
@@ -46,12 +46,12 @@ bool AddDiskRecord(const DiskRecord& record, int32_t& recordNumber) {
 bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
   SelectTable(kFileTableKind);
   const FileBytes bytes = ToBytes(record);
-  InsertRecord(FileTable, recordNumber, bytes.data());
+  InsertRecord(Catalogue().FileTable, recordNumber, bytes.data());
   if (!dbOk) return false;
   int inserted = 0;
   for (int index : kFileIndexes) {
     const std::string key = FileKey(record, index);
-    if (!key.empty()) InsertKey(FileTable, index, recordNumber, key);
+    if (!key.empty()) InsertKey(Catalogue().FileTable, index, recordNumber, key);
     if (!dbOk) break;
     ++inserted;
   }
@@ -61,7 +61,7 @@ bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
   for (int i = 0; i < inserted; ++i) {
     const std::string key = FileKey(record, kFileIndexes[i]);
     if (key.empty()) continue;
-    DeleteKey(FileTable, kFileIndexes[i], recordNumber, key);
+    DeleteKey(Catalogue().FileTable, kFileIndexes[i], recordNumber, key);
     if (!dbOk) {
       // The record has keys that can no longer be taken back: going on would leave
       // the indexes out of step with the data.
@@ -69,7 +69,7 @@ bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
       std::exit(1);
     }
   }
-  FreeRecord(FileTable, recordNumber);
+  FreeRecord(Catalogue().FileTable, recordNumber);
   RestoreFailure(code);
   return false;
 }
@@ -79,7 +79,7 @@ bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber) {
   int deleted = 0;
   for (int index : kFileIndexes) {
     const std::string key = FileKey(record, index);
-    if (!key.empty()) DeleteKey(FileTable, index, recordNumber, key);
+    if (!key.empty()) DeleteKey(Catalogue().FileTable, index, recordNumber, key);
     if (!dbOk) break;
     ++deleted;
   }
@@ -88,20 +88,20 @@ bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber) {
     ReportFailure(code);
     for (int i = 0; i < deleted; ++i) {
       const std::string key = FileKey(record, kFileIndexes[i]);
-      if (!key.empty()) InsertKey(FileTable, kFileIndexes[i], recordNumber, key);
+      if (!key.empty()) InsertKey(Catalogue().FileTable, kFileIndexes[i], recordNumber, key);
     }
     RestoreFailure(code);
     return false;
   }
-  FreeRecord(FileTable, recordNumber);
+  FreeRecord(Catalogue().FileTable, recordNumber);
   return dbOk || ShowFailure();
 }
 
 bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber) {
   SelectTable(kDiskTableKind);
-  DeleteKey(DiskTable, kDiskNameIndex, recordNumber, diskName);
+  DeleteKey(Catalogue().DiskTable, kDiskNameIndex, recordNumber, diskName);
   if (!dbOk) return ShowFailure();
-  FreeRecord(DiskTable, recordNumber);
+  FreeRecord(Catalogue().DiskTable, recordNumber);
   return dbOk || ShowFailure();
 }
 
@@ -109,17 +109,17 @@ bool WriteDiskAndFile(int32_t diskNumber, const DiskRecord& disk, int32_t fileNu
                       const FileRecord& file) {
   SelectTable(kDiskTableKind);
   const DiskBytes diskBytes = ToBytes(disk);
-  WriteRecord(DiskTable, diskNumber, diskBytes.data());
+  WriteRecord(Catalogue().DiskTable, diskNumber, diskBytes.data());
   if (!dbOk) return ShowFailure();
   SelectTable(kFileTableKind);
   const FileBytes fileBytes = ToBytes(file);
-  WriteRecord(FileTable, fileNumber, fileBytes.data());
+  WriteRecord(Catalogue().FileTable, fileNumber, fileBytes.data());
   return dbOk || ShowFailure();
 }
 
 bool ReadDiskRecord(int32_t recordNumber, DiskRecord& record) {
   DiskBytes bytes{};
-  ReadRecord(DiskTable, recordNumber, bytes.data());
+  ReadRecord(Catalogue().DiskTable, recordNumber, bytes.data());
   if (!dbOk) return false;
   record = DiskFromBytes(bytes.data());
   return true;
@@ -127,7 +127,7 @@ bool ReadDiskRecord(int32_t recordNumber, DiskRecord& record) {
 
 bool ReadFileRecord(int32_t recordNumber, FileRecord& record) {
   FileBytes bytes{};
-  ReadRecord(FileTable, recordNumber, bytes.data());
+  ReadRecord(Catalogue().FileTable, recordNumber, bytes.data());
   if (!dbOk) return false;
   record = FileFromBytes(bytes.data());
   return true;
@@ -139,20 +139,20 @@ bool StepFileEntry(int index, bool forward, bool wholeGroup, std::string& key,
   SelectTable(kFileTableKind);
   diskChanged = false;
   if (forward && wholeGroup)
-    FindKeyAfter(FileTable, index, fileNumber, key);
+    FindKeyAfter(Catalogue().FileTable, index, fileNumber, key);
   else if (forward)
-    NextEntry(FileTable, index, fileNumber, key);
+    NextEntry(Catalogue().FileTable, index, fileNumber, key);
   else if (wholeGroup)
-    FindKeyBelow(FileTable, index, fileNumber, key);
+    FindKeyBelow(Catalogue().FileTable, index, fileNumber, key);
   else
-    PreviousEntry(FileTable, index, fileNumber, key);
+    PreviousEntry(Catalogue().FileTable, index, fileNumber, key);
   if (!dbOk || !ReadFileRecord(fileNumber, file)) return ShowFailure();
-  if (file.diskName == currentDiskName) return true;
+  if (file.diskName == Catalogue().currentDiskName) return true;
 
   diskChanged = true;
-  currentDiskName = file.diskName;
+  Catalogue().currentDiskName = file.diskName;
   SelectTable(kDiskTableKind);
-  FindExactKey(DiskTable, kDiskNameIndex, diskNumber, file.diskName);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, file.diskName);
   if (!dbOk || !ReadDiskRecord(diskNumber, disk)) return ShowFailure();
   return true;
 }
@@ -161,20 +161,20 @@ bool StepDiskEntry(int index, bool forward, std::string& key, int32_t& diskNumbe
                    DiskRecord& disk) {
   SelectTable(kDiskTableKind);
   if (forward)
-    NextEntry(DiskTable, index, diskNumber, key);
+    NextEntry(Catalogue().DiskTable, index, diskNumber, key);
   else
-    PreviousEntry(DiskTable, index, diskNumber, key);
+    PreviousEntry(Catalogue().DiskTable, index, diskNumber, key);
   if (!dbOk || !ReadDiskRecord(diskNumber, disk)) return ShowFailure();
-  currentDiskName = disk.diskName;
+  Catalogue().currentDiskName = disk.diskName;
   return true;
 }
 
 bool FileIndexBounds(int index, std::string& key, int32_t& firstNumber, int32_t& lastNumber) {
   SelectTable(kFileTableKind);
-  RewindIndex(FileTable, index);
-  if (dbOk) PreviousEntry(FileTable, index, lastNumber, key);
-  if (dbOk) RewindIndex(FileTable, index);
-  if (dbOk) NextEntry(FileTable, index, firstNumber, key);
+  RewindIndex(Catalogue().FileTable, index);
+  if (dbOk) PreviousEntry(Catalogue().FileTable, index, lastNumber, key);
+  if (dbOk) RewindIndex(Catalogue().FileTable, index);
+  if (dbOk) NextEntry(Catalogue().FileTable, index, firstNumber, key);
   return dbOk || ShowFailure();
 }
 

@@ -16,8 +16,9 @@
 #include "ui/line_editor.h"
 #include "ui/menu.h"
 #include "ui/menu_bar.h"
-#include "ui/text.h"
 #include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 using namespace cp437_literals;
@@ -90,8 +91,8 @@ void Menu(Bytes& in) {
 // A bar like the main program's, with some of its items, exit keys and ESC.
 void Bar(Bytes& in) {
   static const char* const kItems[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde", "~F~enster"};
-  karto::menuBar = karto::MenuBarRecord{};
-  karto::MenuBarRecord& bar = karto::menuBar;
+  karto::Toolkit().menuBar = karto::MenuBarRecord{};
+  karto::MenuBarRecord& bar = karto::Toolkit().menuBar;
   bar.count = static_cast<uint8_t>(in.In(1, karto::kMaxBarItems));
   for (int i = 0; i < bar.count; ++i) {
     bar.items[i] = karto::MarkedText(kItems[i]);

@@ -160,6 +160,15 @@ class DirectoryDrive final : public Drive {
     return kOk;
   }
 
+  uint16_t Identify(const std::string& path, FileIdentity& identity) override {
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    struct stat st {};
+    if (const uint16_t error = Locate(path, host, st)) return error;
+    identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
+    return kOk;
+  }
+
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     if (const uint16_t error = Check()) return error;
     std::string host;

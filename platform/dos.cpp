@@ -165,4 +165,28 @@ uint16_t FullPath(std::string_view path, std::string& full) {
   return kOk;
 }
 
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  std::string joined(directory);
+  if (joined.empty()) return std::string(name);
+  if (isSeparator(joined.back())) {
+    while (!name.empty() && isSeparator(name.front())) name.remove_prefix(1);
+  } else if (joined.back() != ':' && !(name.empty() || isSeparator(name.front()))) {
+    joined += '\\';
+  }
+  joined += name;
+  return joined;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  FileIdentity identities[2];
+  const std::string_view names[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    ResolvedPath resolved;
+    if (ResolvePath(names[i], resolved) != kOk) return false;
+    if (MountedDrive(resolved.drive)->Identify(resolved.path, identities[i]) != kOk) return false;
+  }
+  return identities[0] == identities[1];
+}
+
 }  // namespace dos

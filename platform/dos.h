@@ -134,11 +134,24 @@ bool IsDriveMapped(uint8_t drive);
 // when the name cannot be a DOS path.
 uint16_t FullPath(std::string_view path, std::string& full);
 
+// Joins a directory and a name with exactly one separator: "A:\" + "NAME" is
+// "A:\NAME", "A:\DIR" + "NAME" is "A:\DIR\NAME", "A:" + "NAME" is "A:NAME".
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+// True when both names reach one existing file or directory, decided by identity
+// (device and inode on a directory drive, the directory entry on an image), so
+// that two letters mapping one folder or image, or an alias, are seen through;
+// false when either cannot be found.
+bool SameFile(std::string_view a, std::string_view b);
+
 // ---- Fault injection for tests ----
 // When set, every handle read and write (and create/open) first asks the injector;
 // a non-zero answer fails that call with the returned DOS error number without
 // touching the file. Tests use it to simulate a full disk or a pulled diskette.
-enum class Operation : uint8_t { kCreate, kOpen, kRead, kWrite };
+// kImageWrite is each single write into an image file (data, FAT copy or
+// directory record), asked with kNoHandle: failing one and all after it is a
+// crash at that point of a change.
+enum class Operation : uint8_t { kCreate, kOpen, kRead, kWrite, kImageWrite };
 using FaultInjector = uint16_t (*)(Operation operation, Handle handle);
 void SetFaultInjector(FaultInjector injector);  // nullptr switches it off
 

@@ -37,7 +37,7 @@ class NullDevice final : public Device {
 
 class PrinterDevice final : public Device {
  public:
-  ~PrinterDevice() override { EndPrintJob(); }
+  ~PrinterDevice() override { ReleasePrintJob(); }
   uint16_t WriteAt(uint32_t, const void* buffer, uint32_t length, uint32_t& transferred) override {
     transferred = 0;
     if (const uint16_t error = PrintBytes({static_cast<const char*>(buffer), length})) return error;

@@ -10,8 +10,8 @@
 
 namespace dos {
 
-// True when the name is a device; `file` is then that device. Closing the last
-// handle of the printer ends its print job.
+// True when the name is a device; `file` is then that device. Closing a handle of
+// the printer ends its print job, unless the job was begun explicitly.
 bool OpenDevice(std::string_view path, std::unique_ptr<DriveFile>& file);
 
 }  // namespace dos

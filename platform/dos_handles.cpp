@@ -12,6 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/drive.h"
 #include "platform/drive_table.h"
+#include "platform/fault_injection.h"
 
 namespace dos {
 
@@ -85,6 +86,8 @@ uint16_t OpenWith(std::string_view path, Operation operation, OpenMode mode, uin
 }  // namespace
 
 void SetFaultInjector(FaultInjector faultInjector) { injector = faultInjector; }
+
+uint16_t InjectedFault(Operation operation) { return Inject(operation, kNoHandle); }
 
 uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle) {
   if (attributes & (kVolumeLabel | kDirectory)) return kAccessDenied;

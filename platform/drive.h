@@ -24,6 +24,16 @@ struct DirEntry {
   uint32_t size = 0;  // clamped to 2^31 - 1
 };
 
+// What makes a file itself, whichever letter or name reaches it: the host object
+// (the file, or the image holding it) and, on an image, its directory entry.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t entry = 0;  // 0 for host objects; the entry's image offset; kRootEntry
+  bool operator==(const FileIdentity&) const = default;
+};
+inline constexpr uint64_t kRootEntry = UINT64_MAX;  // an image's root directory
+
 // One open file of a drive. Positions are kept by the DOS handle table, not here.
 class DriveFile {
  public:
@@ -51,6 +61,8 @@ class Drive {
   // subdirectories and the volume label entry in the root, as DOS stores them.
   virtual uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) = 0;
   virtual uint16_t Stat(const std::string& path, DirEntry& entry) = 0;
+  // The identity of an existing file or directory.
+  virtual uint16_t Identify(const std::string&, FileIdentity&) { return kInvalidFunction; }
 
   virtual uint16_t OpenFile(const std::string& path, OpenMode mode,
                             std::unique_ptr<DriveFile>& file) = 0;

@@ -5,35 +5,19 @@
 #include <cstring>
 
 #include "platform/dos_names.h"
+#include "platform/fat_records.h"
 
 namespace dos {
 
+using namespace fat;
+
 namespace {
 
-constexpr uint32_t kRecordSize = 32;
-// DOS addresses a directory's entries with 16 bits.
-constexpr std::size_t kMaxDirectoryEntries = 65536;
-constexpr uint16_t kEndOfChain = 0xFFF8;  // and above
-constexpr uint8_t kDeleted = 0xE5;
-constexpr uint8_t kStoredE5 = 0x05;  // stored in place of a leading E5h
 constexpr std::size_t kBootLabelOffset = 0x2B;
 constexpr std::string_view kNoName = "NO NAME    ";
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 bool IsPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-bool IsLongNameRecord(uint8_t attributes) { return (attributes & 0x3F) == 0x0F; }
-bool IsLabelRecord(const uint8_t* record) {
-  return (record[11] & kVolumeLabel) != 0 && !IsLongNameRecord(record[11]);
-}
 
 // The geometries DOS 1 knew by the media byte alone (512-byte sectors, 1 reserved
 // sector, 2 FATs).
@@ -214,7 +198,8 @@ uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<Fat
 
 uint16_t FatVolume::LoadFat() {
   const uint32_t entries = geometry_.clusterCount + 2;
-  std::vector<uint8_t> raw(FatBytes(geometry_));
+  std::vector<uint8_t>& raw = fatBytes_;
+  raw.resize(FatBytes(geometry_));
   const uint16_t error = image_->ReadAt(geometry_.fatOffset, raw.data(), raw.size());
   if (error != kOk) return error;
   fat_.resize(entries);
@@ -271,52 +256,61 @@ uint16_t FatVolume::ReadRootRecords(std::vector<uint8_t>& records) {
   return image_->ReadAt(geometry_.rootOffset, records.data(), records.size());
 }
 
-uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, const Directory*& directory) {
+uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, Directory*& directory) {
   if (const auto it = directories_.find(firstCluster); it != directories_.end()) {
     directory = &it->second;
     return kOk;
   }
-  Directory slots;
-  // Takes the records of one block of the directory; false once the end mark is met.
-  auto take = [&](const std::vector<uint8_t>& block) {
-    for (std::size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
-      const uint8_t* record = &block[at];
-      if (record[0] == 0x00) return false;
-      if (record[0] == kDeleted || IsLongNameRecord(record[11])) continue;
-      Slot slot;
-      slot.entry.name = EntryName(record);
-      slot.entry.attributes = record[11];
-      slot.entry.time = Le16(record + 22);
-      slot.entry.date = Le16(record + 24);
-      const uint32_t size = Le32(record + 28);
-      slot.entry.size = (record[11] & kDirectory) != 0 ? 0 : std::min<uint32_t>(size, 0x7FFFFFFF);
-      slot.firstCluster = Le16(record + 26);
-      slots.push_back(std::move(slot));
-    }
-    return true;
-  };
-
-  std::vector<uint8_t> block;
+  Directory read;
   if (firstCluster == 0) {
-    const uint16_t error = ReadRootRecords(block);
+    const uint16_t error = ReadRootRecords(read.records);
     if (error != kOk) return error;
-    take(block);
   } else {
     std::vector<bool> seen(fat_.size());
-    block.resize(geometry_.ClusterBytes());
-    std::size_t records = 0;
+    const uint32_t clusterBytes = geometry_.ClusterBytes();
     for (uint32_t cluster = firstCluster; cluster < kEndOfChain; cluster = Next(cluster)) {
       if (!IsDataCluster(cluster) || seen[cluster]) return kReadFault;
       seen[cluster] = true;
-      const uint16_t error = ReadCluster(cluster, 0, block.data(), geometry_.ClusterBytes());
+      if (read.records.size() / kRecordSize >= kMaxDirectoryEntries) return kReadFault;
+      read.clusters.push_back(cluster);
+      read.records.resize(read.records.size() + clusterBytes);
+      const uint16_t error = ReadCluster(cluster, 0, &read.records[read.records.size() - clusterBytes], clusterBytes);
       if (error != kOk) return error;
-      if (!take(block)) break;
-      records += block.size() / kRecordSize;
-      if (records > kMaxDirectoryEntries) return kReadFault;
     }
   }
-  directory = &directories_.emplace(firstCluster, std::move(slots)).first->second;
+  const auto count = static_cast<uint32_t>(read.records.size() / kRecordSize);
+  read.endMark = count;
+  for (uint32_t record = 0; record < count; ++record) {
+    if (read.records[std::size_t{record} * kRecordSize] == 0x00) {
+      read.endMark = record;
+      break;
+    }
+  }
+  for (uint32_t record = 0; record < read.endMark; ++record) ListRecord(read, record);
+  directory = &directories_.emplace(firstCluster, std::move(read)).first->second;
   return kOk;
+}
+
+// Puts record `record` of a directory into its listed entries as it now stands:
+// added, replaced or (when deleted or behind the end mark) taken out.
+void FatVolume::ListRecord(Directory& directory, uint32_t record) {
+  auto at = std::lower_bound(directory.slots.begin(), directory.slots.end(), record,
+                             [](const Slot& s, uint32_t r) { return s.record < r; });
+  if (at != directory.slots.end() && at->record == record) at = directory.slots.erase(at);
+  const uint8_t* raw = &directory.records[std::size_t{record} * kRecordSize];
+  if (record >= directory.endMark || raw[0] == kDeleted || IsLongNameRecord(raw[11])) return;
+  Slot slot;
+  slot.entry.name = EntryName(raw);
+  slot.entry.attributes = raw[11];
+  slot.entry.time = Le16(raw + 22);
+  slot.entry.date = Le16(raw + 24);
+  const uint32_t size = Le32(raw + 28);
+  slot.entry.size = (raw[11] & kDirectory) != 0 ? 0 : std::min<uint32_t>(size, 0x7FFFFFFF);
+  slot.firstCluster = Le16(raw + 26);
+  slot.directory = directory.clusters.empty() ? 0 : directory.clusters.front();
+  slot.record = record;
+  slot.recordOffset = RecordOffset(directory, record);
+  directory.slots.insert(at, std::move(slot));
 }
 
 uint16_t FatVolume::ResolveDirectory(std::string_view path, uint32_t& firstCluster) {
@@ -329,13 +323,13 @@ uint16_t FatVolume::ResolveDirectory(std::string_view path, uint32_t& firstClust
     path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
     // Paths come normalised; "." and ".." would only lead back up the tree.
     if (part.empty() || part == "." || part == "..") return kPathNotFound;
-    const Directory* directory = nullptr;
+    Directory* directory = nullptr;
     const uint16_t error = ReadDirectory(walked.back(), directory);
     if (error != kOk) return error;
-    const auto it = std::find_if(directory->begin(), directory->end(), [&](const Slot& s) {
+    const auto it = std::find_if(directory->slots.begin(), directory->slots.end(), [&](const Slot& s) {
       return (s.entry.attributes & kVolumeLabel) == 0 && s.entry.name == part;
     });
-    if (it == directory->end() || (it->entry.attributes & kDirectory) == 0) return kPathNotFound;
+    if (it == directory->slots.end() || (it->entry.attributes & kDirectory) == 0) return kPathNotFound;
     // A damaged directory can name itself or one above it: a tree without end.
     if (!IsDataCluster(it->firstCluster) ||
         std::find(walked.begin(), walked.end(), it->firstCluster) != walked.end())
@@ -350,12 +344,12 @@ uint16_t FatVolume::ListDirectory(const std::string& path, std::vector<DirEntry>
   uint32_t cluster = 0;
   uint16_t error = ResolveDirectory(path, cluster);
   if (error != kOk) return error;
-  const Directory* directory = nullptr;
+  Directory* directory = nullptr;
   error = ReadDirectory(cluster, directory);
   if (error != kOk) return error;
   entries.clear();
-  entries.reserve(directory->size());
-  for (const Slot& slot : *directory) entries.push_back(slot.entry);
+  entries.reserve(directory->slots.size());
+  for (const Slot& slot : directory->slots) entries.push_back(slot.entry);
   return kOk;
 }
 
@@ -370,11 +364,11 @@ uint16_t FatVolume::Find(const std::string& path, Slot& slot) {
   uint32_t cluster = 0;
   uint16_t error = ResolveDirectory(cut == 0 ? "\\" : std::string_view(path).substr(0, cut), cluster);
   if (error != kOk) return error;
-  const Directory* directory = nullptr;
+  Directory* directory = nullptr;
   error = ReadDirectory(cluster, directory);
   if (error != kOk) return error;
   const std::string_view name = std::string_view(path).substr(cut + 1);
-  for (const Slot& s : *directory) {
+  for (const Slot& s : directory->slots) {
     if ((s.entry.attributes & kVolumeLabel) == 0 && s.entry.name == name) {
       slot = s;
       return kOk;

@@ -10,9 +10,18 @@
 //                        reserved or bad cluster, a loop, or a chain shorter than the
 //                        file's size; a directory without a usable start cluster
 //   kNotReady     (152)  the host could not read the image file (EIO and the like)
+//
+// Writing keeps one order for every change, so that an image cut off at any write
+// holds at worst lost clusters, never an entry that points at foreign data: new
+// data first, then the FAT (every copy), then the directory entry; a removal goes
+// the other way (entry first, then the FAT). Before the first write, each change
+// checks everything it will touch: a broken chain it would follow or free refuses
+// the change (kReadFault) with nothing written. A volume whose image failed a write
+// takes no more writes (the caller loads the image afresh).
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,10 +76,22 @@ struct FatGeometry {
 
 class FatVolume {
  public:
-  // One stored directory entry and where its data begins.
+  // One stored directory entry, where its data begins and where it is stored.
   struct Slot {
     DirEntry entry;
     uint32_t firstCluster = 0;
+    uint32_t directory = 0;  // start cluster of the directory holding it (0 = root)
+    uint32_t record = 0;     // its record number there
+    // Image offset of the 32-byte record: what makes an entry itself; 0 for the root.
+    uint64_t recordOffset = 0;
+  };
+
+  // The state of one file while it is open, shared by all its open files so that
+  // two opens of one file see each other's writes.
+  struct OpenEntry {
+    Slot slot;
+    std::vector<uint32_t> clusters;  // the whole chain, checked when opened
+    uint16_t chainError = kOk;       // why the chain ends before the file does
   };
 
   // Reads the boot sector and the first FAT; in a hard-disk image with a partition
@@ -91,13 +112,46 @@ class FatVolume {
   uint64_t CapacityBytes() const;
   uint64_t FreeBytes() const;
 
+  // ---- Writing. Paths as above; `time`/`date` are the DOS stamp for new entries. ----
+  // Creates a file, or truncates an existing one that is neither read-only nor a
+  // directory (kAccessDenied); a full root directory, or a subdirectory that cannot
+  // grow, refuses a new entry (kAccessDenied).
+  uint16_t CreateFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
+                      std::shared_ptr<OpenEntry>& file);
+  uint16_t OpenEntryOf(const std::string& path, std::shared_ptr<OpenEntry>& file);
+  // Writes at a position, zero-filling a gap behind the end; a full volume ends the
+  // write short with kOk, as DOS does.
+  uint16_t WriteFile(OpenEntry& file, uint32_t position, const void* buffer, uint32_t length,
+                     uint16_t time, uint16_t date, uint32_t& transferred);
+  uint16_t TruncateFile(OpenEntry& file, uint32_t size, uint16_t time, uint16_t date);
+  uint16_t ReadFile(const OpenEntry& file, uint32_t position, void* buffer, uint32_t length,
+                    uint32_t& transferred);
+  uint16_t SetFileTime(OpenEntry& file, uint16_t time, uint16_t date);
+  // A read-only, open or missing file is not deleted (kAccessDenied, kFileNotFound).
+  uint16_t DeleteFile(const std::string& path);
+  // Renames or moves a file or directory within the volume; an existing target,
+  // or a directory moved into itself, is refused (kAccessDenied).
+  uint16_t Rename(const std::string& from, const std::string& to);
+  uint16_t MakeDirectory(const std::string& path, uint16_t time, uint16_t date);
+  // Only an empty directory is removed (else kAccessDenied).
+  uint16_t RemoveDirectory(const std::string& path);
+  // Sets read-only, hidden, system and archive; the directory bit stays as stored.
+  uint16_t SetAttributes(const std::string& path, uint8_t attributes);
+  bool WriteFailed() const { return writeFailed_; }
+
   // Volume label as the extended-FCB calls handle it, with the boot sector's label
   // field kept in step as the mtools do.
   uint16_t DeleteVolumeLabel();
   uint16_t CreateVolumeLabel(std::string_view label, uint16_t dosTime, uint16_t dosDate);
 
  private:
-  using Directory = std::vector<Slot>;
+  // A directory as stored: its raw records and the entries they list.
+  struct Directory {
+    std::vector<uint8_t> records;    // every record, the end mark and what lies behind it
+    std::vector<uint32_t> clusters;  // its chain (empty for the root)
+    std::vector<Slot> slots;         // listed entries in record order
+    uint32_t endMark = 0;            // first record of 00h (or the record count)
+  };
   FatVolume(std::shared_ptr<ImageSource> image, const FatGeometry& geometry)
       : image_(std::move(image)), geometry_(geometry) {}
   static uint16_t Load(std::shared_ptr<ImageSource> image, std::shared_ptr<FatVolume>& volume,
@@ -108,16 +162,49 @@ class FatVolume {
     return cluster >= 2 && cluster <= geometry_.clusterCount + 1;
   }
   // Directory by start cluster (0 = root), read once and kept.
-  uint16_t ReadDirectory(uint32_t firstCluster, const Directory*& directory);
+  uint16_t ReadDirectory(uint32_t firstCluster, Directory*& directory);
   uint16_t ReadRootRecords(std::vector<uint8_t>& records);
   uint16_t ResolveDirectory(std::string_view path, uint32_t& firstCluster);
   uint16_t WriteBootLabel(std::string_view label11);
 
+  // FAT table (fat_table.cpp).
+  void SetFat(uint32_t cluster, uint16_t value);
+  uint16_t FlushFat();
+  // The whole chain from a start cluster to its end mark; kReadFault when it breaks
+  // or holds fewer than `atLeast` clusters.
+  uint16_t WholeChain(uint32_t firstCluster, uint32_t atLeast, std::vector<uint32_t>& clusters) const;
+  // Free clusters for a chain, marked in memory only; fewer when the volume is full.
+  std::vector<uint32_t> Allocate(uint32_t count);
+  void Release(const std::vector<uint32_t>& clusters);
+
+  // Directory records (fat_directory_write.cpp).
+  uint64_t RecordOffset(const Directory& directory, uint32_t record) const;
+  uint16_t WriteImage(uint64_t offset, const void* data, std::size_t length);
+  uint16_t WriteRecord(Directory& directory, uint32_t record, const uint8_t* bytes);
+  void ListRecord(Directory& directory, uint32_t record);
+  // A free record for a new entry, growing a subdirectory by a cleared cluster.
+  uint16_t FreeRecord(uint32_t directoryCluster, uint32_t& record);
+  uint16_t StoreEntry(uint32_t directoryCluster, uint32_t record, const uint8_t* bytes);
+  uint16_t EraseLongName(const Slot& slot);
+  uint16_t EraseEntry(const Slot& slot);
+  uint16_t UpdateEntry(const Slot& slot);
+  uint16_t LocateNew(const std::string& path, uint32_t& directoryCluster, std::string& name);
+  std::shared_ptr<OpenEntry> OpenFor(const Slot& slot);
+  bool IsOpen(const Slot& slot) const;
+
+  // File data (fat_file_write.cpp).
+  uint16_t WriteData(const std::vector<uint32_t>& clusters, uint64_t from, const uint8_t* data, uint64_t length);
+
   std::shared_ptr<ImageSource> image_;
   FatGeometry geometry_;
   std::vector<uint16_t> fat_;  // FAT12 end and bad marks widened to their FAT16 values
+  std::vector<uint8_t> fatBytes_;  // the first FAT as stored
+  std::size_t dirtyFrom_ = SIZE_MAX, dirtyTo_ = 0;  // bytes of it not yet written
   uint32_t freeClusters_ = 0;
+  uint32_t nextFree_ = 2;  // where the search for free clusters goes on, as DOS does
+  bool writeFailed_ = false;
   std::map<uint32_t, Directory> directories_;
+  std::map<uint64_t, std::weak_ptr<OpenEntry>> open_;  // by record offset
 };
 
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/fat_volume.h"
+#include "platform/fault_injection.h"
 #include "platform/host_errors.h"
 
 namespace dos {
@@ -23,16 +24,25 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // A regular file, or a block device such as a real diskette drive.
 bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.st_mode); }
 
-// The image file, kept open for reading while its diskette is in the drive. Writes
-// (the volume label only) reopen the path and make sure it is still the same file.
+// The image file, kept open for reading while its diskette is in the drive. The
+// first write opens it for writing once and makes sure it is still the same file;
+// after each write its new time stamp is remembered, so that KARTO's own writes
+// are no change of diskette.
 class FileImage : public ImageSource {
  public:
-  FileImage(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~FileImage() override { ::close(fd_); }
+  FileImage(int fd, std::string path, const struct stat& known) : fd_(fd), path_(std::move(path)), known_(known) {}
+  ~FileImage() override {
+    ::close(fd_);
+    if (writeFd_ >= 0) ::close(writeFd_);
+  }
   FileImage(const FileImage&) = delete;
   FileImage& operator=(const FileImage&) = delete;
 
-  int fd() const { return fd_; }
+  // The image file as KARTO last left it.
+  const struct stat& known() {
+    if (written_ && writeFd_ >= 0 && ::fstat(writeFd_, &known_) == 0) written_ = false;
+    return known_;
+  }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
     auto* out = static_cast<char*>(buffer);
@@ -49,15 +59,17 @@ class FileImage : public ImageSource {
   }
 
   uint16_t WriteAt(uint64_t offset, const void* buffer, std::size_t length) override {
-    int fd = -1;
-    uint64_t size = 0;
-    uint16_t error = OpenForWriting(fd, size);
-    if (error != kOk) return error;
+    if (const uint16_t injected = InjectedFault(Operation::kImageWrite)) return injected;
+    // Each change asked CheckWritable before its first write.
+    if (writeFd_ < 0) {
+      if (const uint16_t error = OpenForWriting()) return error;
+    }
     // A diskette does not grow: never write past the end of the image.
-    if (offset + length > size) error = kSeekError;
+    if (offset > writableSize_ || length > writableSize_ - offset) return kSeekError;
     const auto* in = static_cast<const char*>(buffer);
-    while (error == kOk && length > 0) {
-      const ssize_t n = ::pwrite(fd, in, length, static_cast<off_t>(offset));
+    uint16_t error = kOk;
+    while (length > 0) {
+      const ssize_t n = ::pwrite(writeFd_, in, length, static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error = n < 0 ? ErrorFromErrno(errno, kWriteFault) : uint16_t{kWriteFault};
@@ -67,93 +79,102 @@ class FileImage : public ImageSource {
       offset += static_cast<uint64_t>(n);
       length -= static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    written_ = true;
     return error;
   }
 
-  // kOk when the label could be written, without writing anything.
+  // kOk when the image can be written now, without writing anything. Asked before
+  // every change, so that write permission taken away meanwhile counts at once.
   uint16_t CheckWritable() {
-    int fd = -1;
-    uint64_t size = 0;
-    const uint16_t error = OpenForWriting(fd, size);
-    if (error == kOk) ::close(fd);
-    return error;
+    if (writeFd_ < 0) {
+      const uint16_t error = OpenForWriting();
+      if (error != kOk) return error;
+    }
+    struct stat now {};
+    if (::fstat(writeFd_, &now) != 0) return kNotReady;
+    // An image without write permission has its tab set, for root too.
+    if ((now.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kWriteProtected;
+    return kOk;
+  }
+
+  uint16_t Commit() {
+    if (writeFd_ >= 0 && ::fdatasync(writeFd_) != 0) return ErrorFromErrno(errno, kWriteFault);
+    return kOk;
   }
 
  private:
-  uint16_t OpenForWriting(int& fd, uint64_t& size) {
-    fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  uint16_t OpenForWriting() {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       const uint16_t error = ErrorFromErrno(errno, kNotReady);
       return error == kAccessDenied ? uint16_t{kWriteProtected} : error;
     }
     struct stat written {}, read {};
-    uint16_t error = kOk;
     if (::fstat(fd, &written) != 0 || ::fstat(fd_, &read) != 0 || written.st_dev != read.st_dev ||
         written.st_ino != read.st_ino) {
-      error = kNotReady;  // the path names another file by now
-    } else if ((written.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      error = kWriteProtected;  // an image without write permission has its tab set, for root too
-    }
-    if (error != kOk) {
       ::close(fd);
-      fd = -1;
-      return error;
+      return kNotReady;  // the path names another file by now
     }
-    size = S_ISREG(written.st_mode) ? static_cast<uint64_t>(written.st_size) : UINT64_MAX;
+    writeFd_ = fd;
+    writableSize_ = S_ISREG(written.st_mode) ? static_cast<uint64_t>(written.st_size) : UINT64_MAX;
     return kOk;
   }
 
   int fd_;
+  int writeFd_ = -1;
+  uint64_t writableSize_ = 0;
+  bool written_ = false;  // known_ is older than our last write
   std::string path_;
+  struct stat known_;
 };
+
+uint16_t Now(uint16_t& time, uint16_t& date) {
+  PackDosTime(std::time(nullptr), time, date);
+  return kOk;
+}
 
 class ImageFile : public DriveFile {
  public:
-  ImageFile(std::shared_ptr<FatVolume> volume, const FatVolume::Slot& slot)
-      : volume_(std::move(volume)), entry_(slot.entry) {
-    chainError_ = volume_->Chain(slot.firstCluster, entry_.size, clusters_);
-  }
+  ImageFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatVolume::OpenEntry> entry,
+            std::shared_ptr<FileImage> image)
+      : volume_(std::move(volume)), entry_(std::move(entry)), image_(std::move(image)) {}
 
   uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
-    transferred = 0;
-    const uint32_t clusterBytes = volume_->geometry().ClusterBytes();
-    const uint64_t end = std::min<uint64_t>(entry_.size, uint64_t{position} + length);
-    auto* out = static_cast<char*>(buffer);
-    for (uint64_t at = position; at < end;) {
-      const uint64_t index = at / clusterBytes;
-      if (index >= clusters_.size()) return chainError_;
-      const auto offset = static_cast<uint32_t>(at % clusterBytes);
-      const auto count = static_cast<uint32_t>(std::min<uint64_t>(clusterBytes - offset, end - at));
-      const uint16_t error = volume_->ReadCluster(clusters_[index], offset, out + transferred, count);
-      if (error != kOk) return error;
-      transferred += count;
-      at += count;
-    }
-    return kOk;
+    return volume_->ReadFile(*entry_, position, buffer, length, transferred);
   }
-  uint16_t WriteAt(uint32_t, const void*, uint32_t, uint32_t& transferred) override {
+  uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
     transferred = 0;
-    return kWriteProtected;
+    if (const uint16_t error = image_->CheckWritable()) return error;
+    uint16_t time = 0, date = 0;
+    Now(time, date);
+    return volume_->WriteFile(*entry_, position, buffer, length, time, date, transferred);
   }
   uint16_t Size(uint32_t& size) override {
-    size = entry_.size;
+    size = entry_->slot.entry.size;
     return kOk;
   }
-  uint16_t Truncate(uint32_t) override { return kWriteProtected; }
-  uint16_t Commit() override { return kOk; }
+  uint16_t Truncate(uint32_t size) override {
+    if (const uint16_t error = image_->CheckWritable()) return error;
+    uint16_t time = 0, date = 0;
+    Now(time, date);
+    return volume_->TruncateFile(*entry_, size, time, date);
+  }
+  uint16_t Commit() override { return image_->Commit(); }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override {
-    time = entry_.time;
-    date = entry_.date;
+    time = entry_->slot.entry.time;
+    date = entry_->slot.entry.date;
     return kOk;
   }
-  uint16_t SetTime(uint16_t, uint16_t) override { return kWriteProtected; }
+  uint16_t SetTime(uint16_t time, uint16_t date) override {
+    if (time == entry_->slot.entry.time && date == entry_->slot.entry.date) return kOk;
+    if (const uint16_t error = image_->CheckWritable()) return error;
+    return volume_->SetFileTime(*entry_, time, date);
+  }
 
  private:
   std::shared_ptr<FatVolume> volume_;
-  DirEntry entry_;
-  std::vector<uint32_t> clusters_;  // as far as the chain could be followed
-  uint16_t chainError_ = kOk;       // why it ends before the file does
+  std::shared_ptr<FatVolume::OpenEntry> entry_;
+  std::shared_ptr<FileImage> image_;
 };
 
 class ImageDrive : public Drive {
@@ -166,7 +187,7 @@ class ImageDrive : public Drive {
       Forget();
       return kNotReady;
     }
-    if (image_ && !SameFile(now, known_)) Forget();
+    if (image_ && !SameFile(now, image_->known())) Forget();
     return kOk;
   }
 
@@ -185,24 +206,52 @@ class ImageDrive : public Drive {
     return error;
   }
 
-  uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
+  uint16_t Identify(const std::string& path, FileIdentity& identity) override {
     std::shared_ptr<FatVolume> volume;
     FatVolume::Slot slot;
     uint16_t error = Mount(volume);
     if (error == kOk) error = volume->Find(path, slot);
     if (error != kOk) return error;
-    if ((slot.entry.attributes & (kDirectory | kVolumeLabel)) != 0) return kAccessDenied;
-    if (mode != OpenMode::kRead) return kWriteProtected;
-    file = std::make_unique<ImageFile>(std::move(volume), slot);
+    identity.device = image_->known().st_dev;
+    identity.inode = image_->known().st_ino;
+    identity.entry = path == "\\" ? kRootEntry : slot.recordOffset;
     return kOk;
   }
 
-  uint16_t CreateFile(const std::string&, uint8_t, std::unique_ptr<DriveFile>&) override { return Refuse(); }
-  uint16_t DeleteFile(const std::string&) override { return Refuse(); }
-  uint16_t Rename(const std::string&, const std::string&) override { return Refuse(); }
-  uint16_t MakeDirectory(const std::string&) override { return Refuse(); }
-  uint16_t RemoveDirectory(const std::string&) override { return Refuse(); }
-  uint16_t SetAttributes(const std::string&, uint8_t) override { return Refuse(); }
+  uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
+    std::shared_ptr<FatVolume> volume;
+    uint16_t error = mode == OpenMode::kRead ? Mount(volume) : MountForWriting(volume);
+    if (error != kOk) return error;
+    std::shared_ptr<FatVolume::OpenEntry> entry;
+    if ((error = volume->OpenEntryOf(path, entry)) != kOk) return error;
+    if (mode != OpenMode::kRead && (entry->slot.entry.attributes & kReadOnly) != 0) return kAccessDenied;
+    file = std::make_unique<ImageFile>(std::move(volume), std::move(entry), image_);
+    return kOk;
+  }
+
+  uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
+    return Change([&](FatVolume& volume, uint16_t time, uint16_t date) {
+      std::shared_ptr<FatVolume::OpenEntry> entry;
+      const uint16_t error = volume.CreateFile(path, attributes, time, date, entry);
+      if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_);
+      return error;
+    });
+  }
+  uint16_t DeleteFile(const std::string& path) override {
+    return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.DeleteFile(path); });
+  }
+  uint16_t Rename(const std::string& from, const std::string& to) override {
+    return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.Rename(from, to); });
+  }
+  uint16_t MakeDirectory(const std::string& path) override {
+    return Change([&](FatVolume& volume, uint16_t time, uint16_t date) { return volume.MakeDirectory(path, time, date); });
+  }
+  uint16_t RemoveDirectory(const std::string& path) override {
+    return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.RemoveDirectory(path); });
+  }
+  uint16_t SetAttributes(const std::string& path, uint8_t attributes) override {
+    return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.SetAttributes(path, attributes); });
+  }
 
   uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) override {
     std::shared_ptr<FatVolume> volume;
@@ -221,29 +270,20 @@ class ImageDrive : public Drive {
   }
 
   uint16_t DeleteVolumeLabel() override {
-    std::shared_ptr<FatVolume> volume;
-    uint16_t error = MountForWriting(volume);
-    if (error != kOk) return error;
-    error = volume->DeleteVolumeLabel();
-    NoteOwnWrite();
-    return error;
+    return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.DeleteVolumeLabel(); });
   }
 
   uint16_t CreateVolumeLabel(std::string_view label) override {
-    std::shared_ptr<FatVolume> volume;
-    uint16_t error = MountForWriting(volume);
-    if (error != kOk) return error;
-    uint16_t time = 0, date = 0;
-    PackDosTime(std::time(nullptr), time, date);
-    error = volume->CreateVolumeLabel(label, time, date);
-    NoteOwnWrite();
-    return error;
+    return Change([&](FatVolume& volume, uint16_t time, uint16_t date) {
+      return volume.CreateVolumeLabel(label, time, date);
+    });
   }
 
   bool IsRemovable() const override { return true; }
 
  private:
-  // The volume of the diskette now in the drive, loaded at the first access.
+  // The volume of the diskette now in the drive, loaded at the first access and
+  // again after a write that failed half-way.
   uint16_t Mount(std::shared_ptr<FatVolume>& volume) {
     uint16_t error = Check();
     if (error != kOk) return error;
@@ -251,12 +291,14 @@ class ImageDrive : public Drive {
       // Non-blocking, so that a FIFO put in the image's place cannot stall the open.
       const int fd = ::open(hostPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return kNotReady;
-      if (::fstat(fd, &known_) != 0 || !IsImageFile(known_)) {
+      struct stat known {};
+      if (::fstat(fd, &known) != 0 || !IsImageFile(known)) {
         ::close(fd);
         return kNotReady;
       }
-      image_ = std::make_shared<FileImage>(fd, hostPath_);
+      image_ = std::make_shared<FileImage>(fd, hostPath_, known);
     }
+    if (volume_ && volume_->WriteFailed()) volume_.reset();
     if (!volume_) {
       error = FatVolume::Load(image_, volume_);
       if (error != kOk) return error;
@@ -270,14 +312,13 @@ class ImageDrive : public Drive {
     return error != kOk ? error : image_->CheckWritable();
   }
 
-  // Our own label writes change the file's time; that is no change of diskette.
-  void NoteOwnWrite() {
-    if (image_ && ::fstat(image_->fd(), &known_) != 0) Forget();
-  }
-
-  uint16_t Refuse() {
-    const uint16_t error = Check();
-    return error != kOk ? error : uint16_t{kWriteProtected};
+  template <typename Call>
+  uint16_t Change(Call call) {
+    std::shared_ptr<FatVolume> volume;
+    if (const uint16_t error = MountForWriting(volume)) return error;
+    uint16_t time = 0, date = 0;
+    Now(time, date);
+    return call(*volume, time, date);
   }
 
   void Forget() {
@@ -286,7 +327,6 @@ class ImageDrive : public Drive {
   }
 
   std::string hostPath_;
-  struct stat known_ {};
   std::shared_ptr<FileImage> image_;
   std::shared_ptr<FatVolume> volume_;
 };

@@ -1,12 +1,16 @@
 // A drive on a raw FAT12 or FAT16 image file (.img .ima .vfd .dsk, 160 KB diskettes
 // up to 2 GB FAT16 images, or a hard-disk image with its first FAT partition),
-// behaving like a write-protected diskette in a drive:
+// behaving like a diskette in a drive:
 //   - the image file missing (or unreadable) is an empty drive: kNotReady;
 //   - an image file replaced by another one (other inode, size or modification time,
 //     or a symlink that now names another file) is a changed diskette: whatever was
 //     cached of the old one is forgotten at the next access;
-//   - files are read; the volume label can be deleted and created in the image in
-//     place; every other change fails with kWriteProtected;
+//   - files and directories are read and written in the image in place (see
+//     platform/fat_volume.h for the order of writes); the image never grows;
+//   - an image file without write permission (or on a read-only file system) is a
+//     write-protected diskette: every change fails with kWriteProtected;
+//   - KARTO's own writes change the image file's time stamp but are no change of
+//     diskette;
 //   - damaged images give the errors listed in platform/fat_volume.h for the file or
 //     directory concerned.
 #pragma once

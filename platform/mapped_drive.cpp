@@ -61,6 +61,9 @@ class MappedDrive final : public Drive {
   uint16_t Stat(const std::string& path, DirEntry& entry) override {
     return Forward([&](Drive& d) { return d.Stat(path, entry); });
   }
+  uint16_t Identify(const std::string& path, FileIdentity& identity) override {
+    return Forward([&](Drive& d) { return d.Identify(path, identity); });
+  }
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     return Forward([&](Drive& d) { return Keep(d.OpenFile(path, mode, file), file); });
   }

@@ -21,6 +21,7 @@ namespace {
 struct Job {
   int fd = -1;
   pid_t child = -1;  // the command of a "|command" target
+  bool explicitlyBegun = false;
 };
 
 struct Printer {
@@ -128,16 +129,29 @@ uint8_t PrinterBiosStatus() { return TargetReachable() ? 0x90 : 0x08; }
 
 uint8_t PrinterPortStatus() { return TargetReachable() ? 0xDF : 0x57; }
 
-uint16_t BeginPrintJob() {
+namespace {
+uint16_t StartJob() {
   Printer& printer = ThePrinter();
   if (printer.job.fd >= 0) return kOk;
   if (!printer.target) return kNotReady;
   return OpenTarget(*printer.target, printer.job);
 }
+}  // namespace
+
+uint16_t BeginPrintJob() {
+  const uint16_t error = StartJob();
+  if (error == kOk) ThePrinter().job.explicitlyBegun = true;
+  return error;
+}
 
 uint16_t PrintBytes(std::string_view bytes) {
-  if (const uint16_t error = BeginPrintJob()) return error;
+  if (const uint16_t error = StartJob()) return error;
   return WriteAll(ThePrinter().job.fd, bytes) ? kOk : kWriteFault;
+}
+
+uint16_t ReleasePrintJob() {
+  if (ThePrinter().job.explicitlyBegun) return kOk;
+  return EndPrintJob();
 }
 
 uint16_t EndPrintJob() {
@@ -145,6 +159,7 @@ uint16_t EndPrintJob() {
   if (job.fd < 0) return kOk;
   uint16_t result = ::close(job.fd) == 0 ? kOk : kWriteFault;
   job.fd = -1;
+  job.explicitlyBegun = false;
   if (job.child > 0) {
     int status = 0;
     while (::waitpid(job.child, &status, 0) < 0 && errno == EINTR) {

@@ -26,11 +26,15 @@ uint8_t PrinterBiosStatus();
 // (value AND F8h) XOR 48h is 18h, "offline", whenever it is not ready.
 uint8_t PrinterPortStatus();
 
-// A job begins with its first bytes (or explicitly) and ends with EndPrintJob.
-// DOS error numbers: kWriteFault when the target cannot be written (or the
-// command fails), kNotReady without a target.
+// A job begins with its first bytes or explicitly with BeginPrintJob, and ends with
+// EndPrintJob. A print command begins its job explicitly so that everything it sends,
+// through however many handles on LPT1, is one job: closing a handle (ReleasePrintJob)
+// ends only a job that began with its bytes. DOS error numbers: kWriteFault when the
+// target cannot be written (or the command fails), kNotReady without a target.
 uint16_t BeginPrintJob();
 uint16_t PrintBytes(std::string_view bytes);
 uint16_t EndPrintJob();
+// What closing a handle on LPT1 does: ends the job unless it was begun explicitly.
+uint16_t ReleasePrintJob();
 
 }  // namespace dos

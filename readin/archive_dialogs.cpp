@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/config_record.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -11,6 +12,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -39,10 +41,10 @@ uint8_t ArchiveParameters() {
   WriteCharsAt(12, 14, "( )  Archivdateien nicht auslesen");
   WriteCharsAt(12, 15, "( )  Auslesen mit Nachfrage");
   ShowKeyLine(MarkedText("[~\x19~][~\x18~]  ~\x11\xD9~-\x8E" "ndern  ~F2~-OK!  ~ESC~-Abbruch"),
-              kKeyLineRow, menuNormalAttrs);
-  helpContext = kParametersHelp;
-  uint8_t selected = ArchiveMode;
-  uint8_t result = ArchiveMode;
+              kKeyLineRow, Toolkit().menuNormalAttrs);
+  Toolkit().helpContext = kParametersHelp;
+  uint8_t selected = Settings().ArchiveMode;
+  uint8_t result = Settings().ArchiveMode;
   int bar = kFirstModeRow;
   for (bool done = false; !done;) {
     for (int row = kFirstModeRow; row < kFirstModeRow + 3; ++row) {
@@ -50,12 +52,12 @@ uint8_t ArchiveParameters() {
       WriteCharsAt(13, row, row - kFirstModeRow == selected ? "\x07" : " ");
     }
     const uint8_t key = ReadKey();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       if (key == kKeyUp) bar = bar == kFirstModeRow ? kFirstModeRow + 2 : bar - 1;
       else if (key == kKeyDown) bar = bar == kFirstModeRow + 2 ? kFirstModeRow : bar + 1;
       else if (key == kKeyF2) {
         result = selected;
-        configRecord.archiveMode = selected;
+        Settings().configRecord.archiveMode = selected;
         done = true;
       } else if (key == kKeyF1) {
         CallHelp();
@@ -71,25 +73,25 @@ uint8_t ArchiveParameters() {
 }
 
 int ArchiveView(std::string_view archiveName) {
-  if (archiveDisplayList.Empty()) return 0;
+  if (ReadIn().archiveDisplayList.Empty()) return 0;
   SaveTitleArea();
   ShowTitle("ARCHIV-ANZEIGE");
   OpenWindow(8, 3, 72, 21, Attr(attrNormal), true, true);
-  const std::string count = IntToText(static_cast<int32_t>(archiveDisplayList.Count()));
+  const std::string count = IntToText(static_cast<int32_t>(ReadIn().archiveDisplayList.Count()));
   const std::string heading = "Archivdatei : \x01" + std::string(archiveName) + "\x01" +
                               std::string(17, ' ') + "Dateien : \x01" + count + "\x01";
   const int width = HotTextWidth(heading);
-  WriteHotText(heading, 4, 9 + (66 - width) / 2, menuNormalAttrs);
+  WriteHotText(heading, 4, 9 + (66 - width) / 2, Toolkit().menuNormalAttrs);
   ShowKeyLine(MarkedText("[~HOME~][~\x19~]  ~\x11\xD9~-Auslesen  ~ESC~-Nicht auslesen"),
-              kKeyLineRow, menuNormalAttrs);
-  archiveDisplayList.SortByName();
+              kKeyLineRow, Toolkit().menuNormalAttrs);
+  ReadIn().archiveDisplayList.SortByName();
 
   // The view shows 15 members from `top`; only moving down is possible.
-  auto top = archiveDisplayList.begin();
+  auto top = ReadIn().archiveDisplayList.begin();
   const auto show = [&] {
     auto entry = top;
     for (int row = kViewTop; row < kViewTop + kViewRows; ++row) {
-      const bool filled = entry != archiveDisplayList.end();
+      const bool filled = entry != ReadIn().archiveDisplayList.end();
       WriteAt(kViewColumn, row, Attr(attrNormal), PadRight(filled ? MemberLine(*entry) : "", 38));
       if (filled) ++entry;
     }
@@ -98,14 +100,14 @@ int ArchiveView(std::string_view archiveName) {
   auto below = show();
   int answer = -1;
   while (answer < 0) {
-    helpContext = kViewHelp;
+    Toolkit().helpContext = kViewHelp;
     const uint8_t key = ReadKey();
-    if (extendedKey) {
-      if (key == kKeyDown && below != archiveDisplayList.end()) {
+    if (Toolkit().extendedKey) {
+      if (key == kKeyDown && below != ReadIn().archiveDisplayList.end()) {
         ++top;
         below = show();
       } else if (key == kKeyHome) {
-        top = archiveDisplayList.begin();
+        top = ReadIn().archiveDisplayList.begin();
         below = show();
       } else if (key == kKeyF1) {
         CallHelp();
@@ -116,7 +118,7 @@ int ArchiveView(std::string_view archiveName) {
       answer = 0;
     }
   }
-  archiveDisplayList.Clear();
+  ReadIn().archiveDisplayList.Clear();
   CloseWindow();
   RestoreTitleArea();
   return answer;

@@ -7,11 +7,13 @@
 #include "readin/archive_scan.h"
 #include "readin/byte_source.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/error_display.h"
 #include "screens/masks.h"
 #include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -63,14 +65,14 @@ ArchiveReadResult ReadWith(Scanner scanner, std::string_view path, bool listFirs
   const std::string archiveName = FormatShortName(path, false);
   MaskArchiveRead(archiveName);
   ShowTitle("EINLESEN");
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   std::vector<PendingEntry> members;
   if (listFirst) {
     if (!ScanPass(scanner, path, archiveName, members)) {
       CloseWindow();
       return {};
     }
-    for (PendingEntry& member : members) archiveDisplayList.Insert(std::move(member));
+    for (PendingEntry& member : members) ReadIn().archiveDisplayList.Insert(std::move(member));
     members.clear();
     if (ArchiveView(archiveName) != 1) {
       CloseWindow();
@@ -80,7 +82,7 @@ ArchiveReadResult ReadWith(Scanner scanner, std::string_view path, bool listFirs
   const bool ok = ScanPass(scanner, path, archiveName, members);
   CloseWindow();
   if (!ok) return {};
-  for (PendingEntry& member : members) pendingList.Insert(std::move(member));
+  for (PendingEntry& member : members) ReadIn().pendingList.Insert(std::move(member));
   return {true, static_cast<uint16_t>(members.size())};
 }
 

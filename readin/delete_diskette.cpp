@@ -17,6 +17,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -32,15 +33,15 @@ void ShowProgress() {
 
 bool FindDiskette(const std::string& name, int32_t& number) {
   SelectTable(kDiskTableKind);
-  FindExactKey(DiskTable, kDiskNameIndex, number, name);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;
 }
 
 // Asks for the name until it is catalogued; empty after ESC or "Nein".
 std::string AskDisketteName() {
-  std::string typed = currentDiskName;
+  std::string typed = Catalogue().currentDiskName;
   for (;;) {
-    helpContext = kDeleteHelp;
+    Toolkit().helpContext = kDeleteHelp;
     typed = InputBox(2, 13, 11, "Diskette : ", inputFileName, typed, true, false);
     if (typed.empty()) return {};
     const std::string question =
@@ -57,7 +58,7 @@ std::string AskDisketteName() {
 
 bool DeleteDiskette(const std::string& name, bool showProgress) {
   SelectTable(kDiskTableKind);
-  if (RecordsInUse(DiskTable) <= 0) {
+  if (RecordsInUse(Catalogue().DiskTable) <= 0) {
     if (showProgress) ShowErrorText(2);
     return false;
   }
@@ -80,7 +81,7 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
     for (;;) {
       SelectTable(kFileTableKind);
       int32_t fileNumber = 0;
-      FindExactKey(FileTable, kFileDiskNameIndex, fileNumber, target);
+      FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
       if (!dbOk) break;
       FileRecord file;
       // A record that cannot be read would be found again and again: stop there.
@@ -91,7 +92,7 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
       if (!DeleteFileRecord(file, fileNumber)) return false;
     }
   }
-  currentDiskName.clear();
+  Catalogue().currentDiskName.clear();
   UpdateStatusLine();
   return true;
 }

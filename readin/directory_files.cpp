@@ -15,6 +15,7 @@
 #include "readin/archive_type.h"
 #include "readin/read_in.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/config_record.h"
 #include "screens/error_display.h"
 #include "screens/menus.h"
@@ -50,14 +51,14 @@ bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
   const std::string fullPath = prefix + name;
   if (!DetectArchiveType(fullPath, extension)) return false;
   int answer = kReadYes;
-  if (ArchiveMode == ArchiveAsk) {
+  if (Settings().ArchiveMode == ArchiveAsk) {
     ShowCurrentName(name, 40);
     SaveKeyLine();
     answer = AskReadArchive();
     RestoreKeyLine();
   }
   if (answer != kReadYes && answer != kReadNo && answer != kReadList) {
-    readInSession.abort = true;
+    ReadIn().readInSession.abort = true;
     return false;
   }
   if (answer == kReadNo) return false;
@@ -71,48 +72,48 @@ void AddPlainFile(const dos::FindData& found) {
   if (dot != std::string::npos) entry.extension = found.name.substr(dot + 1);
   entry.size = static_cast<int32_t>(found.size);
   entry.timeStamp = static_cast<uint32_t>(found.time) | (static_cast<uint32_t>(found.date) << 16);
-  pendingList.Insert(std::move(entry));
+  ReadIn().pendingList.Insert(std::move(entry));
 }
 
 }  // namespace
 
 void ReadDirectoryFiles(const std::string& path) {
-  pendingList.Clear();
+  ReadIn().pendingList.Clear();
   WriteAt(23, 16, Attr(attrValue), PadRight(path, 47));
   const std::string prefix = path.ends_with('\\') ? path : path + "\\";
   dos::FindData found;
   uint16_t error = dos::FindFirst(prefix + "*.*", kEveryEntryButLabels, found);
-  while (error == dos::kOk && !readInSession.abort) {
+  while (error == dos::kOk && !ReadIn().readInSession.abort) {
     // Subdirectories come through DirectoryList; one with other attribute bits is
     // not walked and is catalogued here like a file.
     if (found.attributes != dos::kDirectory) {
       bool archiveRead = false;
-      if (ArchiveMode != ArchiveNone) {
+      if (Settings().ArchiveMode != ArchiveNone) {
         archiveRead = ReadArchiveEntry(prefix, found.name);
-        if (readInSession.abort) return;  // nothing of this directory is written
+        if (ReadIn().readInSession.abort) return;  // nothing of this directory is written
       }
       if (!archiveRead) {
         ShowCurrentName(found.name, 12);
         AddPlainFile(found);
       }
-      ++readInSession.fileCounter;
-      WriteAt(23, 15, Attr(attrValue), PadRight(IntToText(readInSession.fileCounter), 10));
-      if (CheckAbort("Einlesen")) readInSession.abort = true;
+      ++ReadIn().readInSession.fileCounter;
+      WriteAt(23, 15, Attr(attrValue), PadRight(IntToText(ReadIn().readInSession.fileCounter), 10));
+      if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
     }
     error = dos::FindNext(found);
-    if (CheckAbort("Einlesen")) readInSession.abort = true;
+    if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
   }
-  if (!readInSession.abort && !pendingList.Empty() && !WritePendingEntries(path))
-    readInSession.abort = true;
+  if (!ReadIn().readInSession.abort && !ReadIn().pendingList.Empty() && !WritePendingEntries(path))
+    ReadIn().readInSession.abort = true;
 }
 
 bool WritePendingEntries(const std::string& path) {
-  pendingList.SortByName();
+  ReadIn().pendingList.SortByName();
   const std::string directory = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
   FileRecord record;
   ClearFileRecord(record);
-  for (const PendingEntry& entry : pendingList) {
-    record.diskName = currentDiskName;
+  for (const PendingEntry& entry : ReadIn().pendingList) {
+    record.diskName = Catalogue().currentDiskName;
     record.fileName = entry.fileName;
     record.extension = entry.extension.substr(0, 3);
     record.directory = directory;
@@ -132,10 +133,10 @@ bool WritePendingEntries(const std::string& path) {
 bool SetDiskFileCount(uint16_t fileCount) {
   SelectTable(kDiskTableKind);
   int32_t number = 0;
-  FindExactKey(DiskTable, kDiskNameIndex, number, currentDiskName);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, Catalogue().currentDiskName);
   const bool found = dbOk;
   if (fileCount == 0) {
-    if (found) DeleteDiskRecord(currentDiskName, number);
+    if (found) DeleteDiskRecord(Catalogue().currentDiskName, number);
     ShowMessage("Diskette ist leer oder keine Dateien eingelesen!", Attr(attrError));
     return false;
   }
@@ -148,7 +149,7 @@ bool SetDiskFileCount(uint16_t fileCount) {
   disk.fileCount = fileCount;
   const DiskBytes bytes = ToBytes(disk);
   SelectTable(kDiskTableKind);
-  WriteRecord(DiskTable, number, bytes.data());
+  WriteRecord(Catalogue().DiskTable, number, bytes.data());
   if (!dbOk) {
     ShowErrorText(dbError);
     return false;

@@ -6,6 +6,7 @@
 #include "catalogue/error_texts.h"
 #include "platform/dos.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "screens/error_display.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
@@ -13,8 +14,6 @@
 
 namespace karto {
 
-std::vector<DirectoryEntry> DirectoryList;
-bool treeStale = true;
 
 namespace {
 
@@ -40,7 +39,7 @@ void WalkCurrentDirectory(Walk& walk) {
   if (error == dos::kNotReady || error == dos::kPathNotFound) return;
   while (error == dos::kOk) {
     const bool walkable = found.attributes == dos::kDirectory && !found.name.starts_with('.');
-    if (walkable && static_cast<int>(DirectoryList.size()) >= kMaxDirectories) {
+    if (walkable && static_cast<int>(ReadIn().DirectoryList.size()) >= kMaxDirectories) {
       walk.full = true;  // a directory that cannot be taken any more
       return;
     }
@@ -52,7 +51,7 @@ void WalkCurrentDirectory(Walk& walk) {
         const int indent = kIndent[static_cast<std::size_t>(std::min(walk.depth, 6) - 1)];
         entry.displayName = "  " + std::string(static_cast<std::size_t>(indent), ' ') + "\xFE " + found.name;
       }
-      DirectoryList.push_back(std::move(entry));
+      ReadIn().DirectoryList.push_back(std::move(entry));
       ++walk.depth;
       WalkCurrentDirectory(walk);
       if (walk.full) return;
@@ -68,13 +67,13 @@ void WalkCurrentDirectory(Walk& walk) {
 
 }  // namespace
 
-void ClearDirectoryList() { DirectoryList.clear(); }
+void ClearDirectoryList() { ReadIn().DirectoryList.clear(); }
 
 void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
   if (!IsValidDrive(driveLetter)) return;
   const int driveNumber = driveLetter - 'A' + 1;
-  if (!IsRemovableDrive(driveNumber) && DirectoryList.size() > 1 && !treeStale &&
-      DirectoryList.front().path.front() == driveLetter)
+  if (!IsRemovableDrive(driveNumber) && ReadIn().DirectoryList.size() > 1 && !ReadIn().treeStale &&
+      ReadIn().DirectoryList.front().path.front() == driveLetter)
     return;
 
   const uint8_t rememberedDrive = dos::GetCurrentDrive();
@@ -90,7 +89,7 @@ void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
   if (dos::DiskCapacity(static_cast<uint8_t>(driveNumber)) == -1) {
     ShowErrorText(dos::kNotReady);
     ClearDirectoryList();
-    treeStale = true;
+    ReadIn().treeStale = true;
     return;
   }
   ShowCenteredLine("Beim Verzeichnislesen von Laufwerk " + std::string(1, driveLetter) + ":",
@@ -102,15 +101,15 @@ void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
     ShowErrorText(error);
     ClearDirectoryList();
     changeBack();
-    treeStale = true;
+    ReadIn().treeStale = true;
     return;
   }
   ClearDirectoryList();
-  DirectoryList.push_back({root, root});
+  ReadIn().DirectoryList.push_back({root, root});
   Walk walk{driveLetter, buildDisplay};
   WalkCurrentDirectory(walk);
   changeBack();
-  if (DirectoryList.size() > 1) treeStale = false;
+  if (ReadIn().DirectoryList.size() > 1) ReadIn().treeStale = false;
   if (walk.full) {
     const std::string count = IntToText(kMaxDirectories);
     ShowMessage(count + " Verzeichnisse gefunden. Nur " + count + "werden bearbeitet!",

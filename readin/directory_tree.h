@@ -14,11 +14,7 @@ struct DirectoryEntry {
   std::string displayName;  // the line of the tree picker; empty unless asked for
 };
 
-// In walk order, depth first; entry 0 is the root. The drive is the first letter
-// of the paths.
-extern std::vector<DirectoryEntry> DirectoryList;
-// True: the list must be walked again before it may be reused.
-extern bool treeStale;
+// DirectoryList and treeStale are in the read-in's state (readin/read_in_state.h).
 
 // Fills DirectoryList; an empty list afterwards means the walk failed (its error
 // was shown). A letter outside ValidDrives leaves the list as it is. The walk of a

@@ -2,17 +2,18 @@
 #include <array>
 
 #include "readin/read_in.h"
+#include "readin/read_in_state.h"
 #include "screens/config_record.h"
 #include "screens/masks.h"
 #include "ui/help_hook.h"
 #include "ui/line_editor.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
 
-std::array<std::string, 4> rememberedUserFields;
 
 namespace {
 constexpr int kFormHelp = 36;
@@ -30,16 +31,16 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 bool EditDiskData(DiskRecord& record) {
-  MaskDiskData(configRecord.FieldNames);
+  MaskDiskData(Settings().configRecord.FieldNames);
   std::array<std::string, 4> values;  // by row
   for (int line = 0; line < 4; ++line) {
-    values[line] = rememberedUserFields[kSlotOfRow[line] - 1];
+    values[line] = ReadIn().rememberedUserFields[kSlotOfRow[line] - 1];
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
   }
   EditOptions options{.preselectField = true, .fieldNavigation = true};
   int line = 0;
   for (;;) {
-    helpContext = kFormHelp;
+    Toolkit().helpContext = kFormHelp;
     int result = editEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
              inputAny, options);
@@ -56,7 +57,7 @@ bool EditDiskData(DiskRecord& record) {
         for (int i = 0; i < 4; ++i) {
           const int slot = kSlotOfRow[i];
           record.UserField(slot) = values[i];
-          rememberedUserFields[slot - 1] = values[i];
+          ReadIn().rememberedUserFields[slot - 1] = values[i];
         }
         CloseWindow();
         return true;

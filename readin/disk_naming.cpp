@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -34,7 +35,7 @@ enum NamingChoice : int { kTypeName = 1, kAutomaticName = 2, kReplaceDiskette = 
 bool NameTaken(const std::string& name) {
   SelectTable(kDiskTableKind);
   int32_t number = 0;
-  FindExactKey(DiskTable, kDiskNameIndex, number, name);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;
 }
 
@@ -48,10 +49,10 @@ std::string TypeName(char letter, const std::string& label) {
   const std::string prompt = std::string("Name für Diskette in "_cp) + letter + " :";
   std::string name = label;
   for (;;) {
-    helpContext = kNameInputHelp;
+    Toolkit().helpContext = kNameInputHelp;
     name = InputBox(12, 15, 11, prompt, inputFileName, name, false, false);
     if (name.empty() || !NameTaken(name)) return name;
-    Beep(50, 15, soundOn);
+    Beep(50, 15, Toolkit().soundOn);
     ShowMessage(name + " bereits vorhanden!", Attr(attrError));
   }
 }
@@ -90,15 +91,15 @@ bool WriteVolumeLabel(char driveLetter, const std::string& name) {
 }
 
 bool ChooseDiskName(char driveLetter) {
-  const std::string kept = currentDiskName;
-  currentDiskName.clear();
+  const std::string kept = Catalogue().currentDiskName;
+  Catalogue().currentDiskName.clear();
   std::string label = ReadVolumeLabel(driveLetter);
   const bool noName = label == kNoLabel;
   const bool taken = !noName && NameTaken(label);
   if (noName) label.clear();
   std::string name = label;
   if (noName || taken) {
-    Beep(80, 15, soundOn);
+    Beep(80, 15, Toolkit().soundOn);
     const std::string heading =
         noName ? "Disk in " + std::string(1, driveLetter) + ": hat keinen Namen!"
                : "Disk " + label + " bereits vorhanden!";
@@ -115,11 +116,11 @@ bool ChooseDiskName(char driveLetter) {
       default: name.clear(); break;
     }
     if (name.empty() || (toDiskette && !OfferLabel(driveLetter, name))) {
-      currentDiskName = kept;
+      Catalogue().currentDiskName = kept;
       return false;
     }
   }
-  currentDiskName = TruncateText(name, 11);
+  Catalogue().currentDiskName = TruncateText(name, 11);
   return true;
 }
 

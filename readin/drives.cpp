@@ -4,8 +4,10 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "readin/read_in_state.h"
 #include "ui/help_hook.h"
 #include "ui/menu.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 #include <algorithm>
 
@@ -13,8 +15,6 @@ namespace karto {
 
 using namespace cp437_literals;
 
-std::array<char, kDriveSlots> ValidDrives{};
-int FloppyDriveCount = 1;
 
 namespace {
 constexpr int kDriveMenuHelp = 12;
@@ -26,15 +26,15 @@ int lastDriveItem = 1;
 void ScanDrives() {
   int diskettes = 0;
   for (int n = 0; n < kDriveSlots; ++n) {
-    ValidDrives[n] = dos::IsDriveMapped(static_cast<uint8_t>(n)) ? static_cast<char>('A' + n) : 0;
-    if (n < kDiskettePositions && ValidDrives[n] != 0 && IsRemovableDrive(n + 1)) ++diskettes;
+    ReadIn().ValidDrives[n] = dos::IsDriveMapped(static_cast<uint8_t>(n)) ? static_cast<char>('A' + n) : 0;
+    if (n < kDiskettePositions && ReadIn().ValidDrives[n] != 0 && IsRemovableDrive(n + 1)) ++diskettes;
   }
-  FloppyDriveCount = diskettes < 1 ? 1 : diskettes;
+  ReadIn().FloppyDriveCount = diskettes < 1 ? 1 : diskettes;
 }
 
 bool IsValidDrive(char letter) {
   const int n = letter - 'A';
-  return n >= 0 && n < kDriveSlots && ValidDrives[n] == letter;
+  return n >= 0 && n < kDriveSlots && ReadIn().ValidDrives[n] == letter;
 }
 
 bool IsRemovableDrive(int driveNumber) {
@@ -51,17 +51,17 @@ uint32_t DiskSerialNumber(int driveNumber) {
 
 char DriveMenu(int column, int row, std::string_view title) {
   std::string letters;
-  for (const char letter : ValidDrives)
+  for (const char letter : ReadIn().ValidDrives)
     if (letter != 0) letters += letter;
   if (letters.empty()) return 27;
   const int count = static_cast<int>(std::min<std::size_t>(letters.size(), kMaxMenuEntries));
-  MenuRecord& menu = menuRecord;
+  MenuRecord& menu = Toolkit().menuRecord;
   StartMenu(menu, title, column, row, kDriveItemWidth, count);
   for (int i = 0; i < count; ++i) {
     const std::string letter(1, letters[static_cast<std::size_t>(i)]);
     SetMenuEntry(menu, i + 1, "[----< \x01" + letter + "\x01 >----]");
   }
-  helpContext = kDriveMenuHelp;
+  Toolkit().helpContext = kDriveMenuHelp;
   int selection = lastDriveItem <= 3 && lastDriveItem <= count ? lastDriveItem : 1;
   RunMenu(menu, true, selection);
   CloseWindow();

@@ -10,10 +10,7 @@ namespace karto {
 
 inline constexpr int kDriveSlots = 10;  // A: .. J:, drive numbers 1..10
 
-// Position n - 1 holds the letter of drive n when it is usable, otherwise 0.
-extern std::array<char, kDriveSlots> ValidDrives;
-// Number of diskette drives (1..4), taken once at start-up.
-extern int FloppyDriveCount;
+// ValidDrives and FloppyDriveCount are in the read-in's state (readin/read_in_state.h).
 
 // Builds ValidDrives from the drive map (and FloppyDriveCount with it).
 void ScanDrives();

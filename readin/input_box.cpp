@@ -5,6 +5,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -17,7 +18,7 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
   WriteCharsAt(column + 2, row + 1, prompt);
   ShowKeyLine(MarkedText(withPickList ? "~F2~-Liste  ~\x11\xD9~-OK!  ~ESC~-Abbruch"
                                       : "~\x11\xD9~-OK!  ~ESC~-Abbruch"),
-              kKeyLineRow, menuNormalAttrs);
+              kKeyLineRow, Toolkit().menuNormalAttrs);
   std::string text(initialText);
   std::string answer;
   for (bool done = false; !done;) {
@@ -29,7 +30,7 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
         answer = text;
         done = true;
         break;
-      case editEnterEmpty: Beep(50, 20, soundOn); break;
+      case editEnterEmpty: Beep(50, 20, Toolkit().soundOn); break;
       case editEscape: done = true; break;
       case editF2:
         if (withPickList) {

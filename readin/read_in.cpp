@@ -18,6 +18,7 @@
 #include "readin/disk_naming.h"
 #include "readin/drives.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
 #include "screens/masks.h"
@@ -25,29 +26,27 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
 
 using namespace cp437_literals;
 
-PendingList pendingList;
-PendingList archiveDisplayList;
-ReadInSession readInSession;
 
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) {
-  readInSession = {};
+  ReadIn().readInSession = {};
   ReadInResult result;
   const auto finish = [&] {
     ClearDirectoryList();
-    pendingList.Clear();
+    ReadIn().pendingList.Clear();
     return result;
   };
   if (!ChooseDiskName(driveLetter)) return finish();
 
   DiskRecord disk;
   ClearDiskRecord(disk);
-  disk.diskName = currentDiskName;
+  disk.diskName = Catalogue().currentDiskName;
   disk.serialNumber = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
   disk.capacity = capacity;
   disk.freeBytes = freeBytes;
@@ -60,27 +59,27 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   if (!AddDiskRecord(disk, diskNumber)) return finish();
   result.diskAdded = true;
 
-  treeStale = true;
+  ReadIn().treeStale = true;
   ReadDirectoryTree(driveLetter, false);
-  treeStale = true;  // walked without display names: of no use to the file manager
-  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
-  for (const DirectoryEntry& directory : DirectoryList) {
+  ReadIn().treeStale = true;  // walked without display names: of no use to the file manager
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
+  for (const DirectoryEntry& directory : ReadIn().DirectoryList) {
     ReadDirectoryFiles(directory.path);
-    if (readInSession.abort) break;
+    if (ReadIn().readInSession.abort) break;
     if (CheckAbort("Einlesen")) {
-      readInSession.abort = true;
+      ReadIn().readInSession.abort = true;
       break;
     }
   }
-  result.ok = !readInSession.abort;
-  result.fileCount = readInSession.fileCounter;
+  result.ok = !ReadIn().readInSession.abort;
+  result.fileCount = ReadIn().readInSession.fileCounter;
   return finish();
 }
 
 void ReadInDiskette() {
-  if (!catalogueOpen) return;
+  if (!Catalogue().catalogueOpen) return;
   SelectTable(kDiskTableKind);
-  if (IndexEntryCount(DiskTable, kDiskNameIndex) >= kMaxDiskettes) {
+  if (IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex) >= kMaxDiskettes) {
     ShowMessage(std::string("Datei enthält bereits "_cp) + IntToText(kMaxDiskettes) + " Disketten!",
                 Attr(attrError));
     return;
@@ -114,18 +113,18 @@ void ReadInDiskette() {
   if (result.ok) {
     if (!SetDiskFileCount(result.fileCount)) return;
     UpdateStatusLine();
-    if (editLabelForDisk) editLabelForDisk(currentDiskName);
+    if (editLabelForDisk) editLabelForDisk(Catalogue().currentDiskName);
     return;
   }
   if (!result.diskAdded) return;
   if (result.fileCount > 0) {
-    DeleteDiskette(currentDiskName, false);
+    DeleteDiskette(Catalogue().currentDiskName, false);
     return;
   }
   SelectTable(kDiskTableKind);
   int32_t diskNumber = 0;
-  FindExactKey(DiskTable, kDiskNameIndex, diskNumber, currentDiskName);
-  if (dbOk) DeleteDiskRecord(currentDiskName, diskNumber);
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, Catalogue().currentDiskName);
+  if (dbOk) DeleteDiskRecord(Catalogue().currentDiskName, diskNumber);
   else ShowErrorText(dbError);
 }
 

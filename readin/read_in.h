@@ -26,9 +26,7 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes);
 
 // The diskette-data form for the record's four user fields; false after ESC.
 bool EditDiskData(DiskRecord& record);
-// The values last accepted in the form, by configuration slot (index 0 = slot 1);
-// the defaults of the next diskette.
-extern std::array<std::string, 4> rememberedUserFields;
+// The values it last accepted are ReadIn().rememberedUserFields.
 
 // Catalogues one directory ("A:\" or "A:\TEXTE") of the diskette being read; sets
 // readInSession.abort on ESC, on "Einlesen abbrechen" and when a record cannot be

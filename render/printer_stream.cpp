@@ -105,25 +105,30 @@ class StreamParser {
   void LineFeed(int distance) {
     CarriageReturn();
     state_.doubleWidthLine = false;
+    Feed(distance);
+  }
+  // Moves the paper; a line whose cell would reach into the bottom margin goes to the
+  // top of the next sheet, and feeding past a whole sheet leaves it blank, as
+  // continuous paper would.
+  void Feed(int distance) {
     y_ += distance;
+    const int limit = PaperHeight(model_.format.paper) - model_.format.bottomMargin;
+    if (y_ + kCellHeight > limit && y_ > model_.format.topMargin) NextSheet();
+  }
+  void NextSheet() {
+    if (!pageOpen_) model_.pages.emplace_back();
+    pageOpen_ = false;
+    y_ = model_.format.topMargin;
   }
   // Ejects the sheet; a sheet ejected before anything was printed on it is blank.
   void FormFeed() {
-    if (!pageOpen_) model_.pages.emplace_back();
-    pageOpen_ = false;
     CarriageReturn();
     state_.doubleWidthLine = false;
-    y_ = model_.format.topMargin;
+    NextSheet();
   }
 
-  // The line under the head, on a new sheet when the current one is ejected or the
-  // line's cell would reach into the bottom margin.
+  // The line under the head; the sheet it lies on is begun with its first character.
   PrintedLine& CurrentLine() {
-    const int limit = PaperHeight(model_.format.paper) - model_.format.bottomMargin;
-    if (pageOpen_ && y_ + kCellHeight > limit && y_ > model_.format.topMargin) {
-      pageOpen_ = false;
-      y_ = model_.format.topMargin;
-    }
     if (!pageOpen_) {
       model_.pages.emplace_back();
       pageOpen_ = true;
@@ -230,7 +235,7 @@ class StreamParser {
         case '3': state_.lineSpacing = n; return;
         case 'A': state_.lineSpacing = 3 * n; return;
         case '+': state_.lineSpacing = (n * 3 + 2) / 5; return;  // n/360 inch
-        case 'J': y_ += n; return;
+        case 'J': Feed(n); return;
         case 'l': SetMargin(true, n, start); return;
         case 'Q': SetMargin(false, n, start); return;
         case 'W': if (Switch(n, on, start, command)) state_.doubleWidth = on; return;
@@ -265,10 +270,10 @@ class StreamParser {
         if (!Parameters(2, start, name)) return;
         const int low = Take();
         const int value = low + 256 * Take();
-        if (command == '$')
-          x_ = state_.leftMargin + 2 * value;  // 1/60 inch
-        else
-          x_ = std::max(state_.leftMargin, x_ + static_cast<int16_t>(value));
+        // Positions beyond the right margin are ignored, as the printer does.
+        const int target = command == '$' ? state_.leftMargin + 2 * value  // 1/60 inch
+                                          : std::max(state_.leftMargin, x_ + static_cast<int16_t>(value));
+        if (target <= state_.rightMargin) x_ = target;
         return;
       }
       case 'C': {  // page length: the sheet size comes from the paper format

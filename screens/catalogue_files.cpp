@@ -16,6 +16,7 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -80,9 +81,9 @@ void WithClosingNotice(Close close) {
 
 bool AskCreateOver() {
   ShowTitle("DATEI ANLEGEN");
-  ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   const std::string question =
-      std::string("Katalog »"_cp) + ShortName(diskDataName) + std::string("« überschreiben?"_cp);
+      std::string("Katalog »"_cp) + ShortName(Catalogue().diskDataName) + std::string("« überschreiben?"_cp);
   return AskChoice(5, 10, question, kAnswerYes, 2, true) == kAnswerYes;
 }
 
@@ -90,23 +91,23 @@ bool AskCreateOver() {
 enum class PairOutcome { kOpen, kWrongFormat, kFailed };
 PairOutcome OpenBothTables(bool create) {
   if (create) {
-    if (CreateTable(kDiskTableKind, DiskTable, diskDataName))
-      CreateTable(kFileTableKind, FileTable, fileDataName);
+    if (CreateTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName))
+      CreateTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
   } else {
-    OpenOutcome outcome = OpenTable(kDiskTableKind, DiskTable, diskDataName);
-    if (outcome == OpenOutcome::kOpen) outcome = OpenTable(kFileTableKind, FileTable, fileDataName);
+    OpenOutcome outcome = OpenTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName);
+    if (outcome == OpenOutcome::kOpen) outcome = OpenTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
     if (outcome == OpenOutcome::kWrongFormat) {
-      if (DiskTable) CloseTable(kDiskTableKind, DiskTable);
-      catalogueOpen = false;
+      if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+      Catalogue().catalogueOpen = false;
       ShowMessageCode(kWrongFormat);
       return PairOutcome::kWrongFormat;
     }
   }
-  if (DiskTable && FileTable) return PairOutcome::kOpen;
+  if (Catalogue().DiskTable && Catalogue().FileTable) return PairOutcome::kOpen;
   const uint16_t code = dbError;
   // A diskette table that opened without its file table would stay open unseen.
-  if (DiskTable) CloseTable(kDiskTableKind, DiskTable);
-  DiskTable = FileTable = nullptr;
+  if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+  Catalogue().DiskTable = Catalogue().FileTable = nullptr;
   ShowErrorText(code);
   return PairOutcome::kFailed;
 }
@@ -115,27 +116,27 @@ PairOutcome OpenBothTables(bool create) {
 
 bool AskCatalogueName() {
   panelMask = "*.DSD";
-  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", diskDataName);
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().diskDataName);
   if (answer.empty()) return false;
-  diskDataName = WithExtension(answer, "DSD");
-  fileDataName = WithExtension(answer, "DFD");
+  Catalogue().diskDataName = WithExtension(answer, "DSD");
+  Catalogue().fileDataName = WithExtension(answer, "DFD");
   return true;
 }
 
 bool AskLabelFileName() {
   panelMask = "*.AD";
-  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", labelDataName);
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().labelDataName);
   if (answer.empty()) return false;
-  labelDataName = WithExtension(answer, "AD");
+  Catalogue().labelDataName = WithExtension(answer, "AD");
   return true;
 }
 
 bool CheckCatalogueFiles() {
-  if (!Exists(diskDataName) || !Exists(fileDataName)) {
+  if (!Exists(Catalogue().diskDataName) || !Exists(Catalogue().fileDataName)) {
     ShowErrorText(2);
     return false;
   }
-  if (!Exists(WithExtension(diskDataName, "DSI")) || !Exists(WithExtension(fileDataName, "DFI"))) {
+  if (!Exists(WithExtension(Catalogue().diskDataName, "DSI")) || !Exists(WithExtension(Catalogue().fileDataName, "DFI"))) {
     ShowErrorText(kIndexDamagedOrMissing);
     return false;
   }
@@ -143,21 +144,21 @@ bool CheckCatalogueFiles() {
 }
 
 void OpenCatalogue(bool create, bool ask) {
-  const std::string previousDisk = diskDataName, previousFile = fileDataName;
+  const std::string previousDisk = Catalogue().diskDataName, previousFile = Catalogue().fileDataName;
   // Names typed for a catalogue that did not replace the open one must not stick to
   // it: the status line and the reopening after the file manager use them.
   const auto keepOpenOne = [&] {
-    if (!catalogueOpen) return;
-    diskDataName = previousDisk;
-    fileDataName = previousFile;
+    if (!Catalogue().catalogueOpen) return;
+    Catalogue().diskDataName = previousDisk;
+    Catalogue().fileDataName = previousFile;
   };
   for (;;) {
     if (ask && !AskCatalogueName()) return keepOpenOne();
     if (!create && !CheckCatalogueFiles()) return keepOpenOne();
-    if (create && Exists(diskDataName) && !AskCreateOver()) return keepOpenOne();
-    if (catalogueOpen || DiskTable || FileTable) CloseCatalogue();
+    if (create && Exists(Catalogue().diskDataName) && !AskCreateOver()) return keepOpenOne();
+    if (Catalogue().catalogueOpen || Catalogue().DiskTable || Catalogue().FileTable) CloseCatalogue();
     const PairOutcome outcome = OpenBothTables(create);
-    catalogueOpen = outcome == PairOutcome::kOpen;
+    Catalogue().catalogueOpen = outcome == PairOutcome::kOpen;
     // A table of the wrong kind ends the command; other failures let the user
     // correct the name.
     if (outcome != PairOutcome::kFailed || !ask) return;
@@ -166,16 +167,16 @@ void OpenCatalogue(bool create, bool ask) {
 
 void CloseCatalogue() {
   WithClosingNotice([] {
-    if (DiskTable) CloseTable(kDiskTableKind, DiskTable);
-    if (FileTable) {
+    if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+    if (Catalogue().FileTable) {
       SelectTable(kFileTableKind);
-      if (IndexEntryCount(FileTable, kFileSelectIndex) > 0) {
-        ClearIndex(FileTable, kFileSelectIndex);
+      if (IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0) {
+        ClearIndex(Catalogue().FileTable, kFileSelectIndex);
         if (!dbOk) ShowErrorText(dbError);
       }
-      CloseTable(kFileTableKind, FileTable);
+      CloseTable(kFileTableKind, Catalogue().FileTable);
     }
-    catalogueOpen = false;
+    Catalogue().catalogueOpen = false;
   });
 }
 
@@ -183,46 +184,46 @@ bool OpenLabelTable() {
   if (!AskLabelFileName()) return false;
   CloseLabelTable();
   SelectTable(kLabelTableKind);
-  if (Exists(labelDataName)) {
-    if (!Exists(WithExtension(labelDataName, "AI"))) {
+  if (Exists(Catalogue().labelDataName)) {
+    if (!Exists(WithExtension(Catalogue().labelDataName, "AI"))) {
       ShowMessage("Indexdatei nicht gefunden!", Attr(attrError));
       return false;
     }
-    switch (OpenTable(kLabelTableKind, LabelTable, labelDataName)) {
+    switch (OpenTable(kLabelTableKind, Catalogue().LabelTable, Catalogue().labelDataName)) {
       case OpenOutcome::kOpen: break;
       case OpenOutcome::kWrongFormat: ShowMessageCode(kWrongFormat); break;
       case OpenOutcome::kEngineFailure: ShowErrorText(dbError); break;
     }
-  } else if (!CreateTable(kLabelTableKind, LabelTable, labelDataName)) {
+  } else if (!CreateTable(kLabelTableKind, Catalogue().LabelTable, Catalogue().labelDataName)) {
     ShowErrorText(dbError);
   }
-  labelFileOpen = LabelTable != nullptr;
-  return labelFileOpen;
+  Catalogue().labelFileOpen = Catalogue().LabelTable != nullptr;
+  return Catalogue().labelFileOpen;
 }
 
 void CloseLabelTable() {
   WithClosingNotice([] {
-    if (LabelTable) CloseTable(kLabelTableKind, LabelTable);
-    labelFileOpen = false;
+    if (Catalogue().LabelTable) CloseTable(kLabelTableKind, Catalogue().LabelTable);
+    Catalogue().labelFileOpen = false;
   });
 }
 
 CatalogueStatus CatalogueStatusNow() {
   CatalogueStatus status;
-  status.open = catalogueOpen;
-  if (!catalogueOpen) return status;
-  status.dataFileName = diskDataName;
-  status.disks = RecordsInUse(DiskTable);
-  status.files = RecordsInUse(FileTable);
+  status.open = Catalogue().catalogueOpen;
+  if (!Catalogue().catalogueOpen) return status;
+  status.dataFileName = Catalogue().diskDataName;
+  status.disks = RecordsInUse(Catalogue().DiskTable);
+  status.files = RecordsInUse(Catalogue().FileTable);
   return status;
 }
 
 CatalogueStatus LabelStatusNow() {
   CatalogueStatus status;
-  status.open = labelFileOpen;
-  if (!labelFileOpen) return status;
-  status.dataFileName = labelDataName;
-  status.disks = RecordsInUse(LabelTable);
+  status.open = Catalogue().labelFileOpen;
+  if (!Catalogue().labelFileOpen) return status;
+  status.dataFileName = Catalogue().labelDataName;
+  status.disks = RecordsInUse(Catalogue().LabelTable);
   return status;
 }
 

@@ -47,11 +47,17 @@ inline ConfigRecord DefaultConfig(bool colour) {
   return record;
 }
 
-// The one configuration of the running program.
-inline ConfigRecord configRecord = DefaultConfig(true);
+// The settings of the running program.
+struct SettingsState {
+  ConfigRecord configRecord = DefaultConfig(true);
+  // Run-time copies (the ConfigRecord keeps what is saved).
+  std::string swapDirectory;         // empty: the current directory
+  uint8_t ArchiveMode = ArchiveAsk;  // read-in of archive contents
+};
 
-// Run-time copies (the ConfigRecord keeps what is saved).
-inline std::string swapDirectory;         // empty: the current directory
-inline uint8_t ArchiveMode = ArchiveAsk;  // read-in of archive contents
+inline SettingsState& Settings() {
+  static SettingsState state;
+  return state;
+}
 
 }  // namespace karto

@@ -1,11 +1,15 @@
 #include "screens/desktop.h"
 
+#include <functional>
+
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "screens/program_hooks.h"
 #include "ui/file_names.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -17,7 +21,9 @@ namespace {
 constexpr int kStatusRow = 24;
 constexpr uint8_t kShade = 0xB1;
 
-CatalogueStatus Status(StatusSource source) { return source ? source() : CatalogueStatus{}; }
+CatalogueStatus Status(const std::function<CatalogueStatus()>& source) {
+  return source ? source() : CatalogueStatus{};
+}
 
 // The data file's name at column 17, or "Keine".
 void WriteFileName(const CatalogueStatus& status) {
@@ -35,21 +41,21 @@ void DrawDesktop() {
   FillArea(1, 1, 80, 1, Attr(attrNormal), ' ');
   WriteAt(1, 2, Attr(attrDesktop), CenterText(" K A R T O ", 80));
   FillArea(1, kStatusRow, 80, kStatusRow, Attr(attrDesktop), ' ');
-  WriteHotText(menuBar.text, menuBar.row, 3, menuNormalAttrs);
+  WriteHotText(Toolkit().menuBar.text, Toolkit().menuBar.row, 3, Toolkit().menuNormalAttrs);
   WriteCharsAt(3, kStatusRow, "Aktive Datei:");
   WriteCharsAt(40, kStatusRow, "Disketten:");
   WriteCharsAt(63, kStatusRow, "Dateien:");
 }
 
 void UpdateStatusLine() {
-  const CatalogueStatus status = Status(catalogueStatusSource);
+  const CatalogueStatus status = Status(Hooks().catalogueStatusSource);
   WriteFileName(status);
   WriteAt(51, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
   WriteAt(73, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.files), 5));
 }
 
 void UpdateLabelStatusLine() {
-  const CatalogueStatus status = Status(labelStatusSource);
+  const CatalogueStatus status = Status(Hooks().labelStatusSource);
   WriteFileName(status);
   WriteAt(60, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
 }

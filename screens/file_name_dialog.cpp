@@ -9,6 +9,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -53,11 +54,11 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
   WriteAt(3, 23, Attr(attrInput), prompt);
   ShowTitle("DATEINAME");
   const std::string keyLine = MarkedText("~F2~-Verzeichnis  ~\x11\xD9~-OK!  ~ESC~-Abbruch");
-  helpContext = kHelpFileName;
+  Toolkit().helpContext = kHelpFileName;
 
   std::string name(initialName);
   for (;;) {
-    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
+    ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
     EditOptions options{.preselectField = true, .allowWildcards = false};
     int result = editEnter;
     EditLine(13, 23, width, Attr(attrField), name, result, inputPath, options);
@@ -66,7 +67,7 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
       break;
     }
     if (result == editEnterEmpty) {
-      Beep(1000, 15, soundOn);
+      Beep(1000, 15, Toolkit().soundOn);
       continue;
     }
     if (result == editF2) {
@@ -75,8 +76,14 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     }
     if (result != editEnter) continue;
     name = NormalizeNameParts(name);
+    // With one diskette drive B: is that drive, unless the map gives B: a place of
+    // its own: then "B:" would silently lead somewhere else. Taken before the name
+    // is tried, since an unmapped B: is no drive to try it on.
+    if (Hooks().floppyDriveCount && Hooks().floppyDriveCount() == 1 && name.size() >= 2 &&
+        (name[0] == 'B' || name[0] == 'b') && name[1] == ':' && !dos::IsDriveMapped(1))
+      name[0] = 'A';
     if (name.empty()) {
-      Beep(1000, 15, soundOn);
+      Beep(1000, 15, Toolkit().soundOn);
       continue;
     }
     if (!NameIsValid(name)) {
@@ -86,9 +93,6 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
     break;
   }
 
-  if (Hooks().floppyDriveCount && Hooks().floppyDriveCount() == 1 && name.size() >= 2 &&
-      (name[0] == 'B' || name[0] == 'b') && name[1] == ':')
-    name[0] = 'A';
   CloseWindow();
   if (name.empty()) return name;
   std::string full;

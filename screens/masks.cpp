@@ -5,6 +5,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -30,7 +31,7 @@ void RightLabel(int x, int y, int width, std::string_view label) {
 std::string Caption(const std::string& fieldName) { return fieldName + " :"; }
 
 void KeyLine(std::string_view tildeText) {
-  ShowKeyLine(MarkedText(tildeText), kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(MarkedText(tildeText), kKeyLineRow, Toolkit().menuNormalAttrs);
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ std::string MaskFileList(bool withGoTo) {
   WriteCharsAt(3, 4, "Verzeichnis :");
   const std::string keyLine = MarkedText(std::string(withGoTo ? "~F3~-Gehe zu...  " : "") +
                                          "~SP~-Zeigen  ~TAB~-Beschreibung eingeben  ~ESC~-Abbruch");
-  ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
+  ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
   return keyLine;
 }
 
@@ -123,7 +124,7 @@ void MaskSortProgress(std::string_view name) {
   ShowTitle("SORTIEREN");
   OpenWindow(20, 14, 60, 16, Attr(attrNormal), true, true);
   WriteHotText("Beim Sortieren nach : \x01" + TruncateText(name, kSortNameMax) + "\x01", 15, 23,
-               menuNormalAttrs);
+               Toolkit().menuNormalAttrs);
   KeyLine("~ESC~-Abbruch");
 }
 

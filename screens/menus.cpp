@@ -8,6 +8,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -44,22 +45,22 @@ int readArchiveChoice = 1;
 
 void FillMenu(std::string_view title, int x, int y, int width,
               std::initializer_list<std::string_view> tildeEntries, uint8_t context) {
-  StartMenu(menuRecord, title, x, y, width, static_cast<int>(tildeEntries.size()));
+  StartMenu(Toolkit().menuRecord, title, x, y, width, static_cast<int>(tildeEntries.size()));
   int i = 0;
-  for (std::string_view entry : tildeEntries) SetMenuEntry(menuRecord, ++i, MarkedText(entry));
-  helpContext = context;
+  for (std::string_view entry : tildeEntries) SetMenuEntry(Toolkit().menuRecord, ++i, MarkedText(entry));
+  Toolkit().helpContext = context;
 }
 
 int Run(int selection, const MenuOptions& options = {}) {
-  RunMenu(menuRecord, true, selection, options);
+  RunMenu(Toolkit().menuRecord, true, selection, options);
   return selection;
 }
 
 // Runs the filled menu on the remembered entry and remembers a new choice.
 int RunRemembered(int& choice, const MenuOptions& options = {}) {
-  choice = std::clamp(choice, 1, static_cast<int>(menuRecord.count));
+  choice = std::clamp(choice, 1, static_cast<int>(Toolkit().menuRecord.count));
   const int result = Run(choice, options);
-  if (result >= 1 && result <= menuRecord.count) choice = result;
+  if (result >= 1 && result <= Toolkit().menuRecord.count) choice = result;
   return result;
 }
 
@@ -76,7 +77,7 @@ int MenuFileSort(int x, int y, bool withSearch) {
            {"~D~iskettennamen", "Datei-~N~amen", "Datei-~E~ndung", "Datei-~G~röße"_cp,
             "Datei-~Z~eit", "~A~rchive", "Datei~s~uche"},
            25);
-  if (!withSearch) menuRecord.count = 6;
+  if (!withSearch) Toolkit().menuRecord.count = 6;
   return RunRemembered(fileSortChoice);
 }
 
@@ -89,9 +90,9 @@ int MenuDiskSort(int x, int y) {
 }
 
 int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) {
-  StartMenu(menuRecord, {}, x, y, 13, 4);
+  StartMenu(Toolkit().menuRecord, {}, x, y, 13, 4);
   for (int k = 1; k <= 4; ++k)
-    SetMenuEntry(menuRecord, k,
+    SetMenuEntry(Toolkit().menuRecord, k,
                  MarkedText("~" + std::to_string(k) + "~ ") + PadRight(fieldNames[k - 1], 11));
   return RunRemembered(fieldChoice);
 }
@@ -104,14 +105,14 @@ int MenuLabelScope(int x, int y) {
 int MenuLabelPrint(bool anyMarked) {
   FillMenu("┤ Drucke ... ├─────"_cp, 45, 12, 18, {"~g~ezeigtes Etikett", "~m~arkierte Etiketts"},
            63);
-  menuRecord.selectable[1] = anyMarked;
+  Toolkit().menuRecord.selectable[1] = anyMarked;
   return RunAndClose(1);
 }
 
 int MenuLabelDelete(bool anyMarked) {
   FillMenu("┤ Lösche ... ├─────"_cp, 45, 12, 18,
            {"~g~ezeigtes Etikett", "~m~arkierte Etiketts", "~a~lle Markierungen"}, 64);
-  menuRecord.selectable[1] = menuRecord.selectable[2] = anyMarked;
+  Toolkit().menuRecord.selectable[1] = Toolkit().menuRecord.selectable[2] = anyMarked;
   return RunAndClose(1);
 }
 
@@ -121,7 +122,7 @@ int MenuNameConflict(std::string_view title, bool replaceAllowed) {
            {"Disketten-Name ~e~ingeben", "Namen von KARTO ~v~ergeben",
             "Löschen und ~n~eu einlesen"_cp, "Einlesen ~a~bbrechen"},
            28);
-  menuRecord.selectable[2] = replaceAllowed;
+  Toolkit().menuRecord.selectable[2] = replaceAllowed;
   return Run(1);
 }
 
@@ -139,10 +140,10 @@ int MenuListContent() {
 
 int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
                     const std::array<std::string, 8>& formatNames) {
-  StartMenu(menuRecord, " Etikett-Format: ", x, y, 17, 8);
+  StartMenu(Toolkit().menuRecord, " Etikett-Format: ", x, y, 17, 8);
   for (int k = 1; k <= 8; ++k)
-    SetMenuEntry(menuRecord, k, MarkedText("~" + std::to_string(k) + "~ ") + formatNames[k - 1]);
-  helpContext = 32;
+    SetMenuEntry(Toolkit().menuRecord, k, MarkedText("~" + std::to_string(k) + "~ ") + formatNames[k - 1]);
+  Toolkit().helpContext = 32;
   int choice = labelFormat;
   const int result = RunRemembered(choice);
   labelFormat = static_cast<uint8_t>(choice);
@@ -160,12 +161,12 @@ int MenuFont(int x, int y) {
 }
 
 int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEntry, 8>& effects) {
-  StartMenu(menuRecord, "Druckeffekte:", x, y, 10, 8);
+  StartMenu(Toolkit().menuRecord, "Druckeffekte:", x, y, 10, 8);
   for (int k = 1; k <= 8; ++k) {
     const PrintEffectEntry& effect = effects[k - 1];
-    SetMenuEntry(menuRecord, k, effect.menuText + "  " + effect.keyName, true, effect.controlKey);
+    SetMenuEntry(Toolkit().menuRecord, k, effect.menuText + "  " + effect.keyName, true, effect.controlKey);
   }
-  helpContext = 59;
+  Toolkit().helpContext = 59;
   return Run(selection);
 }
 
@@ -177,7 +178,7 @@ int MenuPrintQuality(int x, int y) {
 int AskReadArchive() {
   FillMenu("Archiv auslesen?", 9, 4, 18,
            {"~J~a", "~N~ein", "Inhalt auf~l~isten", "Einlesen ~a~bbrechen"}, 34);
-  Beep(100, 20, soundOn);
+  Beep(100, 20, Toolkit().soundOn);
   const int result = RunRemembered(readArchiveChoice);
   CloseWindow();
   return result;

@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -38,12 +39,12 @@ bool PassedAnEnd(uint16_t code) { return code == kEndOfIndex || code == kStartOf
 bool PickDiskette(int column, int row, std::string& name, bool showName) {
   SelectTable(kDiskTableKind);
   int32_t number = 0;
-  std::string key = currentDiskName;
+  std::string key = Catalogue().currentDiskName;
   if (!key.empty()) {
-    FindExactKey(DiskTable, kDiskNameIndex, number, key);
+    FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, key);
   } else {
-    RewindIndex(DiskTable, kDiskNameIndex);
-    if (dbOk) NextEntry(DiskTable, kDiskNameIndex, number, key);
+    RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+    if (dbOk) NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
   }
   if (!dbOk) {
     ShowErrorText(dbError);
@@ -68,25 +69,25 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
       ShowErrorText(code);
       if (!PassedAnEnd(code)) return false;
     }
-    ShowKeyLine(keyLine, kKeyLineRow, menuNormalAttrs);
-    helpContext = kHelpPickDiskette;
+    ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
+    Toolkit().helpContext = kHelpPickDiskette;
     if (showName) WriteAt(column, row, Attr(attrField), PadRight(key, 11));
 
     const uint8_t pressed = ReadKey();
     ResetStatus();
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       switch (pressed) {
         case kKeyF1: CallHelp(); break;
         case kKeyHome:
-          RewindIndex(DiskTable, kDiskNameIndex);
-          NextEntry(DiskTable, kDiskNameIndex, number, key);
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
           break;
-        case kKeyDown: NextEntry(DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyDown: NextEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
         case kKeyEnd:
-          RewindIndex(DiskTable, kDiskNameIndex);
-          PreviousEntry(DiskTable, kDiskNameIndex, number, key);
+          RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
+          PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key);
           break;
-        case kKeyUp: PreviousEntry(DiskTable, kDiskNameIndex, number, key); break;
+        case kKeyUp: PreviousEntry(Catalogue().DiskTable, kDiskNameIndex, number, key); break;
         default: break;
       }
     } else if (pressed == kKeyEnter) {
@@ -99,33 +100,49 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
   }
 }
 
-bool OpenTextExport(dos::Handle& file) {
-  file = dos::kNoHandle;
+bool AskTextExport(TextExportChoice& choice) {
+  choice = {};
   panelMask = "*.TXT";
   const std::string answer = FileNameDialog(67, "Textdatei:", "");
   if (answer.empty()) return false;
-  textExportName = WithExtension(answer, "TXT");
-
-  bool append = false;
-  if (FileExists(textExportName)) {
-    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, menuNormalAttrs);
+  Catalogue().textExportName = WithExtension(answer, "TXT");
+  choice.name = Catalogue().textExportName;
+  if (FileExists(Catalogue().textExportName)) {
+    ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
     const std::string question =
-        SplitPath(textExportName, pathName) + std::string(" überschreiben?"_cp);
-    const int choice = AskChoice(40, 13, question, kAnswerNo, 3, true);
-    if (choice != kAnswerYes && choice != kAnswerNo) return false;
-    append = choice == kAnswerNo;
+        SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
+    const int answerChosen = AskChoice(40, 13, question, kAnswerNo, 3, true);
+    if (answerChosen != kAnswerYes && answerChosen != kAnswerNo) return false;
+    choice.append = answerChosen == kAnswerNo;
   }
-  uint16_t error = append ? dos::Open(textExportName, dos::OpenMode::kWrite, file)
-                          : dos::Create(textExportName, 0, file);
-  if (error == dos::kOk && append) {
+  return true;
+}
+
+uint16_t OpenTextExportFile(const TextExportChoice& choice, dos::Handle& file) {
+  file = dos::kNoHandle;
+  uint16_t error = dos::kOk;
+  if (choice.append) {
+    error = dos::Open(choice.name, dos::OpenMode::kWrite, file);
+    // A file that went away since the question is simply made anew.
+    if (error == dos::kFileNotFound) error = dos::Create(choice.name, 0, file);
+  } else {
+    error = dos::Create(choice.name, 0, file);
+  }
+  if (error == dos::kOk && choice.append) {
     uint32_t end = 0;
     error = dos::Seek(file, 0, dos::SeekOrigin::kEnd, end);
     if (error != dos::kOk) dos::Close(file);
   }
-  if (error == dos::kOk) return true;
+  if (error == dos::kOk) return error;
   file = dos::kNoHandle;
   ShowErrorText(error);
-  return false;
+  return error;
+}
+
+bool OpenTextExport(dos::Handle& file) {
+  file = dos::kNoHandle;
+  TextExportChoice choice;
+  return AskTextExport(choice) && OpenTextExportFile(choice, file) == dos::kOk;
 }
 
 }  // namespace karto

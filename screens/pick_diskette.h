@@ -15,9 +15,19 @@ namespace karto {
 // (column, row) while browsing.
 bool PickDiskette(int column, int row, std::string& name, bool showName);
 
-// Asks for the text file (extension TXT, kept in textExportName) and opens it for
-// writing: a new file is created; for an existing one "Ja" empties it, "Nein"
-// appends to it. The open handle is left in file; false when cancelled or failed.
+// The text file a list goes to and how: an existing file is emptied ("Ja") or
+// appended to ("Nein"); a new one is created.
+struct TextExportChoice {
+  std::string name;  // full DOS path, extension TXT added when it had none
+  bool append = false;
+};
+// Asks for the text file (kept in textExportName) and, when it exists, whether to
+// replace it; opens nothing, so that a later cancel leaves the file as it was.
+// False when cancelled.
+bool AskTextExport(TextExportChoice& choice);
+// Creates or opens the chosen file for writing at its end. The error is shown.
+uint16_t OpenTextExportFile(const TextExportChoice& choice, dos::Handle& file);
+// Both steps at once.
 bool OpenTextExport(dos::Handle& file);
 
 }  // namespace karto

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/records.h"
+#include "screens/desktop.h"
 
 namespace karto {
 
@@ -25,6 +26,9 @@ struct ProgramHooks {
   std::function<std::string()> filePicker;
   // The diskette card that PickDiskette shows.
   DiskCardPainter diskCardPainter;
+  // The counts of the open catalogue and label file for the status line.
+  std::function<CatalogueStatus()> catalogueStatusSource;
+  std::function<CatalogueStatus()> labelStatusSource;
   // The number of diskette drives; with one, "B:" names the same drive as "A:".
   std::function<int()> floppyDriveCount;
   // The file manager's panel, run by the main menu's "Dateimanager".

@@ -73,11 +73,11 @@ void ShowRebuildProgress(int index, int32_t first, int32_t second) {
 }
 
 void RebuildCatalogue() {
-  const std::string keptDisk = diskDataName, keptFile = fileDataName;
+  const std::string keptDisk = Catalogue().diskDataName, keptFile = Catalogue().fileDataName;
   if (!AskCatalogueName()) return;
-  const std::string diskName = diskDataName, fileName = fileDataName;
-  diskDataName = keptDisk;
-  fileDataName = keptFile;
+  const std::string diskName = Catalogue().diskDataName, fileName = Catalogue().fileDataName;
+  Catalogue().diskDataName = keptDisk;
+  Catalogue().fileDataName = keptFile;
   if (ReportMissing(diskName, kDiskRecordLength) || ReportMissing(fileName, kFileRecordLength)) return;
   const std::string name = SplitPath(diskName, pathName);
   if (!Confirm("Katalog", name)) return;
@@ -103,19 +103,19 @@ void RebuildCatalogue() {
 
 void RebuildLabelFile() {
   if (!AskLabelFileName()) return;
-  if (ReportMissing(labelDataName, kLabelRecordLength)) return;
-  const std::string name = SplitPath(labelDataName, pathName);
+  if (ReportMissing(Catalogue().labelDataName, kLabelRecordLength)) return;
+  const std::string name = SplitPath(Catalogue().labelDataName, pathName);
   if (!Confirm("Etikettdatei", name)) return;
 
-  if (LabelTable) {
+  if (Catalogue().LabelTable) {
     SelectTable(kLabelTableKind);
-    ClearIndex(LabelTable, kLabelMarkIndex);
+    ClearIndex(Catalogue().LabelTable, kLabelMarkIndex);
     if (!dbOk) ShowErrorText(dbError);
   }
   CloseLabelTable();
   MaskRebuild();
   ShowCenteredLine("Wiederaufbau Etikettdatei: " + name, kKeyLineRow, Attr(attrInfo));
-  const bool rebuilt = RebuildTable(kLabelTableKind, labelDataName, LabelKeyOfBytes);
+  const bool rebuilt = RebuildTable(kLabelTableKind, Catalogue().labelDataName, LabelKeyOfBytes);
   const uint16_t code = dbError;
   CloseWindow();
   if (rebuilt)

@@ -15,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -52,9 +53,9 @@ bool InsertBlockKeys(RecordFile* table, int index, const std::vector<uint8_t>& b
 
 bool FillWorkingIndex(int kind, int criterion) {
   const bool disks = kind == kDiskTableKind;
-  RecordFile* table = disks ? DiskTable : FileTable;
+  RecordFile* table = disks ? Catalogue().DiskTable : Catalogue().FileTable;
   const int index = disks ? kDiskSortIndex : kFileSelectIndex;
-  const std::string& dataName = disks ? diskDataName : fileDataName;
+  const std::string& dataName = disks ? Catalogue().diskDataName : Catalogue().fileDataName;
   const KeyOfRecord keyOf = disks ? DiskSortKeyOfBytes : FileSortKeyOfBytes;
   const uint32_t recordLength = disks ? kDiskRecordLength : kFileRecordLength;
 
@@ -102,7 +103,7 @@ bool FillWorkingIndex(int kind, int criterion) {
   if (!filled) return false;
 
   if (IndexEntryCount(table, index) == 0) {
-    Beep(300, 20, soundOn);
+    Beep(300, 20, Toolkit().soundOn);
     ShowMessage("Nichts gefunden ...", Attr(attrInfo));
     return false;
   }

@@ -26,6 +26,7 @@ required=(
   "libcairo2-dev:/usr/include/cairo/cairo.h"
   "fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
   "poppler-utils:pdftoppm"
+  "groff-base:groff"
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -15,17 +16,17 @@ int AskChoice(int x, int y, std::string_view question, int initial, int count, b
   const std::string shown = TruncateText(question, 50);
   const int width = static_cast<int>(shown.size());
   count = std::clamp(count, 2, 3);
-  StartMenu(menuRecord, shown, x, y, width, count);
-  SetMenuEntry(menuRecord, 1, MarkedText("~N~ein"));
-  SetMenuEntry(menuRecord, 2, MarkedText("~J~a"));
+  StartMenu(Toolkit().menuRecord, shown, x, y, width, count);
+  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~N~ein"));
+  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~J~a"));
   if (count == 3)
-    SetMenuEntry(menuRecord, 3,
+    SetMenuEntry(Toolkit().menuRecord, 3,
                  MarkedText("~A~bbruch" + std::string(std::max(0, width - 12), ' ') + "[~ESC~]"));
-  helpContext = 0;
-  if (beep) Beep(333, 33, soundOn);
+  Toolkit().helpContext = 0;
+  if (beep) Beep(333, 33, Toolkit().soundOn);
   int selection = initial;
   // The question box leaves row 25 and the title field to its caller.
-  RunMenu(menuRecord, true, selection, {.menuKeyLine = false, .menuTitle = false});
+  RunMenu(Toolkit().menuRecord, true, selection, {.menuKeyLine = false, .menuTitle = false});
   CloseWindow();
   return selection;
 }

@@ -1,12 +1,12 @@
 #include "ui/help_hook.h"
 
+#include "ui/toolkit_state.h"
+
 namespace karto {
 
-uint8_t helpContext = 0;
-HelpProcedure helpProcedure = nullptr;
-
 void CallHelp() {
-  if (helpProcedure) helpProcedure(helpContext);
+  const ToolkitState& toolkit = Toolkit();
+  if (toolkit.helpProcedure) toolkit.helpProcedure(toolkit.helpContext);
 }
 
 }  // namespace karto

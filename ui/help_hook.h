@@ -9,8 +9,7 @@
 namespace karto {
 
 using HelpProcedure = void (*)(uint8_t context);
-extern uint8_t helpContext;
-extern HelpProcedure helpProcedure;  // nullptr until start-up installs one
+// helpContext and helpProcedure are in Toolkit() (ui/toolkit_state.h).
 
 // F1: the help procedure with the current helpContext; nothing without one.
 void CallHelp();

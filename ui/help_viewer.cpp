@@ -9,6 +9,7 @@
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -76,14 +77,14 @@ bool OpenHelpFile() {
 bool OpenHelpFileAt(const std::string& hostPath) {
   CloseHelpFile();
   helpFile.open(hostPath, std::ios::binary);
-  helpFileOpen = helpFile.is_open();
-  return helpFileOpen;
+  Toolkit().helpFileOpen = helpFile.is_open();
+  return Toolkit().helpFileOpen;
 }
 
 void CloseHelpFile() {
   if (helpFile.is_open()) helpFile.close();
   helpFile.clear();
-  helpFileOpen = false;
+  Toolkit().helpFileOpen = false;
 }
 
 void ShowHelp(uint8_t context) {
@@ -96,7 +97,7 @@ void ShowHelp(uint8_t context) {
 }
 
 void ShowHelpPage(uint16_t start, bool helpSavesTitle) {
-  if (!helpFileOpen) {
+  if (!Toolkit().helpFileOpen) {
     ShowDamaged();
     return;
   }

@@ -9,8 +9,6 @@
 
 namespace karto {
 
-// The help file could be opened at start-up.
-inline bool helpFileOpen = false;
 
 // Finds the help file (beside the program, in the current directory, in the
 // installation's data directory) and keeps it open for the run.

@@ -1,16 +1,15 @@
 #include "ui/keyboard.h"
 
 #include "platform/screen.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
-bool extendedKey = false;
-bool soundOn = true;
 
 uint8_t ReadKey() {
   const screen::BiosKey key = screen::BiosReadKey();
-  extendedKey = screen::KeyChar(key) == 0;
-  return extendedKey ? screen::KeyScan(key) : screen::KeyChar(key);
+  Toolkit().extendedKey = screen::KeyChar(key) == 0;
+  return Toolkit().extendedKey ? screen::KeyScan(key) : screen::KeyChar(key);
 }
 
 void FlushKeyboard() { screen::BiosFlushKeyboard(); }

@@ -34,8 +34,7 @@ constexpr bool IsAltLetterScan(uint8_t scan) {
          (scan >= 0x2C && scan <= 0x32);
 }
 
-extern bool extendedKey;  // the last ReadKey gave a scan code
-extern bool soundOn;      // tones are produced
+// extendedKey (the last ReadKey gave a scan code) and soundOn are in Toolkit().
 
 uint8_t ReadKey();    // waits for a key
 void FlushKeyboard(); // discards waiting keys

@@ -8,6 +8,7 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -64,7 +65,7 @@ class FieldEditor {
     if (options_.preselectField) WriteAt(x_, y_, attr_ ^ 0x08, text_);
     for (;;) {
       const uint8_t key = ReadKey();
-      const bool extended = extendedKey;
+      const bool extended = Toolkit().extendedKey;
       WriteAt(x_, y_, attr_, text_);
       if (options_.preselectField) {
         if (!extended && (IsWordChar(key) || key == '*')) {
@@ -170,7 +171,7 @@ class FieldEditor {
   void DeleteToEndOnY() {
     WriteCharsAt(77, kKeyLineRow, "^Q");
     const uint8_t next = ReadKey();
-    if (!extendedKey && (next == 'Y' || next == 'y') && pos_ <= length()) text_.erase(pos_ - 1);
+    if (!Toolkit().extendedKey && (next == 'Y' || next == 'y') && pos_ <= length()) text_.erase(pos_ - 1);
     WriteCharsAt(77, kKeyLineRow, "  ");
   }
 

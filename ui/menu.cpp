@@ -7,13 +7,13 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
 
 using namespace cp437_literals;
 
-MenuRecord menuRecord;
 
 std::string MenuKeyLine() { return MarkedText("  ~\x11\xD9~-Auswahl  ~ESC~-Abbruch"); }
 
@@ -76,7 +76,7 @@ class MenuRun {
   int Run() {
     for (;;) {
       const uint8_t key = ReadKey();
-      if (extendedKey) {
+      if (Toolkit().extendedKey) {
         switch (key) {
           case kKeyF1: CallHelp(); break;
           case kKeyDown: MoveTo(current_ == count_ ? 1 : current_ + 1); break;
@@ -106,8 +106,8 @@ class MenuRun {
  private:
   void DrawEntry(int i, bool highlighted) {
     const bool selectable = menu_.selectable[i - 1];
-    const HotAttrs& attrs = highlighted ? (selectable ? menuSelectedAttrs : menuDisabledSelectedAttrs)
-                                        : (selectable ? menuNormalAttrs : menuDisabledAttrs);
+    const HotAttrs& attrs = highlighted ? (selectable ? Toolkit().menuSelectedAttrs : Toolkit().menuDisabledSelectedAttrs)
+                                        : (selectable ? Toolkit().menuNormalAttrs : Toolkit().menuDisabledAttrs);
     WriteHotText(menu_.items[i - 1], menu_.y + i, menu_.x + 1, attrs);
   }
 
@@ -142,7 +142,7 @@ void RunMenu(const MenuRecord& menu, bool openWindow, int& selection,
              const MenuOptions& options) {
   MenuRun run(menu, selection, options.arrowsClose);
   run.Draw(openWindow);
-  if (options.menuKeyLine) ShowKeyLine(MenuKeyLine(), kKeyLineRow, menuNormalAttrs);
+  if (options.menuKeyLine) ShowKeyLine(MenuKeyLine(), kKeyLineRow, Toolkit().menuNormalAttrs);
   if (options.menuTitle) ShowTitle("MENÜ"_cp);
   selection = run.Run();
 }

@@ -28,7 +28,7 @@ struct MenuRecord {
   uint8_t count = 0;  // 1..10
 };
 
-extern MenuRecord menuRecord;  // the shared record
+// The shared record is Toolkit().menuRecord (ui/toolkit_state.h).
 
 // How one run of a menu behaves.
 struct MenuOptions {

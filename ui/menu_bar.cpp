@@ -7,13 +7,13 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
 
 using namespace cp437_literals;
 
-MenuBarRecord menuBar;
 
 std::string BarKeyLine() { return MarkedText("[~\x1B~][~\x1A~]  ~\x11\xD9~-Auswahl"); }
 
@@ -30,34 +30,34 @@ bool IsExitKey(const MenuBarRecord& bar, uint8_t code) {
 }  // namespace
 
 int RunMenuBar(uint8_t presetKey) {
-  MenuBarRecord& bar = menuBar;
+  MenuBarRecord& bar = Toolkit().menuBar;
   const int count = std::clamp<int>(bar.count, 1, kMaxBarItems);
   bar.current = static_cast<uint8_t>(std::clamp<int>(bar.current, 1, count));
   if (presetKey == 0) {
     if (bar.showTitle) ShowTitle("MENÜ"_cp);
     if (bar.showKeyLine)
       ShowKeyLine(bar.escAllowed ? bar.keyLine + MarkedText("  ~ESC~-Abbruch") : bar.keyLine,
-                  kKeyLineRow, menuNormalAttrs);
+                  kKeyLineRow, Toolkit().menuNormalAttrs);
   }
-  DrawItem(bar, bar.current, menuSelectedAttrs);
+  DrawItem(bar, bar.current, Toolkit().menuSelectedAttrs);
   auto moveTo = [&](int i) {
-    DrawItem(bar, bar.current, menuNormalAttrs);
+    DrawItem(bar, bar.current, Toolkit().menuNormalAttrs);
     bar.current = static_cast<uint8_t>(i);
-    DrawItem(bar, bar.current, menuSelectedAttrs);
+    DrawItem(bar, bar.current, Toolkit().menuSelectedAttrs);
   };
   for (;;) {
     uint8_t key = presetKey;
     if (key != 0) {
       presetKey = 0;
-      extendedKey = false;
+      Toolkit().extendedKey = false;
     } else {
       key = ReadKey();
     }
-    if (extendedKey && key == kKeyDown) {
-      extendedKey = false;
+    if (Toolkit().extendedKey && key == kKeyDown) {
+      Toolkit().extendedKey = false;
       key = kKeyEnter;
     }
-    if (extendedKey) {
+    if (Toolkit().extendedKey) {
       if (key == kKeyF1) {
         CallHelp();
       } else if (key == kKeyLeft) {

@@ -28,7 +28,7 @@ struct MenuBarRecord {
   uint8_t row = 1;
 };
 
-extern MenuBarRecord menuBar;  // the shared bar
+// The shared bar is Toolkit().menuBar (ui/toolkit_state.h).
 
 // The bar key line: the two arrows, then Enter symbol "-Auswahl", keys marked.
 std::string BarKeyLine();

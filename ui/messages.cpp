@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "ui/keyboard.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto {
@@ -108,7 +109,7 @@ void ShowMessage(std::string_view text, uint8_t attr) {
 }
 
 void ShowMessageCode(int code) {
-  Beep(100, 20, soundOn);
+  Beep(100, 20, Toolkit().soundOn);
   for (const Notice& notice : kNotices)
     if (notice.code == code) ShowMessage(notice.text, Attr(notice.slot));
 }
@@ -116,8 +117,8 @@ void ShowMessageCode(int code) {
 bool CheckAbort(std::string_view what) {
   if (!screen::BiosKeyWaiting()) return false;
   const uint8_t key = ReadKey();
-  if (extendedKey || key != kKeyEsc) return false;
-  Beep(100, 15, soundOn);
+  if (Toolkit().extendedKey || key != kKeyEsc) return false;
+  Beep(100, 15, Toolkit().soundOn);
   ShowMessage(TruncateText(what, 50).append(" abgebrochen!"_cp), Attr(attrAbort));
   return true;
 }

@@ -1,5 +1,7 @@
 #include "ui/palette.h"
 
+#include "ui/toolkit_state.h"
+
 namespace karto {
 
 namespace {
@@ -27,25 +29,20 @@ constexpr MenuSets DeriveSets(const Palette& p, bool mono) {
           {normal, normal, normal, normal},
           {selected, selected, selected, selected}};
 }
-
-constexpr MenuSets kInitialSets = DeriveSets(kPalettes[0], false);
 }  // namespace
 
-// Palette 1 until start-up loads the configured one.
-std::array<uint8_t, kPaletteSlots> palette = kPalettes[0];
-HotAttrs menuNormalAttrs = kInitialSets.normal;
-HotAttrs menuSelectedAttrs = kInitialSets.selected;
-HotAttrs menuDisabledAttrs = kInitialSets.disabled;
-HotAttrs menuDisabledSelectedAttrs = kInitialSets.disabledSelected;
+uint8_t Attr(PaletteSlot slot) { return Toolkit().palette[slot]; }
 
-void SetPalette(int number) {
+void SetPalette(int number) { LoadPalette(Toolkit(), number); }
+
+void LoadPalette(ToolkitState& state, int number) {
   const bool mono = number < 1 || number > 3;
-  palette = kPalettes[mono ? kMonoPalette - 1 : number - 1];
-  const MenuSets sets = DeriveSets(palette, mono);
-  menuNormalAttrs = sets.normal;
-  menuSelectedAttrs = sets.selected;
-  menuDisabledAttrs = sets.disabled;
-  menuDisabledSelectedAttrs = sets.disabledSelected;
+  state.palette = kPalettes[mono ? kMonoPalette - 1 : number - 1];
+  const MenuSets sets = DeriveSets(state.palette, mono);
+  state.menuNormalAttrs = sets.normal;
+  state.menuSelectedAttrs = sets.selected;
+  state.menuDisabledAttrs = sets.disabled;
+  state.menuDisabledSelectedAttrs = sets.disabledSelected;
 }
 
 }  // namespace karto

@@ -31,16 +31,15 @@ inline constexpr int kMonoPalette = 4;
 // the markers 02h and 03h, which KARTO's texts do not use).
 using HotAttrs = std::array<uint8_t, 4>;
 
-// The palette in use; SetPalette fills it and the four sets below.
-extern std::array<uint8_t, kPaletteSlots> palette;
-extern HotAttrs menuNormalAttrs;            // selectable entries, the menu bar, key lines
-extern HotAttrs menuSelectedAttrs;          // highlighted selectable entry
-extern HotAttrs menuDisabledAttrs;          // entry that cannot be chosen
-extern HotAttrs menuDisabledSelectedAttrs;  // highlighted entry that cannot be chosen
+struct ToolkitState;
 
-inline uint8_t Attr(PaletteSlot slot) { return palette[slot]; }
+// The colour of a slot in the palette in use (Toolkit().palette).
+uint8_t Attr(PaletteSlot slot);
 
-// Loads palette 1, 2 or 3; any other number loads palette 4 (Mono).
+// Loads palette 1, 2 or 3 into the toolkit's state; any other number loads
+// palette 4 (Mono).
 void SetPalette(int number);
+// The same into the given state.
+void LoadPalette(ToolkitState& state, int number);
 
 }  // namespace karto

@@ -9,12 +9,10 @@
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
-bool colourScreen = true;
-AdapterType adapterType = adapterVga;
-bool snowAvoidance = false;
 
 namespace {
 constexpr std::array<uint16_t, 26> MakeRowOffsets() {
@@ -124,9 +122,9 @@ bool SaveArea(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 void InitScreen() {
-  colourScreen = true;
-  adapterType = adapterVga;
-  snowAvoidance = false;
+  Toolkit().colourScreen = true;
+  Toolkit().adapterType = adapterVga;
+  Toolkit().snowAvoidance = false;
 }
 
 void FillArea(int x1, int y1, int x2, int y2, uint8_t attr, uint8_t ch) {

@@ -16,9 +16,7 @@ namespace karto {
 
 // ---- Screen facts, set by InitScreen ----
 enum AdapterType : uint8_t { adapterMono = 0, adapterCga = 1, adapterEga = 2, adapterMcga = 3, adapterVga = 4 };
-extern bool colourScreen;   // option -M clears it
-extern AdapterType adapterType;
-extern bool snowAvoidance;  // only a CGA needs it; a terminal never does
+// colourScreen, adapterType and snowAvoidance are in Toolkit().
 // Byte offset of each row (1..25) in video memory; index 0 is unused.
 extern const std::array<uint16_t, 26> rowOffsets;
 

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "app/config.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
+#include "screens/config_record.h"
 #include "tests/support/temp_dir.h"
 #include "ui/keyboard.h"
+#include "ui/toolkit_state.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +25,9 @@ class ConfigLoadTest : public testing::Test {
     fs::create_directories(root_ / "c" / "swap");
     dos::MountDrive(2, dos::MakeDirectoryDrive((root_ / "c").string()));
     file_ = (root_ / "KARTO.CFG").string();
-    karto::swapDirectory = "C:\\BEFORE\\";
-    karto::ArchiveMode = karto::ArchiveAll;
-    karto::soundOn = false;
+    karto::Settings().swapDirectory = "C:\\BEFORE\\";
+    karto::Settings().ArchiveMode = karto::ArchiveAll;
+    karto::Toolkit().soundOn = false;
   }
   void TearDown() override { dos::UnmountAllDrives(); }
   void Write(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
@@ -34,11 +37,11 @@ class ConfigLoadTest : public testing::Test {
     return karto::EncodeConfig(record);
   }
   void ExpectDefaults(uint8_t palette) {
-    EXPECT_EQ(karto::EncodeConfig(karto::configRecord),
+    EXPECT_EQ(karto::EncodeConfig(karto::Settings().configRecord),
               karto::EncodeConfig(karto::DefaultConfig(palette == 1)));
-    EXPECT_TRUE(karto::soundOn);
-    EXPECT_EQ(karto::ArchiveMode, karto::ArchiveAsk);
-    EXPECT_EQ(karto::swapDirectory, "C:\\BEFORE\\");
+    EXPECT_TRUE(karto::Toolkit().soundOn);
+    EXPECT_EQ(karto::Settings().ArchiveMode, karto::ArchiveAsk);
+    EXPECT_EQ(karto::Settings().swapDirectory, "C:\\BEFORE\\");
   }
   karto::testing::TempDir temp_{"config_load"};
   const fs::path root_ = temp_.path();
@@ -53,24 +56,24 @@ TEST_F(ConfigLoadTest, AValidRecordSetsTheRunTimeCopies) {
     r.paletteNumber = 2;
   }));
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
-  EXPECT_EQ(karto::configFileName, file_);
-  EXPECT_FALSE(karto::soundOn);
-  EXPECT_EQ(karto::swapDirectory, "C:\\SWAP\\");
-  EXPECT_EQ(karto::ArchiveMode, karto::ArchiveNone);
-  EXPECT_EQ(karto::configRecord.paletteNumber, 2);
+  EXPECT_EQ(karto::App().configFileName, file_);
+  EXPECT_FALSE(karto::Toolkit().soundOn);
+  EXPECT_EQ(karto::Settings().swapDirectory, "C:\\SWAP\\");
+  EXPECT_EQ(karto::Settings().ArchiveMode, karto::ArchiveNone);
+  EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 2);
 }
 
 TEST_F(ConfigLoadTest, AStoredSwapPathThatIsGoneIsNotTaken) {
   Write(Stored([](karto::ConfigRecord& r) { r.swapPath = "C:\\GONE\\"; }));
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
-  EXPECT_EQ(karto::swapDirectory, "C:\\BEFORE\\");
-  EXPECT_EQ(karto::configRecord.swapPath, "C:\\GONE\\");
+  EXPECT_EQ(karto::Settings().swapDirectory, "C:\\BEFORE\\");
+  EXPECT_EQ(karto::Settings().configRecord.swapPath, "C:\\GONE\\");
 }
 
 TEST_F(ConfigLoadTest, ALabelFormatOfZeroBecomesOne) {
   Write(Stored([](karto::ConfigRecord& r) { r.labelFormat = 0; }));
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
-  EXPECT_EQ(karto::configRecord.labelFormat, 1);
+  EXPECT_EQ(karto::Settings().configRecord.labelFormat, 1);
 }
 
 TEST_F(ConfigLoadTest, UnusableFilesGiveTheDefaults) {
@@ -86,7 +89,7 @@ TEST_F(ConfigLoadTest, UnusableFilesGiveTheDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write(c.bytes);
-    karto::soundOn = false;
+    karto::Toolkit().soundOn = false;
     EXPECT_FALSE(karto::LoadConfigFrom(file_, false));
     ExpectDefaults(4);
   }
@@ -100,21 +103,21 @@ TEST_F(ConfigLoadTest, UnusableFilesGiveTheDefaults) {
 TEST_F(ConfigLoadTest, AForeignFileOfVersion4StaysUsable) {
   Write(std::string(4096, '\xFF').replace(0, 1, 1, '\x04'));
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
-  EXPECT_EQ(karto::configRecord.FieldNames[0].size(), 11u);
-  EXPECT_EQ(karto::configRecord.swapPath.size(), 67u);
-  EXPECT_EQ(karto::configRecord.paletteNumber, 4);
-  EXPECT_EQ(karto::configRecord.labelFormat, 1);
-  EXPECT_EQ(karto::swapDirectory, "C:\\BEFORE\\");
+  EXPECT_EQ(karto::Settings().configRecord.FieldNames[0].size(), 11u);
+  EXPECT_EQ(karto::Settings().configRecord.swapPath.size(), 67u);
+  EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 4);
+  EXPECT_EQ(karto::Settings().configRecord.labelFormat, 1);
+  EXPECT_EQ(karto::Settings().swapDirectory, "C:\\BEFORE\\");
 }
 
 TEST_F(ConfigLoadTest, SaveWritesOneRecordAndFailsQuietly) {
   karto::LoadConfigFrom(file_, true);
-  karto::configRecord.sound = 0;
+  karto::Settings().configRecord.sound = 0;
   EXPECT_TRUE(karto::SaveConfig());
   EXPECT_EQ(fs::file_size(file_), 122u);
   EXPECT_TRUE(karto::LoadConfigFrom(file_, true));
-  EXPECT_EQ(karto::configRecord.sound, 0);
-  karto::configFileName = (root_ / "no" / "such" / "KARTO.CFG").string();
+  EXPECT_EQ(karto::Settings().configRecord.sound, 0);
+  karto::App().configFileName = (root_ / "no" / "such" / "KARTO.CFG").string();
   EXPECT_FALSE(karto::SaveConfig());
 }
 

@@ -2,6 +2,7 @@
 #include "screens/desktop.h"
 
 #include "app/main_menu.h"
+#include "screens/program_hooks.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/menu_bar.h"
 
@@ -12,12 +13,12 @@ class DesktopTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     karto::BuildMenuBar();
-    karto::catalogueStatusSource = nullptr;
-    karto::labelStatusSource = nullptr;
+    karto::Hooks().catalogueStatusSource = nullptr;
+    karto::Hooks().labelStatusSource = nullptr;
   }
   void TearDown() override {
-    karto::catalogueStatusSource = nullptr;
-    karto::labelStatusSource = nullptr;
+    karto::Hooks().catalogueStatusSource = nullptr;
+    karto::Hooks().labelStatusSource = nullptr;
     ScreenTest::TearDown();
   }
 };
@@ -52,7 +53,7 @@ TEST_F(DesktopTest, StatusLineWithoutCatalogueShowsKeineAndZeros) {
 }
 
 TEST_F(DesktopTest, StatusLineShowsTheOpenCataloguesNameAndCounts) {
-  karto::catalogueStatusSource = [] {
+  karto::Hooks().catalogueStatusSource = [] {
     return karto::CatalogueStatus{true, "D:\\KATALOG\\ALT\\ARCHIV.DSD", 12, 34567};
   };
   karto::DrawDesktop();
@@ -61,7 +62,7 @@ TEST_F(DesktopTest, StatusLineShowsTheOpenCataloguesNameAndCounts) {
   EXPECT_EQ(Row(24, 51, 55), "   12");
   EXPECT_EQ(Row(24, 73, 77), "34567");
   // A catalogue closed afterwards leaves no trace of its longer name.
-  karto::catalogueStatusSource = [] { return karto::CatalogueStatus{}; };
+  karto::Hooks().catalogueStatusSource = [] { return karto::CatalogueStatus{}; };
   karto::UpdateStatusLine();
   EXPECT_EQ(Row(24, 17, 28), "Keine       ");
 }
@@ -71,7 +72,7 @@ TEST_F(DesktopTest, LabelStatusLineShowsTheLabelFile) {
   karto::UpdateLabelStatusLine();
   EXPECT_EQ(Row(24, 17, 28), "Keine       ");
   EXPECT_EQ(Row(24, 60, 64), "    0");
-  karto::labelStatusSource = [] { return karto::CatalogueStatus{true, "C:\\ETIKETT.AD", 7, 0}; };
+  karto::Hooks().labelStatusSource = [] { return karto::CatalogueStatus{true, "C:\\ETIKETT.AD", 7, 0}; };
   karto::UpdateLabelStatusLine();
   EXPECT_EQ(Row(24, 17, 24), "ETIKETT ");
   EXPECT_EQ(Row(24, 60, 64), "    7");

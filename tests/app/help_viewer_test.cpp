@@ -10,6 +10,7 @@
 #include "tests/ui/screen_fixture.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,7 @@ TEST_F(HelpViewerTest, ShowsHeadingAndTextThenRestoresTheScreen) {
 }
 
 TEST_F(HelpViewerTest, ContextZeroBeepsEvenWithTonesOff) {
-  karto::soundOn = false;
+  karto::Toolkit().soundOn = false;
   WriteFile(10, {Record("#")});
   keys->PushWhenWaiting(screen::MakeKey(0, 'x'));
   karto::ShowHelp(0);

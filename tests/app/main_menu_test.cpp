@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "app/app_state.h"
 #include "app/menu_commands.h"
 #include "app/program.h"
 #include "catalogue/catalogue_state.h"
@@ -21,6 +22,7 @@
 #include "tests/support/temp_drive.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/menu_bar.h"
+#include "ui/toolkit_state.h"
 
 namespace {
 
@@ -38,16 +40,12 @@ class MainMenuTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     karto::ResetCatalogueState();
-    karto::colourScreen = true;
-    karto::configRecord = karto::DefaultConfig(true);
-    karto::soundOn = true;
+    karto::Settings() = karto::SettingsState{};
+    karto::App() = karto::AppState{};
     karto::ApplyPalette();
     karto::BuildMenuBar();
-    karto::menuBar.current = 1;
     karto::DrawDesktop();
-    karto::menuBarKey = 0;
-    karto::quitRequested = false;
-    karto::helpProcedure = RecordHelp;
+    karto::Toolkit().helpProcedure = RecordHelp;
     helpCalls.clear();
     keys_.clear();
   }
@@ -157,8 +155,8 @@ TEST_F(MainMenuTest, F1OnTheBarAsksForTheBarsHelp) {
 TEST_F(MainMenuTest, SoundEntryToggles) {
   Keys({Char('S'), Char('a'), screen::kKeyF1, screen::kKeyEscape});
   Run();
-  EXPECT_FALSE(karto::soundOn);
-  EXPECT_EQ(karto::configRecord.sound, 0);
+  EXPECT_FALSE(karto::Toolkit().soundOn);
+  EXPECT_EQ(karto::Settings().configRecord.sound, 0);
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(RowOf(helpCalls[0].video, 5, 30, 44), "Ton einschalten");
   // The entry keeps its place as the remembered selection.
@@ -171,7 +169,7 @@ TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(helpCalls[0].context, 31);
   EXPECT_EQ(helpCalls[0].video.Attr(31, 8), 0x0F);  // "Palette 1" highlighted in palette 1
-  EXPECT_EQ(karto::configRecord.paletteNumber, 2);
+  EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 2);
   EXPECT_EQ(karto::Attr(karto::attrDesktop), 0x47);
   for (int x = 1; x <= 80; ++x) {
     EXPECT_EQ(AttrAt(x, 2), 0x47);
@@ -180,10 +178,10 @@ TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
 }
 
 TEST_F(MainMenuTest, PaletteOnAMonochromeScreenStaysMono) {
-  karto::colourScreen = false;
+  karto::Toolkit().colourScreen = false;
   Keys({Char('S'), Char('F'), Char('2'), screen::kKeyEscape});
   Run();
-  EXPECT_EQ(karto::configRecord.paletteNumber, 4);
+  EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 4);
   EXPECT_EQ(karto::Attr(karto::attrNormal), 0x07);
 }
 
@@ -191,7 +189,7 @@ TEST_F(MainMenuTest, EndeOpensOnWeiterAndEscGoesBack) {
   Keys({Char('E'), screen::kKeyEscape, Char('E'), screen::kKeyEnter, Char('D'), screen::kKeyF1,
         screen::kKeyEscape});
   Run();
-  EXPECT_TRUE(karto::quitRequested);
+  EXPECT_TRUE(karto::App().quitRequested);
   ASSERT_EQ(helpCalls.size(), 1u);  // Enter on "Weiter mit KARTO" led back to the bar
   EXPECT_EQ(helpCalls[0].context, 21);
 }
@@ -217,10 +215,10 @@ class EmptyCatalogueMenuTest : public MainMenuTest {
     karto::InitRecordEngine();
     ASSERT_GT(karto::InitPageCache(64), 0);
     MainMenuTest::SetUp();
-    karto::diskDataName = "C:\\KAT.DSD";
-    karto::fileDataName = "C:\\KAT.DFD";
+    karto::Catalogue().diskDataName = "C:\\KAT.DSD";
+    karto::Catalogue().fileDataName = "C:\\KAT.DFD";
     karto::OpenCatalogue(true, false);
-    ASSERT_TRUE(karto::catalogueOpen);
+    ASSERT_TRUE(karto::Catalogue().catalogueOpen);
   }
   void TearDown() override {
     karto::CloseAllRecordFiles();
@@ -257,21 +255,21 @@ TEST_F(EmptyCatalogueMenuTest, DateiGoesBackToTheBarOnceACatalogueIsOpen) {
   std::vector<int> contexts;
   for (const HelpCall& call : helpCalls) contexts.push_back(call.context);
   EXPECT_EQ(contexts, (std::vector<int>{21, 45, 21, 21}));
-  EXPECT_TRUE(karto::catalogueOpen);
+  EXPECT_TRUE(karto::Catalogue().catalogueOpen);
 }
 
 // "Dateimanager" closes the catalogue while the file manager runs and opens the same
 // one again afterwards, without asking for its name.
 bool catalogueOpenInFileManager = true;
-void FileManagerProbe() { catalogueOpenInFileManager = karto::catalogueOpen; }
+void FileManagerProbe() { catalogueOpenInFileManager = karto::Catalogue().catalogueOpen; }
 
 TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
   karto::Hooks().runFileManager = FileManagerProbe;
   karto::CommandFileManager();
   karto::Hooks().runFileManager = nullptr;
   EXPECT_FALSE(catalogueOpenInFileManager);
-  EXPECT_TRUE(karto::catalogueOpen);
-  EXPECT_EQ(karto::diskDataName, "C:\\KAT.DSD");
+  EXPECT_TRUE(karto::Catalogue().catalogueOpen);
+  EXPECT_EQ(karto::Catalogue().diskDataName, "C:\\KAT.DSD");
   EXPECT_EQ(RowOf(screen::Video(), 1, 67, 80), std::string("     MENÜ     "_cp));
 }
 

@@ -27,6 +27,7 @@
 #include "tests/support/temp_drive.h"
 #include "ui/keyboard.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 namespace karto::testing {
@@ -41,8 +42,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     InitRecordEngine();
     ASSERT_GT(InitPageCache(64), 0);
     CloseAllWindows();
-    SetPalette(1);
-    soundOn = true;
+    Toolkit() = ToolkitState{};
     ResetCatalogueState();
     failureDisplay = ShowErrorText;
     screen_ = &InstallRecorder();
@@ -58,10 +58,10 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
 
   // Creates C:\<base>.DSD/DSI/DFD/DFI without the dialogs and opens them.
   void CreateCatalogue(const std::string& base) {
-    diskDataName = "C:\\" + base + ".DSD";
-    fileDataName = "C:\\" + base + ".DFD";
+    Catalogue().diskDataName = "C:\\" + base + ".DSD";
+    Catalogue().fileDataName = "C:\\" + base + ".DFD";
     OpenCatalogue(true, false);
-    ASSERT_TRUE(catalogueOpen) << screen_->History();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   }
 
   static DiskRecord Disk(const std::string& name, int32_t capacity = 1457664) {
@@ -97,7 +97,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
 
   // Closes the catalogue when it is open and checks both of its pairs.
   void ExpectSoundCatalogue(const std::string& base) {
-    if (catalogueOpen) CloseCatalogue();
+    if (Catalogue().catalogueOpen) CloseCatalogue();
     ExpectSoundPair(base + ".DSD", base + ".DSI");
     ExpectSoundPair(base + ".DFD", base + ".DFI");
   }
@@ -105,9 +105,9 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
   // The permanent indexes of the open catalogue hold exactly one entry per record in
   // use, with the key its builder gives.
   void ExpectIndexesMatchData() {
-    ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex},
+    ExpectTableMatches(Catalogue().DiskTable, kDiskRecordLength, {kDiskNameIndex},
                        [](const uint8_t* b, int i) { return DiskKeyOfBytes(b, i); });
-    ExpectTableMatches(FileTable, kFileRecordLength, {kFileDiskNameIndex, kFileNameIndex},
+    ExpectTableMatches(Catalogue().FileTable, kFileRecordLength, {kFileDiskNameIndex, kFileNameIndex},
                        [](const uint8_t* b, int i) { return FileKeyOfBytes(b, i); });
   }
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/catalogue_state.h"
 #include "platform/cp437.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "ui/keyboard.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 namespace {
@@ -62,9 +64,9 @@ class ErrorDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPalette(1);
-    soundOn = true;
+    Toolkit().soundOn = true;
   }
-  void TearDown() override { soundOn = true; }
+  void TearDown() override { Toolkit().soundOn = true; }
   testing::ScreenRecorder& recorder_ = testing::InstallRecorder();
 };
 
@@ -80,7 +82,7 @@ TEST_F(ErrorDisplay, ShowsTheTextInTheErrorColourAndWaits) {
 }
 
 TEST_F(ErrorDisplay, SilentWhenSoundIsOffButStillShown) {
-  soundOn = false;
+  Toolkit().soundOn = false;
   recorder_.Key(testing::kEnter);
   ShowErrorText(10110);
   EXPECT_TRUE(recorder_.Showed("Disketten-Schreibfehler/Diskette voll!"_cp));
@@ -88,14 +90,14 @@ TEST_F(ErrorDisplay, SilentWhenSoundIsOffButStillShown) {
 }
 
 TEST_F(ErrorDisplay, CheckIOResultKeepsTheResult) {
-  lastIOError = 99;
+  Catalogue().lastIOError = 99;
   EXPECT_FALSE(CheckIOResult(0));
-  EXPECT_EQ(lastIOError, 0);
+  EXPECT_EQ(Catalogue().lastIOError, 0);
   EXPECT_TRUE(recorder_.waits.empty()) << "success shows nothing";
 
   recorder_.Key(testing::kEnter);
   EXPECT_TRUE(CheckIOResult(150));
-  EXPECT_EQ(lastIOError, 150);
+  EXPECT_EQ(Catalogue().lastIOError, 150);
   EXPECT_TRUE(recorder_.Showed("Diskette ist schreibgeschützt!"_cp));
 }
 

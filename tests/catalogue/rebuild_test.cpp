@@ -8,6 +8,7 @@
 #include "catalogue/rebuild_file.h"
 #include "screens/rebuild_commands.h"
 
+#include "catalogue/catalogue_state.h"
 #include "screens/masks.h"
 #include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
@@ -32,8 +33,8 @@ class Rebuild : public CatalogueTest {
   }
 
   void OpenArchiv() {
-    diskDataName = "C:\\ARCHIV.DSD";
-    fileDataName = "C:\\ARCHIV.DFD";
+    Catalogue().diskDataName = "C:\\ARCHIV.DSD";
+    Catalogue().fileDataName = "C:\\ARCHIV.DFD";
     OpenCatalogue(false, false);
   }
 
@@ -63,26 +64,26 @@ TEST_F(Rebuild, LostIndexFilesAreRecreatedAndEverythingIsFoundAgain) {
   std::filesystem::remove(Host("ARCHIV.DFI"));
   screen_->Key(testing::kEnter);
   OpenArchiv();
-  EXPECT_FALSE(catalogueOpen);
+  EXPECT_FALSE(Catalogue().catalogueOpen);
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
 
   screen_->waits.clear();
   RunRebuildCatalogue();
   EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufbauen?"_cp, 15)) << screen_->History();
   EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut ..."_cp)) << screen_->History();
-  EXPECT_FALSE(catalogueOpen) << "the user opens it again";
+  EXPECT_FALSE(Catalogue().catalogueOpen) << "the user opens it again";
   EXPECT_FALSE(HostExists("ARCHIV.SAV"));
   EXPECT_FALSE(HostExists("ARCHIV.MSG")) << "no duplicates, no report";
 
   OpenArchiv();
-  ASSERT_TRUE(catalogueOpen) << screen_->History();
-  EXPECT_EQ(RecordsInUse(DiskTable), 3);
-  EXPECT_EQ(RecordsInUse(FileTable), 7);
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 3);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 7);
   ExpectIndexesMatchData();
   int32_t n = 0;
-  FindExactKey(DiskTable, kDiskNameIndex, n, "TEXTE");
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, n, "TEXTE");
   EXPECT_TRUE(dbOk);
-  FindExactKey(FileTable, kFileNameIndex, n, "README");
+  FindExactKey(Catalogue().FileTable, kFileNameIndex, n, "README");
   EXPECT_TRUE(dbOk);
   ExpectSoundCatalogue("ARCHIV");
 }
@@ -104,10 +105,10 @@ TEST_F(Rebuild, FreedRecordsAreDroppedAndWorkingIndexesEmptied) {
   RunRebuildCatalogue();
   EXPECT_EQ(HostBytes("ARCHIV.DFD").size(), 7u * kFileRecordLength);
   OpenArchiv();
-  ASSERT_TRUE(catalogueOpen);
-  EXPECT_EQ(RecordsInUse(FileTable), 6);
-  EXPECT_EQ(IndexEntryCount(FileTable, kFileSelectIndex), 0);
-  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskSortIndex), 0);
+  ASSERT_TRUE(Catalogue().catalogueOpen);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 6);
+  EXPECT_EQ(IndexEntryCount(Catalogue().FileTable, kFileSelectIndex), 0);
+  EXPECT_EQ(IndexEntryCount(Catalogue().DiskTable, kDiskSortIndex), 0);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("ARCHIV");
 }
@@ -133,14 +134,14 @@ TEST_F(Rebuild, DuplicateNameIsRemovedAndReported) {
   EXPECT_EQ(std::vector<uint8_t>(report.begin() + head.size(), report.end()), second);
 
   SelectTable(kDiskTableKind);
-  OpenRecordFile(DiskTable, "C:\\ARCHIV.DSD");
+  OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
   ASSERT_TRUE(dbOk);
-  EXPECT_EQ(RecordsInUse(DiskTable), 1);
-  ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
+  ExpectTableMatches(Catalogue().DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
   DiskRecord kept;
-  ASSERT_TRUE(ReadDiskRecord(Entries(DiskTable, kDiskNameIndex).at(0).second, kept));
+  ASSERT_TRUE(ReadDiskRecord(Entries(Catalogue().DiskTable, kDiskNameIndex).at(0).second, kept));
   EXPECT_EQ(kept.capacity, 1457664) << "the first one met is kept";
-  CloseRecordFile(DiskTable);
+  CloseRecordFile(Catalogue().DiskTable);
   ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
 }
 
@@ -164,19 +165,19 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
 
   // Not rebuilt: it must not be opened as if it were whole.
   SelectTable(kDiskTableKind);
-  OpenRecordFile(DiskTable, "C:\\ARCHIV.DSD");
+  OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
   EXPECT_FALSE(dbOk);
-  DiskTable = nullptr;
+  Catalogue().DiskTable = nullptr;
 
   progress_ = nullptr;
   RebuildDisks();
   ASSERT_TRUE(dbOk) << dbError;
   EXPECT_FALSE(HostExists("ARCHIV.SAV"));
-  OpenRecordFile(DiskTable, "C:\\ARCHIV.DSD");
+  OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
   ASSERT_TRUE(dbOk);
-  EXPECT_EQ(RecordsInUse(DiskTable), 20);
-  ExpectTableMatches(DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
-  CloseRecordFile(DiskTable);
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 20);
+  ExpectTableMatches(Catalogue().DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
+  CloseRecordFile(Catalogue().DiskTable);
   ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
 }
 
@@ -255,9 +256,9 @@ class InterruptedRebuild : public Rebuild {
     EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut ..."_cp)) << screen_->History();
     EXPECT_FALSE(HostExists("ARCHIV.SAV"));
     OpenArchiv();
-    ASSERT_TRUE(catalogueOpen) << screen_->History();
-    EXPECT_EQ(RecordsInUse(DiskTable), kDisks);
-    EXPECT_EQ(RecordsInUse(FileTable), kDisks * kFilesPerDisk);
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
+    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), kDisks * kFilesPerDisk);
     ExpectIndexesMatchData();
     ExpectSoundCatalogue("ARCHIV");
   }
@@ -338,15 +339,15 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
   WriteHostBytes("ARCHIV.DFD", cut);
   screen_->Key(testing::kEnter);
   OpenArchiv();
-  EXPECT_FALSE(catalogueOpen);
+  EXPECT_FALSE(Catalogue().catalogueOpen);
   EXPECT_TRUE(screen_->Showed("Datendatei defekt!"_cp)) << screen_->History();
 
   screen_->waits.clear();
   RunRebuildCatalogue();
   OpenArchiv();
-  ASSERT_TRUE(catalogueOpen) << screen_->History();
-  EXPECT_EQ(RecordsInUse(FileTable), static_cast<int32_t>(whole));
-  EXPECT_EQ(RecordsInUse(DiskTable), kDisks);
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), static_cast<int32_t>(whole));
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("ARCHIV");
 }
@@ -399,17 +400,17 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
   CloseCatalogue();
 
   screen_->Key(testing::kEnter);
-  diskDataName = "C:\\KILLED.DSD";
-  fileDataName = "C:\\KILLED.DFD";
+  Catalogue().diskDataName = "C:\\KILLED.DSD";
+  Catalogue().fileDataName = "C:\\KILLED.DFD";
   OpenCatalogue(false, false);
-  EXPECT_FALSE(catalogueOpen);
+  EXPECT_FALSE(Catalogue().catalogueOpen);
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
 
   RunRebuildCatalogue("C:\\KILLED");
   OpenCatalogue(false, false);
-  ASSERT_TRUE(catalogueOpen) << screen_->History();
-  EXPECT_EQ(RecordsInUse(DiskTable), 30);
-  EXPECT_EQ(RecordsInUse(FileTable), 30);
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 30);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 30);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("KILLED");
 }
@@ -423,34 +424,34 @@ TEST_F(Rebuild, MissingDataFileIsNamed) {
 }
 
 TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
-  labelDataName = "C:\\ETIKETT.AD";
+  Catalogue().labelDataName = "C:\\ETIKETT.AD";
   SelectTable(kLabelTableKind);
   const TableLayout& l = *LayoutOf(kLabelTableKind);
-  CreateRecordFile(LabelTable, labelDataName, l.recordLength, l.indexCount, l.Keys());
+  CreateRecordFile(Catalogue().LabelTable, Catalogue().labelDataName, l.recordLength, l.indexCount, l.Keys());
   ASSERT_TRUE(dbOk);
-  labelFileOpen = true;
+  Catalogue().labelFileOpen = true;
   for (const char* name : {"EINS", "ZWEI"}) {
     LabelRecord label;
     NewLabelRecord(label);
     label.labelName = name;
     const LabelBytes bytes = ToBytes(label);
     int32_t n = 0;
-    InsertRecord(LabelTable, n, bytes.data());
-    InsertKey(LabelTable, kLabelNameIndex, n, name);
-    InsertKey(LabelTable, kLabelMarkIndex, n, name);
+    InsertRecord(Catalogue().LabelTable, n, bytes.data());
+    InsertKey(Catalogue().LabelTable, kLabelNameIndex, n, name);
+    InsertKey(Catalogue().LabelTable, kLabelMarkIndex, n, name);
   }
   screen_->Type("C:\\ETIKETT");
   screen_->Keys({testing::kEnter, testing::kEnter, testing::kEnter});
   RebuildLabelFile();
   EXPECT_TRUE(screen_->Showed("Etikettdatei »ETIKETT« wiederaufgebaut ..."_cp))
       << screen_->History();
-  EXPECT_FALSE(labelFileOpen);
-  OpenRecordFile(LabelTable, labelDataName);
+  EXPECT_FALSE(Catalogue().labelFileOpen);
+  OpenRecordFile(Catalogue().LabelTable, Catalogue().labelDataName);
   ASSERT_TRUE(dbOk);
-  EXPECT_EQ(RecordsInUse(LabelTable), 2);
-  EXPECT_EQ(IndexEntryCount(LabelTable, kLabelNameIndex), 2);
-  EXPECT_EQ(IndexEntryCount(LabelTable, kLabelMarkIndex), 0);
-  CloseRecordFile(LabelTable);
+  EXPECT_EQ(RecordsInUse(Catalogue().LabelTable), 2);
+  EXPECT_EQ(IndexEntryCount(Catalogue().LabelTable, kLabelNameIndex), 2);
+  EXPECT_EQ(IndexEntryCount(Catalogue().LabelTable, kLabelMarkIndex), 0);
+  CloseRecordFile(Catalogue().LabelTable);
   ExpectSoundPair("ETIKETT.AD", "ETIKETT.AI");
 }
 

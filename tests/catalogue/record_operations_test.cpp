@@ -1,6 +1,7 @@
 // Record operations keep the permanent indexes in step with the data.
 #include "catalogue/record_operations.h"
 
+#include "catalogue/catalogue_state.h"
 #include "catalogue/day_number.h"
 #include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
@@ -30,8 +31,8 @@ TEST_F(RecordOperations, DiskNamesAreUnique) {
   EXPECT_FALSE(AddDiskRecord(Disk("SPIELE"), second));
   EXPECT_EQ(dbError, kDuplicateKey);
   EXPECT_TRUE(screen_->Showed("Schlüssel existiert bereits!"_cp)) << screen_->History();
-  EXPECT_EQ(RecordsInUse(DiskTable), 1);
-  EXPECT_EQ(Entries(DiskTable, kDiskNameIndex),
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
+  EXPECT_EQ(Entries(Catalogue().DiskTable, kDiskNameIndex),
             (std::vector<std::pair<std::string, int32_t>>{{"SPIELE", first}}));
   ExpectIndexesMatchData();
 }
@@ -40,13 +41,13 @@ TEST_F(RecordOperations, FileRecordsGetBothPermanentKeys) {
   AddDisk(Disk("D1"));
   const int32_t a = AddFile(File("D1", "README", "TXT"));
   const int32_t b = AddFile(File("D1", "MAKEFILE", ""));
-  EXPECT_EQ(Entries(FileTable, kFileNameIndex),
+  EXPECT_EQ(Entries(Catalogue().FileTable, kFileNameIndex),
             (std::vector<std::pair<std::string, int32_t>>{{"MAKEFILE", b}, {"README.TXT", a}}));
-  EXPECT_EQ(IndexEntryCount(FileTable, kFileSelectIndex), 0);
+  EXPECT_EQ(IndexEntryCount(Catalogue().FileTable, kFileSelectIndex), 0);
   ExpectIndexesMatchData();
 
   EXPECT_TRUE(DeleteFileRecord(File("D1", "README", "TXT"), a));
-  EXPECT_EQ(RecordsInUse(FileTable), 1);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 1);
   ExpectIndexesMatchData();
   EXPECT_TRUE(screen_->waits.empty()) << screen_->History();
 }
@@ -59,7 +60,7 @@ TEST_F(RecordOperations, DeletingAKeyThatIsNotThereChangesNothing) {
   EXPECT_FALSE(DeleteFileRecord(wrong, a));
   EXPECT_TRUE(screen_->Showed("Schlüssel nicht gefunden!"_cp)) << screen_->History();
   // The diskette key removed before the failure is back.
-  EXPECT_EQ(RecordsInUse(FileTable), 1);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 1);
   ExpectIndexesMatchData();
 }
 
@@ -67,7 +68,7 @@ TEST_F(RecordOperations, DeleteDiskRecordRemovesKeyAndRecord) {
   const int32_t n = AddDisk(Disk("ALT"));
   AddDisk(Disk("NEU"));
   EXPECT_TRUE(DeleteDiskRecord("ALT", n));
-  EXPECT_EQ(RecordsInUse(DiskTable), 1);
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
   ExpectIndexesMatchData();
   // The freed slot is reused and the name can be stored again.
   EXPECT_EQ(AddDisk(Disk("ALT")), n);
@@ -97,8 +98,8 @@ TEST_F(RecordOperations, SteppingFollowsTheDiskette) {
   AddFile(File("D1", "B", "TXT"));
   const int32_t c = AddFile(File("D2", "C", "TXT"));
 
-  currentDiskName.clear();
-  RewindIndex(FileTable, kFileDiskNameIndex);
+  Catalogue().currentDiskName.clear();
+  RewindIndex(Catalogue().FileTable, kFileDiskNameIndex);
   std::string key;
   int32_t fileNumber = 0, diskNumber = 0;
   FileRecord file;
@@ -108,14 +109,14 @@ TEST_F(RecordOperations, SteppingFollowsTheDiskette) {
                             disk, changed));
   EXPECT_TRUE(changed);
   EXPECT_EQ(diskNumber, d1);
-  EXPECT_EQ(currentDiskName, "D1");
+  EXPECT_EQ(Catalogue().currentDiskName, "D1");
   ASSERT_TRUE(StepFileEntry(kFileDiskNameIndex, true, false, key, fileNumber, file, diskNumber,
                             disk, changed));
   EXPECT_FALSE(changed) << "same diskette";
   EXPECT_EQ(file.fileName, "B");
 
   // PgUp from here, then PgDn twice: whole groups.
-  RewindIndex(FileTable, kFileDiskNameIndex);
+  RewindIndex(Catalogue().FileTable, kFileDiskNameIndex);
   ASSERT_TRUE(StepFileEntry(kFileDiskNameIndex, true, false, key, fileNumber, file, diskNumber,
                             disk, changed));
   ASSERT_TRUE(StepFileEntry(kFileDiskNameIndex, true, true, key, fileNumber, file, diskNumber,
@@ -129,7 +130,7 @@ TEST_F(RecordOperations, SteppingFollowsTheDiskette) {
   EXPECT_FALSE(StepFileEntry(kFileDiskNameIndex, true, true, key, fileNumber, file, diskNumber,
                              disk, changed));
   EXPECT_TRUE(screen_->Showed("Schlüssel nicht gefunden!"_cp)) << screen_->History();
-  EXPECT_EQ(currentDiskName, "D2");
+  EXPECT_EQ(Catalogue().currentDiskName, "D2");
 }
 
 TEST_F(RecordOperations, StepDiskEntryAndBounds) {
@@ -138,12 +139,12 @@ TEST_F(RecordOperations, StepDiskEntryAndBounds) {
   std::string key;
   int32_t n = 0;
   DiskRecord disk;
-  RewindIndex(DiskTable, kDiskNameIndex);
+  RewindIndex(Catalogue().DiskTable, kDiskNameIndex);
   ASSERT_TRUE(StepDiskEntry(kDiskNameIndex, true, key, n, disk));
   EXPECT_EQ(n, a);
-  EXPECT_EQ(currentDiskName, "A");
+  EXPECT_EQ(Catalogue().currentDiskName, "A");
   ASSERT_TRUE(StepDiskEntry(kDiskNameIndex, true, key, n, disk));
-  EXPECT_EQ(currentDiskName, "B");
+  EXPECT_EQ(Catalogue().currentDiskName, "B");
   screen_->Key(testing::kEnter);
   EXPECT_FALSE(StepDiskEntry(kDiskNameIndex, true, key, n, disk));
   EXPECT_TRUE(screen_->Showed("Keine weiteren Datensätze gefunden!"_cp)) << screen_->History();
@@ -164,9 +165,9 @@ TEST_F(RecordOperations, StepDiskEntryAndBounds) {
 TEST_F(CatalogueTest, FailedKeyInsertionLeavesNoHalfAddedFileRecord) {
   CreateCatalogue("ARCHIV");
   SelectTable(kFileTableKind);
-  CloseRecordFile(FileTable);
+  CloseRecordFile(Catalogue().FileTable);
   const KeyDescriptor shortKeys[] = {{12, 1}, {4, 1}, {13, 1}};
-  CreateRecordFile(FileTable, fileDataName, kFileRecordLength, 3, shortKeys);
+  CreateRecordFile(Catalogue().FileTable, Catalogue().fileDataName, kFileRecordLength, 3, shortKeys);
   ASSERT_TRUE(dbOk);
   AddDisk(Disk("D1"));
   const int32_t kept = AddFile(File("D1", "AB", ""));
@@ -175,10 +176,10 @@ TEST_F(CatalogueTest, FailedKeyInsertionLeavesNoHalfAddedFileRecord) {
   EXPECT_FALSE(AddFileRecord(File("D1", "LONGNAME", "TXT"), number));
   EXPECT_EQ(dbError, kKeyTooLong) << "the failure's code stays for the caller";
   EXPECT_TRUE(screen_->waits.empty()) << "no message: " << screen_->History();
-  EXPECT_EQ(RecordsInUse(FileTable), 1);
-  EXPECT_EQ(Entries(FileTable, kFileDiskNameIndex),
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 1);
+  EXPECT_EQ(Entries(Catalogue().FileTable, kFileDiskNameIndex),
             (std::vector<std::pair<std::string, int32_t>>{{"D1", kept}}));
-  EXPECT_EQ(Entries(FileTable, kFileNameIndex),
+  EXPECT_EQ(Entries(Catalogue().FileTable, kFileNameIndex),
             (std::vector<std::pair<std::string, int32_t>>{{"AB", kept}}));
   ExpectSoundCatalogue("ARCHIV");
 }
@@ -196,7 +197,7 @@ TEST_F(WorkingIndex, ReadDateOrderCrossesYearsAndFreedRecordsAreSkipped) {
   ASSERT_TRUE(DeleteDiskRecord("X", nGone));
 
   ASSERT_TRUE(FillWorkingIndex(kDiskTableKind, kDiskByReadDate));
-  const auto entries = Entries(DiskTable, kDiskSortIndex);
+  const auto entries = Entries(Catalogue().DiskTable, kDiskSortIndex);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].second, nEarly);
   EXPECT_EQ(entries[1].second, nSame) << "same day: ordered by name";
@@ -204,8 +205,8 @@ TEST_F(WorkingIndex, ReadDateOrderCrossesYearsAndFreedRecordsAreSkipped) {
 
   // A refill replaces the entries of the earlier order.
   ASSERT_TRUE(FillWorkingIndex(kDiskTableKind, kDiskBySourceDrive));
-  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskSortIndex), 3);
-  EXPECT_EQ(Entries(DiskTable, kDiskSortIndex)[0].first, "AAAA");
+  EXPECT_EQ(IndexEntryCount(Catalogue().DiskTable, kDiskSortIndex), 3);
+  EXPECT_EQ(Entries(Catalogue().DiskTable, kDiskSortIndex)[0].first, "AAAA");
 }
 
 TEST_F(WorkingIndex, ArchiveOrderListsOnlyMembersAndNothingFoundIsReported) {
@@ -220,7 +221,7 @@ TEST_F(WorkingIndex, ArchiveOrderListsOnlyMembersAndNothingFoundIsReported) {
   member.archiveName = "PAKET.ZIP";
   const int32_t m = AddFile(member);
   ASSERT_TRUE(FillWorkingIndex(kFileTableKind, kFileByArchive));
-  EXPECT_EQ(Entries(FileTable, kFileSelectIndex),
+  EXPECT_EQ(Entries(Catalogue().FileTable, kFileSelectIndex),
             (std::vector<std::pair<std::string, int32_t>>{{"PAKET.ZIP", m}}));
 }
 
@@ -230,7 +231,7 @@ TEST_F(WorkingIndex, SizesSortNumericallyOverManyBlocks) {
   for (int i = 0; i < count; ++i)
     AddFile(File("D", "F" + std::to_string(i), "", (i * 7919) % 100003));
   ASSERT_TRUE(FillWorkingIndex(kFileTableKind, kFileBySize));
-  const auto entries = Entries(FileTable, kFileSelectIndex);
+  const auto entries = Entries(Catalogue().FileTable, kFileSelectIndex);
   ASSERT_EQ(entries.size(), static_cast<std::size_t>(count));
   FileRecord previous, current;
   ASSERT_TRUE(ReadFileRecord(entries[0].second, previous));
@@ -249,7 +250,7 @@ TEST_F(WorkingIndex, EscEndsTheFillAfterABlockAndKeepsItsEntries) {
   screen_->Key(testing::kEnter);  // for the notice
   EXPECT_TRUE(FillWorkingIndex(kFileTableKind, kFileByExtension));
   EXPECT_TRUE(screen_->Showed("Sortieren abgebrochen!"_cp)) << screen_->History();
-  EXPECT_EQ(IndexEntryCount(FileTable, kFileSelectIndex), kFillBlockRecords);
+  EXPECT_EQ(IndexEntryCount(Catalogue().FileTable, kFileSelectIndex), kFillBlockRecords);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/fat_tools.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,15 +29,7 @@ constexpr uint16_t DosTime(int hour, int minute, int second) {
   return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+const auto Output = karto::testing::CommandOutput;
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -279,8 +272,15 @@ TEST_F(ImageDriveTest, DosServicesFindTheLabelAndTheFilesOfAnImage) {
   ASSERT_EQ(dos::DeleteVolumeLabel(1), dos::kOk);
   ASSERT_EQ(dos::CreateVolumeLabel(1, "NEU"), dos::kOk);
   EXPECT_NE(Output("mlabel -s -i " + image.string() + " ::").find("Volume label is NEU"), std::string::npos);
+  // Files are written through the handle calls, and a read-only image takes none.
   dos::Handle handle = dos::kNoHandle;
-  EXPECT_EQ(dos::Create("A:\\NEW.TXT", 0, handle), dos::kWriteProtected);
+  ASSERT_EQ(dos::Create("A:\\NEW.TXT", 0, handle), dos::kOk);
+  uint32_t written = 0;
+  EXPECT_EQ(dos::Write(handle, "xyz", 3, written), dos::kOk);
+  EXPECT_EQ(dos::Close(handle), dos::kOk);
+  EXPECT_EQ(Output("mtype -i " + image.string() + " ::NEW.TXT"), "xyz");
+  fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(dos::Create("A:\\NEW2.TXT", 0, handle), dos::kWriteProtected);
   dos::UnmountAllDrives();
 }
 
@@ -505,7 +505,10 @@ TEST_F(LabelTest, ReadOnlyImageIsWriteProtected) {
   EXPECT_EQ(LabelEntries(), "[OLDNAME]");
 }
 
-TEST_F(LabelTest, EveryOtherWriteIsRefusedAsWriteProtected) {
+TEST_F(LabelTest, ReadOnlyImageRefusesEveryWriteAsWriteProtected) {
+  std::unique_ptr<dos::DriveFile> opened;
+  ASSERT_EQ(drive_->OpenFile("\\A.TXT", dos::OpenMode::kRead, opened), dos::kOk);
+  fs::permissions(image_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = Bytes(image_);
   std::unique_ptr<dos::DriveFile> file;
   const std::vector<std::pair<const char*, std::function<uint16_t()>>> writes = {
@@ -523,7 +526,8 @@ TEST_F(LabelTest, EveryOtherWriteIsRefusedAsWriteProtected) {
     SCOPED_TRACE(what);
     EXPECT_EQ(write(), dos::kWriteProtected);
   }
-  ASSERT_EQ(drive_->OpenFile("\\A.TXT", dos::OpenMode::kRead, file), dos::kOk);
+  // Also through a file opened while the image could still be written.
+  file = std::move(opened);
   uint32_t written = 7;
   EXPECT_EQ(file->WriteAt(0, "b", 1, written), dos::kWriteProtected);
   EXPECT_EQ(written, 0u);

@@ -100,4 +100,31 @@ TEST_F(Printer, DeviceNamesOpenThePrinterAndNul) {
   UnmountAllDrives();
 }
 
+// A print command writes its text through one handle and its codes through another;
+// the job it began must outlive both, or a "|command" would run once per handle.
+TEST_F(Printer, ExplicitJobOutlivesTheHandlesOpenedOnIt) {
+  tree.MakeDirectory("c");
+  MountDrive(2, MakeDirectoryDrive(tree / "c"));
+  SetCurrentDrive(2);
+  const std::string spool = tree / "spool";
+  SetPrinterTarget("|cat >> '" + spool + "'; echo end >> '" + spool + "'");
+  ASSERT_EQ(BeginPrintJob(), kOk);
+  uint32_t n = 0;
+  for (const char* text : {"text", "codes"}) {
+    Handle h = kNoHandle;
+    ASSERT_EQ(Open("LPT1", OpenMode::kWrite, h), kOk);
+    ASSERT_EQ(Write(h, text, 4, n), kOk);
+    ASSERT_EQ(Close(h), kOk);
+  }
+  ASSERT_EQ(EndPrintJob(), kOk);
+  EXPECT_EQ(tree.Read("spool"), "textcodeend\n");
+  // Without an explicit job each handle's close is the end of a job again.
+  Handle h = kNoHandle;
+  ASSERT_EQ(Open("LPT1", OpenMode::kWrite, h), kOk);
+  ASSERT_EQ(Write(h, "solo", 4, n), kOk);
+  ASSERT_EQ(Close(h), kOk);
+  EXPECT_EQ(tree.Read("spool"), "textcodeend\nsoloend\n");
+  UnmountAllDrives();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
 #include "readin/read_in_session.h"
+#include "readin/read_in_state.h"
 #include "screens/config_record.h"
 #include "tests/readin/read_in_fixture.h"
 
@@ -23,10 +24,10 @@ using testing::Letter;
 class ArchiveDialogs : public testing::ReadInTest {
  protected:
   void FillList(int members) {
-    archiveDisplayList.Clear();
+    ReadIn().archiveDisplayList.Clear();
     for (int n = members; n >= 1; --n) {
       const std::string name = "M" + std::string(n < 10 ? "0" : "") + std::to_string(n);
-      archiveDisplayList.Insert({name, "TXT", 1000 * n, testing::DosStamp(1994, 3, 15, 12, 30, 42), "A.ZIP"});
+      ReadIn().archiveDisplayList.Insert({name, "TXT", 1000 * n, testing::DosStamp(1994, 3, 15, 12, 30, 42), "A.ZIP"});
     }
   }
   // A diskette holding one ZIP of two members and one plain file.
@@ -64,12 +65,12 @@ TEST_F(ArchiveDialogs, ParametersChangeOnlyWithEnterAndF2) {
       {{kEnter, kF2Key}, ArchiveAll},
   };
   for (const Case& c : cases) {
-    ArchiveMode = ArchiveAsk;
-    configRecord.archiveMode = ArchiveAsk;
+    Settings().ArchiveMode = ArchiveAsk;
+    Settings().configRecord.archiveMode = ArchiveAsk;
     for (auto key : c.keys) screen_->Key(key);
     EXPECT_EQ(ArchiveParameters(), c.result);
     const uint8_t stored = c.keys.back() == kF2Key ? c.result : uint8_t{ArchiveAsk};
-    EXPECT_EQ(configRecord.archiveMode, stored);
+    EXPECT_EQ(Settings().configRecord.archiveMode, stored);
   }
   // The mark stands at column 13 of the selected mode's row.
   const auto& last = screen_->waits.back();
@@ -89,7 +90,7 @@ TEST_F(ArchiveDialogs, ViewScrollsOnlyWhenMoreThanFifteen) {
   EXPECT_NE(screen_->waits[1].Row(20).find("M16"), std::string::npos) << screen_->waits[1].screen;
   EXPECT_NE(screen_->waits[2].Row(20).find("M16"), std::string::npos);  // no further
   EXPECT_NE(screen_->waits[3].Row(6).find("M01"), std::string::npos);   // Home
-  EXPECT_TRUE(archiveDisplayList.Empty());
+  EXPECT_TRUE(ReadIn().archiveDisplayList.Empty());
 
   FillList(15);
   screen_->Keys({kDown, kEsc});
@@ -112,7 +113,7 @@ TEST_F(ArchiveDialogs, ArchiveQuestionDecidesWhatIsCatalogued) {
       {{Letter('L'), kEsc}, plain},      // listed, not read
       {{Letter('A')}, {}},               // the read-in stops, nothing stays
   };
-  ArchiveMode = ArchiveAsk;
+  Settings().ArchiveMode = ArchiveAsk;
   for (const Case& c : cases) {
     ImageWithZip("PACK.ZIP", "zip -X PACK.ZIP ONE.TXT TWO.TXT");
     screen_->Keys({Letter('A'), kF2Key});
@@ -153,7 +154,7 @@ TEST_F(ArchiveDialogs, ArchivesThatCannotBeReadArePlainFiles) {
 }
 
 TEST_F(ArchiveDialogs, WithArchiveNoneEveryArchiveIsOneFile) {
-  ArchiveMode = ArchiveNone;
+  Settings().ArchiveMode = ArchiveNone;
   ImageWithZip("PACK.ZIP", "zip -X PACK.ZIP ONE.TXT TWO.TXT");
   screen_->Keys({Letter('A'), kF2Key});
   ReadInDiskette();

@@ -35,7 +35,7 @@ TEST_F(DeletingDiskettes, EmptyCatalogueAsksNothing) {
 
 TEST_F(DeletingDiskettes, TypedNameIsAskedAgainUntilCatalogued) {
   TwoDiskettes();
-  currentDiskName = "BLEIBT";
+  Catalogue().currentDiskName = "BLEIBT";
   screen_->Type("NOPE");
   screen_->Keys({kEnter, Letter('J'), kEnter});  // confirm, then answer "not found"
   screen_->Type("ALT");
@@ -44,13 +44,13 @@ TEST_F(DeletingDiskettes, TypedNameIsAskedAgainUntilCatalogued) {
   EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   EXPECT_TRUE(screen_->Showed("NOPE nicht gefunden!"));
   EXPECT_EQ(Remaining(), (std::vector<std::string>{"BLEIBT", "BLEIBT:KEEP"}));
-  EXPECT_EQ(currentDiskName, "");
+  EXPECT_EQ(Catalogue().currentDiskName, "");
   ExpectSoundCatalogue();
 }
 
 TEST_F(DeletingDiskettes, F2ChoosesTheDisketteFromTheCatalogue) {
   TwoDiskettes();
-  currentDiskName = "BLEIBT";
+  Catalogue().currentDiskName = "BLEIBT";
   // The picker opens on the current diskette; Home shows the first, ALT.
   screen_->Keys({testing::kF2, testing::kHome, kEnter, Letter('J')});
   EXPECT_TRUE(DeleteDiskette("", true));

@@ -2,10 +2,11 @@
 #include "platform/cp437.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "screens/menus.h"
+#include "tests/readin/read_in_fixture.h"
 #include "ui/menu.h"
 #include "ui/window.h"
-#include "tests/readin/read_in_fixture.h"
 
 using namespace cp437_literals;
 
@@ -20,7 +21,7 @@ class DirectoryWalk : public testing::ReadInTest {
  protected:
   std::vector<std::string> Paths() const {
     std::vector<std::string> paths;
-    for (const DirectoryEntry& e : DirectoryList) paths.push_back(e.path);
+    for (const DirectoryEntry& e : ReadIn().DirectoryList) paths.push_back(e.path);
     return paths;
   }
 };
@@ -28,10 +29,10 @@ class DirectoryWalk : public testing::ReadInTest {
 TEST_F(DirectoryWalk, OnlyMappedLettersAreOfferedAndChosen) {
   Format(360, "X");
   MountImage();  // A: beside the catalogue's C:
-  EXPECT_EQ(ValidDrives[0], 'A');
-  EXPECT_EQ(ValidDrives[1], 0);
-  EXPECT_EQ(ValidDrives[2], 'C');
-  EXPECT_EQ(FloppyDriveCount, 1);
+  EXPECT_EQ(ReadIn().ValidDrives[0], 'A');
+  EXPECT_EQ(ReadIn().ValidDrives[1], 0);
+  EXPECT_EQ(ReadIn().ValidDrives[2], 'C');
+  EXPECT_EQ(ReadIn().FloppyDriveCount, 1);
   screen_->Keys({Letter('c')});
   EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 'C');
   const auto& menu = screen_->waits.back();
@@ -66,27 +67,27 @@ TEST_F(DirectoryWalk, DepthFirstInDirectoryOrderSkippingDirectoriesWithOtherBits
   ReadDirectoryTree('A', true);
   EXPECT_EQ(Paths(), (std::vector<std::string>{"A:\\", "A:\\A", "A:\\A\\A1", "A:\\A\\A1\\DEEP",
                                                "A:\\A\\A2", "A:\\B"}));
-  EXPECT_EQ(DirectoryList[0].displayName, "A:\\");
-  EXPECT_EQ(DirectoryList[1].displayName, "  \xFE A");
-  EXPECT_EQ(DirectoryList[3].displayName, "         \xFE DEEP");  // depth 3: 2 + 7 blanks
-  EXPECT_FALSE(treeStale);
+  EXPECT_EQ(ReadIn().DirectoryList[0].displayName, "A:\\");
+  EXPECT_EQ(ReadIn().DirectoryList[1].displayName, "  \xFE A");
+  EXPECT_EQ(ReadIn().DirectoryList[3].displayName, "         \xFE DEEP");  // depth 3: 2 + 7 blanks
+  EXPECT_FALSE(ReadIn().treeStale);
   // The walk leaves the current drive and directory as they were.
   EXPECT_EQ(dos::GetCurrentDrive(), testing::kDriveC);
 
   ReadDirectoryTree('A', false);
-  EXPECT_EQ(DirectoryList[1].displayName, "");
+  EXPECT_EQ(ReadIn().DirectoryList[1].displayName, "");
   ReadDirectoryTree('K', false);  // not a drive: the list stays
-  EXPECT_EQ(DirectoryList.size(), 6u);
+  EXPECT_EQ(ReadIn().DirectoryList.size(), 6u);
 }
 
 TEST_F(DirectoryWalk, FilesInTheRootAloneGiveOneEntry) {
   Format(720, "FLACH");
   Put("/ONE.TXT", "1");
   MountImage();
-  treeStale = true;
+  ReadIn().treeStale = true;
   ReadDirectoryTree('A', false);
   EXPECT_EQ(Paths(), std::vector<std::string>{"A:\\"});
-  EXPECT_TRUE(treeStale);  // nothing below the root: keeps its value
+  EXPECT_TRUE(ReadIn().treeStale);  // nothing below the root: keeps its value
 }
 
 TEST_F(DirectoryWalk, TakesAtMostTwoHundredFiftyDirectories) {
@@ -98,8 +99,8 @@ TEST_F(DirectoryWalk, TakesAtMostTwoHundredFiftyDirectories) {
   MountImage();
   screen_->Keys({kEnter});
   ReadDirectoryTree('A', false);
-  EXPECT_EQ(DirectoryList.size(), 250u);
-  EXPECT_EQ(DirectoryList.back().path, "A:\\SUB\\D248");
+  EXPECT_EQ(ReadIn().DirectoryList.size(), 250u);
+  EXPECT_EQ(ReadIn().DirectoryList.back().path, "A:\\SUB\\D248");
   EXPECT_TRUE(screen_->Showed("250 Verzeichnisse gefunden. Nur 250werden bearbeitet!"))
       << screen_->History();
 }
@@ -109,8 +110,8 @@ TEST_F(DirectoryWalk, DriveWithoutDisketteLeavesAnEmptyStaleList) {
   ScanDrives();
   screen_->Keys({kEnter});
   ReadDirectoryTree('A', false);
-  EXPECT_TRUE(DirectoryList.empty());
-  EXPECT_TRUE(treeStale);
+  EXPECT_TRUE(ReadIn().DirectoryList.empty());
+  EXPECT_TRUE(ReadIn().treeStale);
   EXPECT_TRUE(screen_->Showed("Laufwerk nicht bereit!")) << screen_->History();
 }
 
@@ -126,7 +127,7 @@ TEST_F(DirectoryWalk, WalkOfAFixedDriveIsReusedUntilStale) {
   std::filesystem::create_directories(Host("TREE/NEW"));
   ReadDirectoryTree('C', false);
   EXPECT_EQ(walked("C:\\TREE\\NEW"), 0);
-  treeStale = true;
+  ReadIn().treeStale = true;
   ReadDirectoryTree('C', false);
   EXPECT_EQ(walked("C:\\TREE\\NEW"), 1);
 }

@@ -1,6 +1,7 @@
 // The diskette-data form: which line is which user field, moving between the
 // lines, and the values remembered for the next diskette.
 #include "readin/read_in.h"
+#include "readin/read_in_state.h"
 #include "tests/readin/read_in_fixture.h"
 
 namespace karto {
@@ -18,7 +19,7 @@ class DiskDataForm : public testing::ReadInTest {
  protected:
   void SetUp() override {
     ReadInTest::SetUp();
-    rememberedUserFields = {};
+    ReadIn().rememberedUserFields = {};
   }
 };
 
@@ -50,8 +51,8 @@ TEST_F(DiskDataForm, LinesAreFieldsFourOneTwoThreeAndEnterTrims) {
   EXPECT_FALSE(EditDiskData(cancelled));
   EXPECT_EQ(cancelled.userField1, "");
   EXPECT_NE(screen_->waits.back().Row(14).find("Firma X"), std::string::npos);
-  EXPECT_EQ(rememberedUserFields[0], "Firma X");
-  EXPECT_EQ(rememberedUserFields[3], "Box 7");
+  EXPECT_EQ(ReadIn().rememberedUserFields[0], "Firma X");
+  EXPECT_EQ(ReadIn().rememberedUserFields[3], "Box 7");
 }
 
 }  // namespace

@@ -106,10 +106,10 @@ TEST_F(Naming, EscapeInTheNamingMenuKeepsTheCurrentName) {
   Format(720, "");
   Put("/X.TXT", "x");
   MountImage();
-  currentDiskName = "VORHER";
+  Catalogue().currentDiskName = "VORHER";
   screen_->Keys({Letter('A'), kEsc});
   ReadInDiskette();
-  EXPECT_EQ(currentDiskName, "VORHER");
+  EXPECT_EQ(Catalogue().currentDiskName, "VORHER");
   EXPECT_TRUE(DiskRecords().empty());
 }
 

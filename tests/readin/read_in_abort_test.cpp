@@ -2,9 +2,10 @@
 // the catalogue and on empty diskettes.
 #include <functional>
 
+#include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
-#include "platform/cp437.h"
 #include "engine/status.h"
+#include "platform/cp437.h"
 #include "readin/read_in.h"
 #include "tests/readin/read_in_fixture.h"
 
@@ -115,8 +116,8 @@ TEST_F(AbortedReadIn, FailingFileRecordInsertLeavesNoRecord) {
 // Once the diskette record is stored, the diskette table's data file is written
 // again only when the read-in flushes its header: fail that one write.
 uint16_t FailDiskTableWrite(dos::Operation operation, dos::Handle handle) {
-  if (operation != dos::Operation::kWrite || !failNextWrite || DiskTable == nullptr ||
-      handle != DiskTable->dataFile.handle)
+  if (operation != dos::Operation::kWrite || !failNextWrite || Catalogue().DiskTable == nullptr ||
+      handle != Catalogue().DiskTable->dataFile.handle)
     return 0;
   failNextWrite = false;
   return dos::kNotReady;
@@ -150,7 +151,7 @@ TEST_F(AbortedReadIn, DisketteWithoutFilesIsDroppedWithItsMessage) {
   EXPECT_TRUE(watcher_->Showed("Diskette ist leer oder keine Dateien eingelesen!"))
       << watcher_->History();
   EXPECT_TRUE(DiskRecords().empty());
-  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskNameIndex), 0);
+  EXPECT_EQ(IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex), 0);
 }
 
 TEST_F(AbortedReadIn, BlankDisketteIsRefusedBeforeAnything) {
@@ -192,14 +193,14 @@ TEST_F(AbortedReadIn, NineThousandNineHundredNinetyNineDiskettesAreTheLimit) {
   for (int n = 1; n <= kMaxDiskettes - 1; ++n) AddDisk(Disk("D" + std::to_string(n)));
   watcher_->Keys({Letter('A'), kF2Key});
   ReadInDiskette();
-  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskNameIndex), kMaxDiskettes);
+  EXPECT_EQ(IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex), kMaxDiskettes);
   EXPECT_EQ(watcher_->KeysLeft(), 0u) << watcher_->History();
 
   watcher_->Keys({kEnter});
   ReadInDiskette();  // refused before the drive menu
   EXPECT_TRUE(watcher_->Showed("Datei enthält bereits 9999 Disketten!"_cp)) << watcher_->History();
   EXPECT_EQ(watcher_->KeysLeft(), 0u);
-  EXPECT_EQ(IndexEntryCount(DiskTable, kDiskNameIndex), kMaxDiskettes);
+  EXPECT_EQ(IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex), kMaxDiskettes);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_state.h"
 #include "platform/image_drive.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "tests/catalogue/catalogue_fixture.h"
@@ -44,10 +46,9 @@ class ReadInTest : public CatalogueTest {
   void SetUp() override {
     CatalogueTest::SetUp();
     CreateCatalogue("KAT");
-    ArchiveMode = ArchiveAll;
-    configRecord = DefaultConfig(true);
-    ClearDirectoryList();
-    treeStale = true;
+    Settings() = SettingsState{};
+    Settings().ArchiveMode = ArchiveAll;
+    ReadIn() = ReadInState{};
   }
   void TearDown() override {
     dos::MountDrive(kDriveA, nullptr);
@@ -86,7 +87,7 @@ class ReadInTest : public CatalogueTest {
   std::vector<FileRecord> FileRecords() {
     std::vector<FileRecord> records;
     SelectTable(kFileTableKind);
-    for (int32_t n = 1; n <= FileTable->sections[0].slotsUsed; ++n) {
+    for (int32_t n = 1; n <= Catalogue().FileTable->sections[0].slotsUsed; ++n) {
       FileRecord record;
       if (ReadFileRecord(n, record) && record.status == 0) records.push_back(record);
     }
@@ -95,7 +96,7 @@ class ReadInTest : public CatalogueTest {
   std::vector<DiskRecord> DiskRecords() {
     std::vector<DiskRecord> records;
     SelectTable(kDiskTableKind);
-    for (int32_t n = 1; n <= DiskTable->sections[0].slotsUsed; ++n) {
+    for (int32_t n = 1; n <= Catalogue().DiskTable->sections[0].slotsUsed; ++n) {
       DiskRecord record;
       if (ReadDiskRecord(n, record) && record.status == 0) records.push_back(record);
     }

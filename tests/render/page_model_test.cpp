@@ -110,6 +110,10 @@ TEST(PageModel, LineSpacingAndMargins) {
       {"backspace steps back", "A\bB", "108 0 12 - |A|\n108 0 12 - |B|\n"},
       {"ESC $ absolute position in 1/60 inch", ESC + "$" + Bytes({30, 0}) + "A",
        "108 60 12 - |A|\n"},
+      {"ESC \\ relative position, not before the margin", "AB" + ESC + "\\" + Bytes({0xF4, 0xFF}) + "C" + ESC + "\\" + Bytes({0x80, 0x80}) + "D",
+       "108 0 12 - |AB|\n108 12 12 - |C|\n108 0 12 - |D|\n"},
+      {"positions past the right margin are ignored", "A" + ESC + "$" + Bytes({0xFF, 0x7F}) + "B" + ESC + "\\" + Bytes({0xFF, 0x7F}) + "C",
+       "108 0 12 - |ABC|\n"},
   };
   for (const StreamCase& c : cases)
     EXPECT_EQ(Text(c.stream), "paper a4\npage 1\n" + c.lines) << c.what;
@@ -130,6 +134,9 @@ TEST(PageModel, FormFeedAndOverflowStartNewSheets) {
             "paper a4\npage 1\n108 0 12 - |A|\npage 2\npage 3\n108 0 12 - |B|\n");
   EXPECT_EQ(Text(""), "paper a4\npage 1\n");
   EXPECT_EQ(Text("\r\n\r\n", Paper::kLetter), "paper letter\npage 1\n");
+  // Feeding past whole sheets leaves them blank, as continuous paper would.
+  EXPECT_EQ(Text(std::string(200, '\n') + "A"),
+            "paper a4\npage 1\npage 2\npage 3\npage 4\n396 0 12 - |A|\n");
 
   // A4 (2525/216 inch) with half-inch margins holds 64 lines at 6 LPI, Letter 60;
   // the next one starts the next sheet at the top margin.

@@ -3,6 +3,7 @@
 #include "screens/catalogue_files.h"
 #include "screens/program_hooks.h"
 
+#include "catalogue/catalogue_state.h"
 #include "screens/file_name_dialog.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -39,18 +40,18 @@ class CatalogueFiles : public CatalogueTest {
     OpenCatalogue(create, true);
   }
   void ExpectNothingOpen() {
-    EXPECT_FALSE(catalogueOpen);
-    EXPECT_EQ(DiskTable, nullptr);
-    EXPECT_EQ(FileTable, nullptr);
+    EXPECT_FALSE(Catalogue().catalogueOpen);
+    EXPECT_EQ(Catalogue().DiskTable, nullptr);
+    EXPECT_EQ(Catalogue().FileTable, nullptr);
   }
 };
 
 TEST_F(CatalogueFiles, CreatedFilesLieInTheTypedDirectory) {
   std::filesystem::create_directory(Host("kat"));
   Command(true, "C:\\KAT\\ARCHIV.XYZ");
-  ASSERT_TRUE(catalogueOpen) << screen_->History();
-  EXPECT_EQ(diskDataName, "C:\\KAT\\ARCHIV.DSD");
-  EXPECT_EQ(fileDataName, "C:\\KAT\\ARCHIV.DFD");
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\KAT\\ARCHIV.DSD");
+  EXPECT_EQ(Catalogue().fileDataName, "C:\\KAT\\ARCHIV.DFD");
   CloseCatalogue();
   for (const char* ext : {"DSD", "DSI", "DFD", "DFI"})
     EXPECT_TRUE(HostExists(std::string("kat/ARCHIV.") + ext)) << ext;
@@ -103,18 +104,18 @@ TEST_F(CatalogueFiles, CreatingOverAnExistingCatalogueAsksOnceAndNeinKeepsIt) {
   CreateCatalogue("ARCHIV");
   AddDisk(Disk("BLEIBT"));
   FlushAllRecordFiles();
-  RecordFile* const before = DiskTable;
+  RecordFile* const before = Catalogue().DiskTable;
   const auto dsd = HostBytes("ARCHIV.DSD");
 
   Command(true, "C:\\ARCHIV", "N");
   EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« überschreiben?"_cp, 10)) << screen_->History();
   EXPECT_TRUE(screen_->Showed("DATEI ANLEGEN"_cp, 1));
   EXPECT_EQ(screen_->KeysLeft(), 0u) << "asked once";
-  EXPECT_TRUE(catalogueOpen);
-  EXPECT_EQ(DiskTable, before);
-  EXPECT_EQ(RecordsInUse(DiskTable), 1);
+  EXPECT_TRUE(Catalogue().catalogueOpen);
+  EXPECT_EQ(Catalogue().DiskTable, before);
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
   EXPECT_EQ(HostBytes("ARCHIV.DSD"), dsd);
-  EXPECT_EQ(diskDataName, "C:\\ARCHIV.DSD");
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\ARCHIV.DSD");
   ExpectSoundCatalogue("ARCHIV");
 }
 
@@ -124,9 +125,9 @@ TEST_F(CatalogueFiles, JaOverwritesAllFourFiles) {
   AddFile(File("WEG", "A", "B"));
   CloseCatalogue();
   Command(true, "C:\\ARCHIV", "", {testing::kEnter});  // Ja is preselected
-  ASSERT_TRUE(catalogueOpen) << screen_->History();
-  EXPECT_EQ(RecordsInUse(DiskTable), 0);
-  EXPECT_EQ(RecordsInUse(FileTable), 0);
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 0);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 0);
   ExpectSoundCatalogue("ARCHIV");
 }
 
@@ -135,9 +136,9 @@ TEST_F(CatalogueFiles, NeinForAnotherNameKeepsTheOpenCatalogueNamed) {
   CloseCatalogue();
   CreateCatalogue("ARCHIV");
   Command(true, "C:\\ANDERS", "N");
-  EXPECT_TRUE(catalogueOpen);
-  EXPECT_EQ(diskDataName, "C:\\ARCHIV.DSD");
-  EXPECT_EQ(fileDataName, "C:\\ARCHIV.DFD");
+  EXPECT_TRUE(Catalogue().catalogueOpen);
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\ARCHIV.DSD");
+  EXPECT_EQ(Catalogue().fileDataName, "C:\\ARCHIV.DFD");
   EXPECT_EQ(CatalogueStatusNow().dataFileName, "C:\\ARCHIV.DSD");
 }
 
@@ -147,8 +148,8 @@ TEST_F(CatalogueFiles, OpeningReplacesTheOpenCatalogue) {
   CloseCatalogue();
   CreateCatalogue("ZWEI");
   Command(false, "C:\\EINS");
-  ASSERT_TRUE(catalogueOpen) << screen_->History();
-  EXPECT_EQ(RecordsInUse(DiskTable), 1);
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
   const CatalogueStatus status = CatalogueStatusNow();
   EXPECT_EQ(status.dataFileName, "C:\\EINS.DSD");
   EXPECT_EQ(status.disks, 1);
@@ -193,7 +194,7 @@ TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
   EXPECT_EQ(screen_->KeysLeft(), 0u);
   ExpectNothingOpen();
   EXPECT_EQ(OpenWindowCount(), 0);
-  EXPECT_TRUE(diskDataName.empty()) << "ESC names nothing";
+  EXPECT_TRUE(Catalogue().diskDataName.empty()) << "ESC names nothing";
 }
 
 TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
@@ -215,6 +216,19 @@ TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
 
 TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
+  Hooks().floppyDriveCount = [] { return 1; };
+  screen_->Type("B:\\KAT.DSD");
+  screen_->Key(testing::kEnter);
+  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  Hooks().floppyDriveCount = nullptr;
+  dos::MountDrive(0, nullptr);
+  EXPECT_EQ(name, "A:\\KAT.DSD");
+}
+
+// A B: that the map gives a place of its own is not the diskette drive A:, even
+// with one diskette drive: taking it for A: would lead to another place.
+TEST_F(CatalogueFiles, MappedBStaysB) {
+  dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
   dos::MountDrive(1, dos::MakeDirectoryDrive(dir_));
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
@@ -223,17 +237,17 @@ TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   dos::MountDrive(1, nullptr);
-  EXPECT_EQ(name, "A:\\KAT.DSD");
+  EXPECT_EQ(name, "B:\\KAT.DSD");
 }
 
 TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   screen_->Type("C:\\ETIKETT");
   screen_->Key(testing::kEnter);
   ASSERT_TRUE(OpenLabelTable()) << screen_->History();
-  EXPECT_EQ(labelDataName, "C:\\ETIKETT.AD");
-  EXPECT_TRUE(labelFileOpen);
+  EXPECT_EQ(Catalogue().labelDataName, "C:\\ETIKETT.AD");
+  EXPECT_TRUE(Catalogue().labelFileOpen);
   CloseLabelTable();
-  EXPECT_FALSE(labelFileOpen);
+  EXPECT_FALSE(Catalogue().labelFileOpen);
   EXPECT_TRUE(HostExists("ETIKETT.AI"));
 
   // Three indexes: refused.
@@ -247,8 +261,8 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   screen_->Keys({testing::kEnter, testing::kEnter});
   EXPECT_FALSE(OpenLabelTable());
   EXPECT_TRUE(screen_->Showed("Falsches Dateiformat oder Datei defekt!"_cp)) << screen_->History();
-  EXPECT_FALSE(labelFileOpen);
-  EXPECT_EQ(LabelTable, nullptr);
+  EXPECT_FALSE(Catalogue().labelFileOpen);
+  EXPECT_EQ(Catalogue().LabelTable, nullptr);
 
   std::filesystem::remove(Host("ETIKETT.AI"));
   screen_->Type("C:\\ETIKETT");

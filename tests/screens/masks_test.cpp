@@ -4,6 +4,7 @@
 #include "tests/ui/screen_fixture.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(MasksTest, FileListReturnsTheKeyLineItShows) {
   karto::CloseAllWindows();
   const std::string without = karto::MaskFileList(false);
   EXPECT_EQ(Row(25, 2, 50), "SP-Zeigen  TAB-Beschreibung eingeben  ESC-Abbruch");
-  karto::ShowKeyLine(withGoTo, 25, karto::menuNormalAttrs);
+  karto::ShowKeyLine(withGoTo, 25, karto::Toolkit().menuNormalAttrs);
   EXPECT_EQ(Row(25, 2, 14), "F3-Gehe zu...");
   EXPECT_NE(without, withGoTo);
 }

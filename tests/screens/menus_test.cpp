@@ -5,6 +5,7 @@
 #include "screens/menus.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -83,7 +84,7 @@ TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesAndHelp) {
   };
   for (const Definition& d : definitions) {
     SCOPED_TRACE(d.name);
-    helpContext = 99;
+    Toolkit().helpContext = 99;
     keys->shown.clear();
     keys->Push(screen::kKeyEscape);
     EXPECT_EQ(d.run(), kMenuEscape);
@@ -105,7 +106,7 @@ TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesAndHelp) {
     }
     for (int i = 1; i <= count; ++i)
       EXPECT_EQ(RowOf(s, d.y + i, d.x + 1, d.x + d.width), PadRight(d.entries[i - 1], d.width)) << i;
-    EXPECT_EQ(helpContext, d.help);
+    EXPECT_EQ(Toolkit().helpContext, d.help);
     EXPECT_EQ(OpenWindowCount(), d.closes ? 0 : 1);
     CloseAllWindows();
   }
@@ -177,7 +178,7 @@ TEST_F(MenusTest, ReadArchiveQuestionBeepsAndClosesItself) {
   EXPECT_EQ(AskReadArchive(), 3);
   EXPECT_EQ(keys->bells(), 1);
   EXPECT_EQ(OpenWindowCount(), 0);
-  soundOn = false;
+  Toolkit().soundOn = false;
   keys->Push(screen::kKeyEscape);
   EXPECT_EQ(AskReadArchive(), 0);
   EXPECT_EQ(Highlighted(9, 4, 4), 3);  // remembered

@@ -2,6 +2,7 @@
 #include "screens/pick_diskette.h"
 #include "screens/program_hooks.h"
 
+#include "catalogue/catalogue_state.h"
 #include "tests/catalogue/catalogue_fixture.h"
 #include "ui/text.h"
 
@@ -28,7 +29,7 @@ class PickDisketteTest : public CatalogueTest {
 };
 
 TEST_F(PickDisketteTest, BrowsesByNameFromTheCurrentDiskette) {
-  currentDiskName = "BETA";
+  Catalogue().currentDiskName = "BETA";
   screen_->Keys({testing::kDown, testing::kEnter});
   std::string name;
   EXPECT_TRUE(PickDiskette(20, 10, name, true));
@@ -78,7 +79,7 @@ TEST_F(CatalogueTest, TextExportCreatesAppendsOrEmpties) {
     return opened;
   };
   ASSERT_TRUE(Export({}));
-  EXPECT_EQ(textExportName, "C:\\LISTE.TXT");
+  EXPECT_EQ(Catalogue().textExportName, "C:\\LISTE.TXT");
   ASSERT_TRUE(Export({testing::kEnter}));  // Nein is preselected: append
   EXPECT_TRUE(screen_->Showed("LISTE überschreiben?"_cp, 13)) << screen_->History();
   EXPECT_EQ(HostBytes("LISTE.TXT").size(), 6u);

@@ -5,6 +5,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -35,7 +36,7 @@ TEST_F(AskChoiceTest, TwoAnswersByKey) {
 TEST_F(AskChoiceTest, QuestionStandsAboveEntriesAsWideAsItAndTheBoxCloses) {
   FillPattern();
   const screen::VideoMemory before = screen::Video();
-  helpContext = 23;
+  Toolkit().helpContext = 23;
   keys->Push('a');
   EXPECT_EQ(AskChoice(20, 10, "Diskette wirklich löschen?"_cp, 1, 3, true), kAnswerCancel);
 
@@ -54,12 +55,12 @@ TEST_F(AskChoiceTest, QuestionStandsAboveEntriesAsWideAsItAndTheBoxCloses) {
 
   EXPECT_EQ(screen::Video().bytes, before.bytes);
   EXPECT_EQ(OpenWindowCount(), 0);
-  EXPECT_EQ(helpContext, 0);
+  EXPECT_EQ(Toolkit().helpContext, 0);
   EXPECT_EQ(keys->bells(), 1);
 }
 
 TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndLaterMenusShowKeyLineAndTitle) {
-  soundOn = false;
+  Toolkit().soundOn = false;
   keys->Push(screen::kKeyEscape);
   AskChoice(5, 5, "Weiter?", 1, 2, true);
   EXPECT_EQ(keys->bells(), 0);

@@ -6,6 +6,7 @@
 #include "ui/line_editor.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -268,8 +269,8 @@ TEST_F(LineEditorTest, LeadingSpaceOnlyWhenAllowed) {
 
 TEST_F(LineEditorTest, F1CallsHelpAndEditingGoesOn) {
   static int context = -1;
-  helpProcedure = [](uint8_t c) { context = c; };
-  helpContext = 36;
+  Toolkit().helpProcedure = [](uint8_t c) { context = c; };
+  Toolkit().helpContext = 36;
   EXPECT_EQ(Edit("ab", 10, inputAny, Join({screen::kKeyF1}, Typed("c"))).text, "abc");
   EXPECT_EQ(context, 36);
 }

@@ -4,6 +4,7 @@
 #include "screen_fixture.h"
 #include "ui/menu_bar.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -14,21 +15,21 @@ class MenuBarTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     // A bar like the main program's.
-    menuBar = MenuBarRecord{};
+    Toolkit().menuBar = MenuBarRecord{};
     const char* texts[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde"};
     const uint8_t columns[] = {3, 10, 20, 29, 40};
     for (int i = 0; i < 5; ++i) {
-      menuBar.items[i] = MarkedText(texts[i]);
-      menuBar.columns[i] = columns[i];
+      Toolkit().menuBar.items[i] = MarkedText(texts[i]);
+      Toolkit().menuBar.columns[i] = columns[i];
     }
-    menuBar.hotKeys = std::string("DIRSE") + '\0';
-    menuBar.exitKeys = std::string(6, '\0');
-    menuBar.count = 5;
-    menuBar.keyLine = BarKeyLine();
+    Toolkit().menuBar.hotKeys = std::string("DIRSE") + '\0';
+    Toolkit().menuBar.exitKeys = std::string(6, '\0');
+    Toolkit().menuBar.count = 5;
+    Toolkit().menuBar.keyLine = BarKeyLine();
   }
   // Item i is highlighted when its last cell shows the selection colour.
   static bool Highlighted(const screen::VideoMemory& video, int i) {
-    const int last = menuBar.columns[i - 1] + HotTextWidth(menuBar.items[i - 1]) - 1;
+    const int last = Toolkit().menuBar.columns[i - 1] + HotTextWidth(Toolkit().menuBar.items[i - 1]) - 1;
     return video.Attr(last, 1) == Attr(attrSelected);
   }
 };
@@ -36,12 +37,12 @@ class MenuBarTest : public ScreenTest {
 TEST_F(MenuBarTest, PresetKeyChoosesWithoutWaitingOrShowingAnything) {
   const std::string row25 = Row(25), title = Row(1, 67, 80);
   EXPECT_EQ(RunMenuBar('I'), 2);
-  EXPECT_EQ(menuBar.current, 2);
+  EXPECT_EQ(Toolkit().menuBar.current, 2);
   EXPECT_EQ(keys->shown.size(), 0u);  // no key was waited for
   EXPECT_TRUE(Highlighted(screen::Video(), 2));
   EXPECT_FALSE(Highlighted(screen::Video(), 1));
   EXPECT_EQ(Row(1, 10, 17), "Diskette");
-  EXPECT_EQ(AttrAt(11, 1), menuSelectedAttrs[1]);
+  EXPECT_EQ(AttrAt(11, 1), Toolkit().menuSelectedAttrs[1]);
   EXPECT_EQ(Row(25), row25);
   EXPECT_EQ(Row(1, 67, 80), title);
 }
@@ -61,10 +62,10 @@ TEST_F(MenuBarTest, KeysMoveTheHighlightAndEndTheBar) {
   };
   for (const Case& c : cases) {
     screen::ResetVideo();  // the desktop would draw the bar afresh
-    menuBar.current = c.start;
+    Toolkit().menuBar.current = c.start;
     for (screen::BiosKey key : c.keys) keys->Push(key);
     EXPECT_EQ(RunMenuBar(), c.result) << "from item " << int(c.start);
-    EXPECT_EQ(menuBar.current, c.result);  // kept for the next call
+    EXPECT_EQ(Toolkit().menuBar.current, c.result);  // kept for the next call
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(Highlighted(screen::Video(), i), i == c.result) << i;
   }
 }
@@ -76,14 +77,14 @@ TEST_F(MenuBarTest, ShowsTitleAndKeyLineWithEscOnlyWhenAllowed) {
   EXPECT_EQ(Shown().Attr(3, 25), Attr(attrHotKey));
   EXPECT_EQ(RowOf(Shown(), 1, 67, 80), "     MENÜ     "_cp);
 
-  menuBar.escAllowed = true;
+  Toolkit().menuBar.escAllowed = true;
   keys->Push(screen::kKeyEscape);
   EXPECT_EQ(RunMenuBar(), 0);
   EXPECT_EQ(RowOf(Shown(), 25), PadRight(" [\x1B][\x1A]  \x11\xD9-Auswahl  ESC-Abbruch", 80));
 }
 
 TEST_F(MenuBarTest, ExitKeysEndTheBarWithTheirCode) {
-  menuBar.exitKeys = std::string("\x09\x3C\x0F", 3);  // Tab, F2, Shift-Tab
+  Toolkit().menuBar.exitKeys = std::string("\x09\x3C\x0F", 3);  // Tab, F2, Shift-Tab
   struct Case {
     screen::BiosKey key;
     int result;
@@ -100,8 +101,8 @@ TEST_F(MenuBarTest, ExitKeysEndTheBarWithTheirCode) {
 
 TEST_F(MenuBarTest, F1CallsHelpWithTheContext) {
   static int calledWith = -1;
-  helpProcedure = [](uint8_t context) { calledWith = context; };
-  helpContext = 45;
+  Toolkit().helpProcedure = [](uint8_t context) { calledWith = context; };
+  Toolkit().helpContext = 45;
   keys->Push(screen::kKeyF1);
   keys->Push('d');
   EXPECT_EQ(RunMenuBar(), 1);

@@ -5,6 +5,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -61,7 +62,7 @@ TEST_F(MenuTest, DrawsFramedEntriesWithColoursKeyLineAndTitle) {
   // Entry 1 plain with its hot key, 2 highlighted, 3 disabled.
   EXPECT_EQ(s.Attr(11, 5), Attr(attrHotKey));
   EXPECT_EQ(s.Attr(12, 5), Attr(attrNormal));
-  EXPECT_EQ(s.Attr(11, 6), menuSelectedAttrs[1]);
+  EXPECT_EQ(s.Attr(11, 6), Toolkit().menuSelectedAttrs[1]);
   EXPECT_EQ(s.Attr(12, 6), Attr(attrSelected));
   EXPECT_EQ(s.Attr(22, 6), Attr(attrSelected));
   EXPECT_EQ(s.Attr(10, 6), Attr(attrNormal));  // the blank column is not highlighted
@@ -195,13 +196,13 @@ TEST_F(MenuTest, SecondKeysChooseByControlCharacterOrScanCode) {
 }
 
 TEST_F(MenuTest, F1CallsTheHelpProcedureAndTheMenuStays) {
-  helpProcedure = RecordHelp;
-  helpContext = 25;
+  Toolkit().helpProcedure = RecordHelp;
+  Toolkit().helpContext = 25;
   keys->Push(screen::kKeyF1);
   keys->Push(screen::kKeyEnter);
   EXPECT_EQ(Run(SampleMenu(), 2), 2);
   EXPECT_EQ(helpCalls, std::vector<int>{25});
-  helpProcedure = nullptr;  // F1 without a help viewer does nothing
+  Toolkit().helpProcedure = nullptr;  // F1 without a help viewer does nothing
   keys->Push(screen::kKeyF1);
   keys->Push(screen::kKeyEscape);
   EXPECT_EQ(Run(SampleMenu(), 2), 0);
@@ -221,19 +222,19 @@ TEST_F(MenuTest, WithoutWindowTheFrameIsDrawnButNothingSaved) {
 }
 
 TEST_F(MenuTest, RunMenuWorksOnACopyOfTheSharedRecord) {
-  StartMenu(menuRecord, "", 5, 5, 8, 2);
-  SetMenuEntry(menuRecord, 1, MarkedText("~E~ins"));
-  SetMenuEntry(menuRecord, 2, MarkedText("~Z~wei"));
-  helpContext = 7;
-  helpProcedure = [](uint8_t) {
+  StartMenu(Toolkit().menuRecord, "", 5, 5, 8, 2);
+  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~E~ins"));
+  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~Z~wei"));
+  Toolkit().helpContext = 7;
+  Toolkit().helpProcedure = [](uint8_t) {
     // A command refills the shared record for another menu while this one runs.
-    StartMenu(menuRecord, "", 30, 10, 4, 1);
-    SetMenuEntry(menuRecord, 1, MarkedText("~X~"));
+    StartMenu(Toolkit().menuRecord, "", 30, 10, 4, 1);
+    SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~X~"));
   };
   keys->Push(screen::kKeyF1);
   keys->Push('z');
   int selection = 1;
-  RunMenu(menuRecord, true, selection);
+  RunMenu(Toolkit().menuRecord, true, selection);
   EXPECT_EQ(selection, 2);
 }
 

@@ -3,6 +3,7 @@
 #include "screen_fixture.h"
 #include "ui/messages.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 using namespace karto;
 
@@ -91,7 +92,7 @@ TEST_F(MessagesTest, CodesWithoutTextOnlyBeepAndTonesFollowTheSoundSwitch) {
   EXPECT_TRUE(keys->shown.empty());
   EXPECT_EQ(keys->LaterKeys(), 1u);
 
-  soundOn = false;
+  Toolkit().soundOn = false;
   ShowMessageCode(309);
   EXPECT_EQ(keys->bells(), 1);
   EXPECT_EQ(keys->LaterKeys(), 0u);
@@ -118,7 +119,7 @@ TEST_F(MessagesTest, CheckAbortReactsOnlyToEsc) {
 }
 
 TEST_F(MessagesTest, KeyLinesAndCentredLines) {
-  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), 25, menuNormalAttrs);
+  ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), 25, Toolkit().menuNormalAttrs);
   EXPECT_EQ(Row(25), PadRight(" F2-OK!  ESC-Abbruch", 80));
   EXPECT_EQ(AttrAt(1, 25), Attr(attrNormal));
   EXPECT_EQ(AttrAt(2, 25), Attr(attrHotKey));
@@ -135,7 +136,7 @@ TEST_F(MessagesTest, SavedKeyLineComesBackAfterOtherLines) {
   PaintKeyLine();
   const screen::VideoMemory before = screen::Video();
   SaveKeyLine();
-  ShowKeyLine("anders", 25, menuNormalAttrs);
+  ShowKeyLine("anders", 25, Toolkit().menuNormalAttrs);
   RestoreKeyLine();
   EXPECT_EQ(screen::Video().bytes, before.bytes);
 }

@@ -15,6 +15,7 @@
 #include "ui/line_editor.h"
 #include "ui/menu.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 using namespace cp437_literals;
@@ -40,10 +41,7 @@ class ScreenTest : public ::testing::Test {
     keys = owned.get();
     screen::SetPresenter(std::move(owned));
     screen::ResetVideo();
-    karto::SetPalette(1);
-    karto::soundOn = true;
-    karto::helpContext = 0;
-    karto::helpProcedure = nullptr;
+    karto::Toolkit() = karto::ToolkitState{};
   }
   void TearDown() override { karto::CloseAllWindows(); }
 

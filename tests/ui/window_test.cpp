@@ -4,6 +4,7 @@
 
 #include "screen_fixture.h"
 #include "ui/palette.h"
+#include "ui/toolkit_state.h"
 #include "ui/window.h"
 
 using namespace karto;
@@ -30,16 +31,16 @@ TEST(PaletteTest, SlotsAndDerivedSetsOfEveryPalette) {
   for (const PaletteCase& c : kPaletteCases) {
     SCOPED_TRACE("palette " + std::to_string(c.number));
     SetPalette(c.number);
-    EXPECT_EQ(palette, c.slots);
+    EXPECT_EQ(Toolkit().palette, c.slots);
     const uint8_t normal = c.slots[0], selected = c.slots[1];
-    EXPECT_EQ(menuNormalAttrs[0], normal);
-    EXPECT_EQ(menuNormalAttrs[1], c.slots[2]);
-    EXPECT_EQ(menuSelectedAttrs[0], selected);
-    EXPECT_EQ(menuSelectedAttrs[1], c.selectedHotKey);
-    EXPECT_EQ(menuDisabledAttrs[0], normal);
-    EXPECT_EQ(menuDisabledAttrs[1], normal);
-    EXPECT_EQ(menuDisabledSelectedAttrs[0], selected);
-    EXPECT_EQ(menuDisabledSelectedAttrs[1], selected);
+    EXPECT_EQ(Toolkit().menuNormalAttrs[0], normal);
+    EXPECT_EQ(Toolkit().menuNormalAttrs[1], c.slots[2]);
+    EXPECT_EQ(Toolkit().menuSelectedAttrs[0], selected);
+    EXPECT_EQ(Toolkit().menuSelectedAttrs[1], c.selectedHotKey);
+    EXPECT_EQ(Toolkit().menuDisabledAttrs[0], normal);
+    EXPECT_EQ(Toolkit().menuDisabledAttrs[1], normal);
+    EXPECT_EQ(Toolkit().menuDisabledSelectedAttrs[0], selected);
+    EXPECT_EQ(Toolkit().menuDisabledSelectedAttrs[1], selected);
   }
   SetPalette(1);
 }

@@ -1,0 +1,102 @@
+// Copying 1,000 small files from a host folder onto a FAT16 image: KARTO's copy
+// loop over the DOS services (find, open, create, read, write, time stamp, close,
+// as the file manager copies) against one `mcopy -m` of the same files onto a
+// fresh image of the same format.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "platform/directory_drive.h"
+#include "platform/dos.h"
+#include "platform/drive.h"
+#include "platform/image_drive.h"
+
+namespace {
+
+constexpr int kFiles = 1000;
+
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool MakeSources(const std::string& directory) {
+  if (!Run("mkdir -p '" + directory + "/src'")) return false;
+  for (int n = 0; n < kFiles; ++n) {
+    std::ofstream out(directory + "/src/F" + std::to_string(n) + ".DAT", std::ios::binary);
+    out << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
+  }
+  return Run("touch -d '1995-05-05 12:00:00' '" + directory + "/src/'*");
+}
+
+// A fresh image with an empty FILES directory for each round.
+bool MakeImage(const std::string& image) {
+  return Run("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image + "' 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i '" +
+             image + "' ::FILES");
+}
+
+bool CopyOne(const std::string& from, const std::string& to) {
+  dos::Handle source = dos::kNoHandle, target = dos::kNoHandle;
+  if (dos::Open(from, dos::OpenMode::kRead, source) != dos::kOk) return false;
+  bool ok = dos::Create(to, 0, target) == dos::kOk;
+  static std::vector<char> buffer(65536);
+  // A short read is the end of the file, as DOS copy loops take it.
+  for (uint32_t got = static_cast<uint32_t>(buffer.size()); ok && got == buffer.size();) {
+    uint32_t written = 0;
+    ok = dos::Read(source, buffer.data(), static_cast<uint32_t>(buffer.size()), got) == dos::kOk &&
+         (got == 0 || (dos::Write(target, buffer.data(), got, written) == dos::kOk && written == got));
+  }
+  uint16_t time = 0, date = 0;
+  ok = ok && dos::GetFileTime(source, time, date) == dos::kOk && dos::SetFileTime(target, time, date) == dos::kOk;
+  dos::Close(source);
+  if (target != dos::kNoHandle) ok = dos::Close(target) == dos::kOk && ok;
+  return ok;
+}
+
+std::vector<double> RunKarto(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/karto.img";
+  if (!MakeImage(image)) return {};
+  dos::MountDrive(2, dos::MakeDirectoryDrive(sources));
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  const double start = bench::Seconds();
+  dos::FindData found;
+  int copied = 0;
+  for (uint16_t error = dos::FindFirst("C:\\*.*", 0, found); error == dos::kOk; error = dos::FindNext(found)) {
+    if (!CopyOne(dos::JoinPath("C:\\", found.name), dos::JoinPath("A:\\FILES", found.name))) return {};
+    ++copied;
+  }
+  const double seconds = bench::Seconds() - start;
+  dos::UnmountAllDrives();
+  if (copied != kFiles || !Run("MTOOLS_SKIP_CHECK=1 mtype -i '" + image + "' ::FILES/F999.DAT >/dev/null")) return {};
+  return {seconds};
+}
+
+std::vector<double> RunMcopy(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/mcopy.img";
+  if (!MakeImage(image)) return {};
+  const double start = bench::Seconds();
+  if (!Run("cd '" + sources + "' && MTOOLS_SKIP_CHECK=1 mcopy -m -i '" + image + "' * ::FILES/")) return {};
+  return {bench::Seconds() - start};
+}
+
+}  // namespace
+
+int main() {
+  const std::string directory = bench::MakeTemporaryDirectory("karto-image-copy-bench");
+  if (directory.empty() || !MakeSources(directory)) {
+    std::printf("image copy: the source files could not be made\n");
+    return 1;
+  }
+  const int runs = bench::RunsFromEnvironment(5);
+  const std::string sources = directory + "/src";
+  std::printf("image copy: %d files of 100..3,100 bytes onto a fresh 32 MB FAT16 image, median of %d runs\n", kFiles,
+              runs);
+  const bench::SideResult karto =
+      bench::RunSide([&](const std::string& work) { return RunKarto(sources, work); }, runs);
+  const bench::SideResult mcopy =
+      bench::RunSide([&](const std::string& work) { return RunMcopy(sources, work); }, runs);
+  bench::PrintComparison({"copy 1,000 files onto an image"}, "mcopy -m", karto, mcopy);
+  bench::RemoveDirectory(directory);
+  return karto.ok && mcopy.ok ? 0 : 1;
+}

@@ -1,0 +1,214 @@
+// Copying, moving, deleting and renaming files of the panel, and the panel mask.
+#include <vector>
+
+#include "screens/error_display.h"
+#include "screens/file_name_dialog.h"
+#include "filemgr/bottom_input.h"
+#include "filemgr/commands.h"
+#include "filemgr/file_copy.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "readin/directory_tree.h"
+#include "readin/drives.h"
+#include "readin/read_in_state.h"
+#include "ui/ask_choice.h"
+#include "ui/file_names.h"
+#include "ui/help_hook.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+#include "ui/toolkit_state.h"
+
+namespace karto {
+
+using namespace cp437_literals;
+
+namespace {
+
+constexpr uint16_t kSameFile = 99;
+constexpr uint16_t kProtectedFile = 203;
+constexpr uint16_t kFileNotOpen = 103;
+constexpr int kHelpMask = 8;
+constexpr int kHelpRename = 10;
+
+bool NoneMarked(const FileManagerState& state) {
+  if (state.panel.marked > 0) return false;
+  Beep(100, 20, Toolkit().soundOn);
+  ShowMessage("Keine Dateien markiert!", Attr(attrError));
+  return true;
+}
+
+// The write test before deleting: a file created and deleted again in the
+// directory. A user's file of the test name is never touched: the first free name
+// of the series is taken.
+uint16_t WriteTest() {
+  std::string name = "ABCDEFG.TMP";
+  for (int n = 0; FileExists(name); ++n) {
+    if (n > 99) return dos::kOk;  // nothing free to test with: go on without the test
+    name = "ABCDEF" + TwoDigits(n) + ".TMP";
+  }
+  dos::Handle handle = dos::kNoHandle;
+  if (const uint16_t error = dos::Create(name, 0, handle)) return error;
+  dos::Close(handle);
+  return dos::Delete(name);
+}
+
+// Deleting needs a diskette that is there and writable.
+bool StopsDeleting(uint16_t error) {
+  return error == dos::kNotReady || error == dos::kWriteProtected;
+}
+
+}  // namespace
+
+void ShowCopyValue(int row, std::string_view text) {
+  WriteAt(25, row, Attr(attrNormal), PadRight(text, 50));
+}
+
+void CopyDialog(std::string_view title) {
+  CloseAllWindows();
+  OpenWindow(5, 7, 75, 17, Attr(attrNormal), true, true);
+  WriteAt(6, 8, Attr(attrNormal), CenterText(title, 69));
+  WriteAt(7, 10, Attr(attrNormal), "QUELL-Verzeichnis:");
+  WriteAt(7, 11, Attr(attrNormal), "ZIEL-Verzeichnis :");
+  WriteAt(7, 13, Attr(attrNormal), "Datei            :");
+  FillArea(25, 10, 74, 16, Attr(attrNormal), ' ');
+  ShowCopyValue(10, CurrentDirectory());
+}
+
+void CopyMarkedFiles(FileManagerState& state) {
+  if (NoneMarked(state)) return;
+  CopyDialog("Dateien kopieren:");
+  const char letter = DriveMenu(45, 10, "ZIEL-Laufwerk:");
+  if (letter == kKeyEsc) return;
+  const std::optional<std::string> target = ChooseTargetPath(letter);
+  if (!target) return;
+  ShowCopyValue(11, *target);
+  ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
+  const int confirmAnswer = AskChoice(25, 14, "Mit Bestätigung?"_cp, kAnswerYes, 2, false);
+  if (confirmAnswer == kAnswerEscape) return;
+  const bool confirm = confirmAnswer == kAnswerYes;
+
+  const std::string directory = CurrentDirectory();
+  std::vector<char> buffer;
+  int32_t remaining = state.panel.marked;
+  for (const PanelEntry& entry : state.panel.entries) {
+    if (remaining <= 0) break;
+    if (!entry.marked || entry.IsDirectory()) continue;
+    ShowCopyValue(13, entry.name);
+    const std::string source = dos::JoinPath(directory, entry.name);
+    const std::string destination = dos::JoinPath(*target, entry.name);
+    if (dos::SameFile(source, destination)) {
+      ShowErrorText(kSameFile);
+      break;
+    }
+    if (confirm && FileExists(destination)) {
+      const int answer = AskChoice(25, 14, "Überschreiben?"_cp, kAnswerYes, 2, false);
+      if (answer == kAnswerEscape) break;
+      if (answer != kAnswerYes) {
+        --remaining;
+        continue;
+      }
+    }
+    const CopyResult result = CopyOneFile(source, destination, buffer);
+    if (result.stage != CopyResult::kDone) {
+      if (result.error != kFileNotOpen || result.stage != CopyResult::kOpenSource)
+        ShowErrorText(result.error);
+      break;
+    }
+    --remaining;
+    if (CheckAbort("Kopieren")) break;
+  }
+  // The panel is not read again: the marks stay for a copy elsewhere.
+  state.driveInfo = true;
+}
+
+void MoveMarkedFiles(FileManagerState& state) {
+  if (NoneMarked(state)) return;
+  const std::string directory = CurrentDirectory();
+  const std::optional<std::string> target = ChooseTargetPath(directory.front());
+  if (!target) return;
+  ShowKeyLine(MarkedText("Datei(en) verschieben ...    ~ESC~-Abbruch"), kKeyLineRow,
+              Toolkit().menuNormalAttrs);
+  for (std::size_t i = 0; i < state.panel.entries.size() && state.panel.marked > 0; ++i) {
+    const PanelEntry& entry = state.panel.entries[i];
+    if (!entry.marked) continue;
+    const uint16_t error =
+        dos::Rename(dos::JoinPath(directory, entry.name), dos::JoinPath(*target, entry.name));
+    if (error != dos::kOk) {
+      ShowErrorText(error);
+      if (error == dos::kNotReady || error == dos::kPathNotFound ||
+          error == dos::kNotSameDevice || error == dos::kWriteProtected) {
+        state.reread = true;
+        return;
+      }
+    }
+    state.panel.Unmark(i);
+    DrawMarkedCounters(state);
+    if (CheckAbort("Verschieben")) return;
+  }
+  state.reread = true;
+}
+
+void DeleteMarkedFiles(FileManagerState& state) {
+  if (NoneMarked(state)) return;
+  if (AskChoice(25, 14, "Markierte Datei(en) löschen?"_cp, kAnswerYes, 2, true) != kAnswerYes)
+    return;
+  ShowKeyLine(MarkedText("Beim Löschen...         ~ESC~-Abbruch"_cp), kKeyLineRow,
+              Toolkit().menuNormalAttrs);
+  if (const uint16_t error = WriteTest(); StopsDeleting(error)) {
+    ShowErrorText(error);
+    return;
+  }
+  const std::string directory = CurrentDirectory();
+  for (std::size_t i = 0; i < state.panel.entries.size() && state.panel.marked > 0; ++i) {
+    const PanelEntry& entry = state.panel.entries[i];
+    if (!entry.marked) continue;
+    const uint16_t error = dos::Delete(dos::JoinPath(directory, entry.name));
+    if (error != dos::kOk && error != kFileNotOpen) {
+      Beep(100, 20, Toolkit().soundOn);
+      ShowMessage("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp), Attr(attrError));
+    }
+    state.panel.Unmark(i);
+    DrawMarkedCounters(state);
+    if (CheckAbort("Löschen"_cp)) return;
+  }
+  state.reread = true;
+}
+
+void RenameEntry(FileManagerState& state, bool directoryWanted) {
+  const PanelEntry* entry = state.panel.Current();
+  if (entry == nullptr || entry->IsDirectory() != directoryWanted || entry->IsParent()) {
+    Beep(80, 15, Toolkit().soundOn);
+    return;
+  }
+  if (!entry->IsDirectory() && (entry->attribute & (dos::kReadOnly | dos::kSystem))) {
+    ShowErrorText(kProtectedFile);
+    return;
+  }
+  // The name is edited relative to the current directory, so that it fits the field
+  // whatever the depth; a full path typed in is taken as it stands.
+  const std::string oldName = EntryBaseName(*entry);
+  Toolkit().helpContext = kHelpRename;
+  const std::optional<std::string> newName =
+      BottomInput(60, "Neuer Name:", oldName, inputPath, false);
+  if (!newName) return;
+  const std::string directory = CurrentDirectory();
+  const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
+  if (error != dos::kOk && error != kFileNotOpen) ShowErrorText(error);
+  if (directoryWanted) ReadIn().treeStale = true;
+  state.reread = true;
+}
+
+void NewMask(FileManagerState& state) {
+  Toolkit().helpContext = kHelpMask;
+  const std::optional<std::string> typed =
+      BottomInput(12, "Neue Suchmaske: ", panelMask, inputUpper, true);
+  if (!typed || *typed == panelMask) return;
+  panelMask = typed->find_first_of(":\\") != std::string::npos ? "*.*" : NormalizeMask(*typed);
+  state.reread = true;
+}
+
+}  // namespace karto

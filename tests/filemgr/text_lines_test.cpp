@@ -1,0 +1,86 @@
+// How a text file is cut into the viewer's lines, and the viewer's refusals.
+#include "filemgr/commands.h"
+#include "filemgr/text_lines.h"
+#include "ui/text.h"
+#include "tests/filemgr/file_manager_fixture.h"
+
+namespace karto::testing {
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text, std::size_t chunk = 7) {
+  TextLines lines;
+  // Fed in small pieces, so that line ends split between two reads are seen.
+  for (std::size_t i = 0; i < text.size(); i += chunk)
+    EXPECT_TRUE(lines.Add(std::string_view(text).substr(i, chunk)));
+  lines.Finish();
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i < lines.Count(); ++i) result.emplace_back(lines.Line(i));
+  return result;
+}
+
+TEST(TextLinesTest, LineEndsAndLongLines) {
+  const std::string long300(300, 'x');
+  const std::string exact255(255, 'y');
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"LF", "eins\nzwei\n", {"eins", "zwei"}},
+      {"CR LF", "eins\r\nzwei\r\n", {"eins", "zwei"}},
+      {"no final line end", "eins\r\nzwei", {"eins", "zwei"}},
+      {"empty lines", "\n\r\n\n", {"", "", ""}},
+      {"lone CR", "a\rb", {"a", "b"}},
+      {"Ctrl-Z ends the text", "a\r\n\x1A" "rest\r\n", {"a"}},
+      // 79 of the first 255 characters, then the 45 that remain.
+      {"300 characters", long300 + "\n", {std::string(79, 'x'), std::string(45, 'x')}},
+      {"exactly one read", exact255 + "\r\nz", {std::string(79, 'y'), "z"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinesOf(c.text), c.lines) << c.what;
+}
+
+TEST(TextLinesTest, TextOverTheBudgetIsRefused) {
+  TextLines lines;
+  const std::string block(1 << 20, 'z');  // a megabyte on one "line" keeps 79 characters
+  std::string lineBlock;
+  for (int i = 0; i < (1 << 20) / 80; ++i) lineBlock += std::string(79, 'a') + "\n";
+  bool fits = true;
+  for (int i = 0; i < 80 && fits; ++i) fits = lines.Add(lineBlock);
+  EXPECT_FALSE(fits);
+  EXPECT_TRUE(TextLines().Add(block));
+}
+
+class ViewerTest : public FileManagerTest {};
+
+TEST_F(ViewerTest, ShowsTheFirstPageAndScrolls) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+  drive_.Write("LIES.TXT", text);
+  PanelEntry entry;
+  entry.name = "LIES.TXT";
+  Press(screen::kKeyDown);
+  Press(screen::kKeyEnd);
+  Press(screen::kKeyEscape);
+  ViewTextFile(entry);
+  ASSERT_GE(keys->shown.size(), 3u);
+  const auto& first = keys->shown[keys->shown.size() - 3];
+  EXPECT_EQ(RowOf(first, 3), PadRight("Zeile 1", 80));
+  EXPECT_EQ(RowOf(first, 23), PadRight("Zeile 21", 80));
+  EXPECT_EQ(RowOf(keys->shown[keys->shown.size() - 2], 3), PadRight("Zeile 2", 80));
+  EXPECT_EQ(RowOf(Shown(), 3), PadRight("Zeile 20", 80));
+  EXPECT_EQ(RowOf(Shown(), 23), PadRight("Zeile 40", 80));
+}
+
+TEST_F(ViewerTest, ProgramFilesAreRefusedWithTheirText) {
+  drive_.Write("PROG.EXE", "MZ");
+  PanelEntry entry;
+  entry.name = "PROG.EXE";
+  keys->PushWhenWaiting(screen::kKeyEnter);
+  ViewTextFile(entry);
+  EXPECT_NE(RowOf(Shown(), 25).find(".EXE-Dateien können nicht angesehen werden!"_cp),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace karto::testing

@@ -1,0 +1,593 @@
+// Writing on image drives through the DOS services, judged by the real tools:
+// after every change `fsck.fat -n` finds nothing, and what the mtools copy out and
+// list is exactly a model of the tree kept beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <type_traits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/directory_drive.h"
+#include "platform/drive.h"
+#include "platform/image_drive.h"
+#include "tests/support/fat_tools.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using karto::testing::CommandOutput;
+using karto::testing::FsckComplaints;
+using karto::testing::Joined;
+
+std::string Pattern(size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string text(size, '\0');
+  for (char& c : text) c = static_cast<char>('A' + generator() % 26);
+  return text;
+}
+
+// The tree the image should hold: files by DOS path ("SUB\\A.TXT") with content
+// and attributes, and directories.
+struct Model {
+  struct File {
+    std::string content;
+    uint8_t attributes = dos::kArchive;
+  };
+  std::map<std::string, File> files;
+  std::set<std::string> directories;
+};
+
+// mattrib's letters for the attribute bits it shows.
+std::string AttributeLetters(uint8_t attributes) {
+  std::string letters;
+  if (attributes & dos::kArchive) letters += 'A';
+  if (attributes & dos::kReadOnly) letters += 'R';
+  if (attributes & dos::kSystem) letters += 'S';
+  if (attributes & dos::kHidden) letters += 'H';
+  return letters;
+}
+
+class ImageWriteTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("MTOOLS_SKIP_CHECK", "1", 1); }
+  void SetUp() override { ASSERT_FALSE(temp_.path().empty()); }
+  void TearDown() override {
+    dos::SetFaultInjector(nullptr);
+    dos::UnmountAllDrives();
+  }
+
+  std::string MakeImage(const std::string& name, const std::string& mkfsOptions, int kilobytes) {
+    const std::string image = temp_ / name;
+    const std::string command = "mkfs.fat -C " + mkfsOptions + " " + image + " " + std::to_string(kilobytes) + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return image;
+  }
+  void Mount(const std::string& image) {
+    image_ = image;
+    dos::MountDrive(0, dos::MakeImageDrive(image));
+  }
+
+  static uint16_t Put(const std::string& path, const std::string& content, uint8_t attributes = 0) {
+    dos::Handle handle = dos::kNoHandle;
+    if (const uint16_t error = dos::Create(path, attributes, handle)) return error;
+    uint32_t written = 0;
+    uint16_t error = content.empty() ? uint16_t{dos::kOk} : dos::Write(handle, content.data(), static_cast<uint32_t>(content.size()), written);
+    if (error == dos::kOk && written != content.size()) error = dos::kWriteFault;
+    const uint16_t closed = dos::Close(handle);
+    return error ? error : closed;
+  }
+  // Writes `content` at `position` of an existing file; an empty content cuts it there.
+  static uint16_t PutAt(const std::string& path, uint32_t position, const std::string& content) {
+    dos::Handle handle = dos::kNoHandle;
+    if (const uint16_t error = dos::Open(path, dos::OpenMode::kReadWrite, handle)) return error;
+    uint32_t at = 0, written = 0;
+    uint16_t error = dos::Seek(handle, static_cast<int32_t>(position), dos::SeekOrigin::kBegin, at);
+    if (!error) error = dos::Write(handle, content.data(), static_cast<uint32_t>(content.size()), written);
+    dos::Close(handle);
+    return error;
+  }
+
+  // The image as the tools see it against the model; empty when they agree.
+  std::string Differences(const Model& model) {
+    std::string problems = Joined(FsckComplaints(image_));
+    const fs::path out = temp_ / "out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    CommandOutput("mcopy -s -n -m -i '" + image_ + "' '::*' '" + out.string() + "/'");
+    std::map<std::string, std::string> files;
+    std::set<std::string> directories;
+    for (const auto& item : fs::recursive_directory_iterator(out)) {
+      std::string name = fs::relative(item.path(), out).string();
+      std::replace(name.begin(), name.end(), '/', '\\');
+      if (item.is_directory()) directories.insert(name);
+      else files[name] = karto::testing::ReadFile(item.path());
+    }
+    if (directories != model.directories) problems += "directories differ\n";
+    for (const auto& [name, file] : model.files) {
+      if (!files.contains(name)) problems += "missing " + name + "\n";
+      else if (files[name] != file.content) problems += "content of " + name + " differs\n";
+    }
+    for (const auto& [name, content] : files)
+      if (!model.files.contains(name)) problems += "unexpected " + name + "\n";
+    std::istringstream attributes(CommandOutput("mattrib -/ -i '" + image_ + "' ::"));
+    for (std::string line; std::getline(attributes, line);) {
+      const auto at = line.find("::/");
+      if (at == std::string::npos) continue;
+      std::string name = line.substr(at + 3);
+      std::replace(name.begin(), name.end(), '/', '\\');
+      const auto file = model.files.find(name);
+      if (file == model.files.end()) continue;
+      std::string letters;
+      for (char c : line.substr(0, at))
+        if (c != ' ') letters += c;
+      std::sort(letters.begin(), letters.end());
+      std::string expected = AttributeLetters(file->second.attributes);
+      std::sort(expected.begin(), expected.end());
+      if (letters != expected) problems += "attributes of " + name + ": " + letters + "\n";
+    }
+    return problems;
+  }
+
+  karto::testing::TempDir temp_{"karto_imgwrite"};
+  std::string image_;
+};
+
+struct Format {
+  const char* name;
+  const char* mkfsOptions;
+  int kilobytes;
+};
+
+class ImageWriteFormatTest : public ImageWriteTest, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(ImageWriteFormatTest, EveryChangeLeavesASoundImageWithTheExpectedTree) {
+  Mount(MakeImage("disk.img", GetParam().mkfsOptions, GetParam().kilobytes));
+  Model model;
+  const std::string big = Pattern(5000, 1), small = Pattern(10, 2);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"make directories", [&] {
+         ASSERT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kOk);
+         ASSERT_EQ(dos::MakeDirectory("A:\\SUB\\DEEP"), dos::kOk);
+         EXPECT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kAccessDenied);
+         model.directories = {"SUB", "SUB\\DEEP"};
+       }},
+      {"create files", [&] {
+         ASSERT_EQ(Put("A:\\A.TXT", small), dos::kOk);
+         ASSERT_EQ(Put("A:\\B.BIN", big), dos::kOk);
+         ASSERT_EQ(Put("A:\\SUB\\DEEP\\C.TXT", small), dos::kOk);
+         ASSERT_EQ(Put("A:\\EMPTY", ""), dos::kOk);
+         model.files["A.TXT"] = {small};
+         model.files["B.BIN"] = {big};
+         model.files["SUB\\DEEP\\C.TXT"] = {small};
+         model.files["EMPTY"] = {""};
+       }},
+      {"append across clusters, overwrite inside, write behind the end", [&] {
+         const std::string more = Pattern(4100, 3);
+         ASSERT_EQ(PutAt("A:\\A.TXT", 10, more), dos::kOk);
+         ASSERT_EQ(PutAt("A:\\B.BIN", 100, "overwritten"), dos::kOk);
+         ASSERT_EQ(PutAt("A:\\EMPTY", 3, "x"), dos::kOk);
+         model.files["A.TXT"].content += more;
+         model.files["B.BIN"].content.replace(100, 11, "overwritten");
+         model.files["EMPTY"].content = std::string(3, '\0') + "x";
+       }},
+      {"cut a file and create over another", [&] {
+         ASSERT_EQ(PutAt("A:\\B.BIN", 1000, ""), dos::kOk);
+         ASSERT_EQ(Put("A:\\A.TXT", "new"), dos::kOk);
+         model.files["B.BIN"].content.resize(1000);
+         model.files["A.TXT"].content = "new";
+       }},
+      {"rename in place and move between directories", [&] {
+         ASSERT_EQ(dos::Rename("A:\\A.TXT", "A:\\Z.TXT"), dos::kOk);
+         ASSERT_EQ(dos::Rename("A:\\B.BIN", "A:\\SUB\\B2.BIN"), dos::kOk);
+         EXPECT_EQ(dos::Rename("A:\\Z.TXT", "A:\\SUB\\B2.BIN"), dos::kAccessDenied);
+         EXPECT_EQ(dos::Rename("A:\\SUB", "A:\\SUB\\DEEP\\SUB"), dos::kAccessDenied);
+         model.files["Z.TXT"] = model.files["A.TXT"];
+         model.files["SUB\\B2.BIN"] = model.files["B.BIN"];
+         model.files.erase("A.TXT");
+         model.files.erase("B.BIN");
+       }},
+      {"move a directory with its files", [&] {
+         ASSERT_EQ(dos::Rename("A:\\SUB\\DEEP", "A:\\DEEP"), dos::kOk);
+         model.directories = {"SUB", "DEEP"};
+         model.files["DEEP\\C.TXT"] = model.files["SUB\\DEEP\\C.TXT"];
+         model.files.erase("SUB\\DEEP\\C.TXT");
+       }},
+      {"attributes", [&] {
+         ASSERT_EQ(dos::SetAttributes("A:\\Z.TXT", dos::kHidden | dos::kSystem), dos::kOk);
+         ASSERT_EQ(dos::SetAttributes("A:\\DEEP\\C.TXT", dos::kReadOnly | dos::kArchive), dos::kOk);
+         EXPECT_EQ(dos::Delete("A:\\DEEP\\C.TXT"), dos::kAccessDenied);
+         dos::Handle handle = dos::kNoHandle;
+         EXPECT_EQ(dos::Open("A:\\DEEP\\C.TXT", dos::OpenMode::kWrite, handle), dos::kAccessDenied);
+         uint8_t attributes = 0;
+         ASSERT_EQ(dos::GetAttributes("A:\\DEEP", attributes), dos::kOk);
+         EXPECT_EQ(attributes, dos::kDirectory);
+         model.files["Z.TXT"].attributes = dos::kHidden | dos::kSystem;
+         model.files["DEEP\\C.TXT"].attributes = dos::kReadOnly | dos::kArchive;
+       }},
+      {"a directory that outgrows its cluster", [&] {
+         for (int n = 0; n < 70; ++n) {
+           const std::string name = "DEEP\\F" + std::to_string(n) + ".DAT";
+           ASSERT_EQ(Put("A:\\" + name, std::to_string(n)), dos::kOk) << name;
+           model.files[name] = {std::to_string(n)};
+         }
+       }},
+      {"delete and remove directories", [&] {
+         ASSERT_EQ(dos::Delete("A:\\Z.TXT"), dos::kOk);
+         EXPECT_EQ(dos::RemoveDirectory("A:\\SUB"), dos::kAccessDenied);
+         ASSERT_EQ(dos::Delete("A:\\SUB\\B2.BIN"), dos::kOk);
+         ASSERT_EQ(dos::RemoveDirectory("A:\\SUB"), dos::kOk);
+         EXPECT_EQ(dos::RemoveDirectory("A:\\SUB"), dos::kPathNotFound);
+         for (int n = 0; n < 70; n += 2) {
+           ASSERT_EQ(dos::Delete("A:\\DEEP\\F" + std::to_string(n) + ".DAT"), dos::kOk);
+           model.files.erase("DEEP\\F" + std::to_string(n) + ".DAT");
+         }
+         model.files.erase("Z.TXT");
+         model.files.erase("SUB\\B2.BIN");
+         model.directories = {"DEEP"};
+       }},
+  };
+  const int64_t freeAtStart = dos::DiskFree(1);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Differences(model), "");
+  }
+  // Everything given back frees what it held.
+  ASSERT_EQ(dos::SetAttributes("A:\\DEEP\\C.TXT", 0), dos::kOk);
+  for (const auto& [name, file] : model.files) ASSERT_EQ(dos::Delete("A:\\" + name), dos::kOk) << name;
+  ASSERT_EQ(dos::RemoveDirectory("A:\\DEEP"), dos::kOk);
+  EXPECT_EQ(dos::DiskFree(1), freeAtStart);
+  EXPECT_EQ(Differences(Model{}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageWriteFormatTest,
+                         ::testing::Values(Format{"Diskette360K", "-F 12", 360}, Format{"Diskette144M", "-F 12", 1440},
+                                           Format{"Fat16", "-F 16", 16384}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// Bytes of the image file.
+std::string ImageBytes(const std::string& image) { return karto::testing::ReadFile(image); }
+
+TEST_F(ImageWriteTest, FullImageWritesShortAndFullRootRefusesACreate) {
+  Mount(MakeImage("full.img", "-F 12", 360));
+  const int32_t free = dos::DiskFree(1);
+  ASSERT_GT(free, 0);
+  const std::string content = Pattern(static_cast<size_t>(free) + 5000, 4);
+  dos::Handle handle = dos::kNoHandle;
+  ASSERT_EQ(dos::Create("A:\\FILL.BIN", 0, handle), dos::kOk);
+  uint32_t written = 0;
+  // The short count, without an error, is how DOS says the diskette is full.
+  EXPECT_EQ(dos::Write(handle, content.data(), static_cast<uint32_t>(content.size()), written), dos::kOk);
+  EXPECT_EQ(written, static_cast<uint32_t>(free));
+  EXPECT_EQ(dos::Write(handle, "x", 1, written), dos::kOk);
+  EXPECT_EQ(written, 0u);
+  ASSERT_EQ(dos::Close(handle), dos::kOk);
+  EXPECT_EQ(dos::DiskFree(1), 0);
+  const auto size = fs::file_size(image_);
+  // An empty file needs no cluster; one byte more does not fit.
+  EXPECT_EQ(Put("A:\\EMPTY.TXT", ""), dos::kOk);
+  EXPECT_EQ(Put("A:\\ONE.TXT", "1"), dos::kWriteFault);
+  EXPECT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kAccessDenied);
+  EXPECT_EQ(fs::file_size(image_), size);
+  Model model;
+  model.files["FILL.BIN"] = {content.substr(0, static_cast<size_t>(free))};
+  model.files["EMPTY.TXT"] = {""};
+  model.files["ONE.TXT"] = {""};
+  EXPECT_EQ(Differences(model), "");
+
+  // A root directory of 16 entries takes 16 and refuses the 17th, changing nothing.
+  Mount(MakeImage("root.img", "-F 12 -r 16", 1440));
+  for (int n = 0; n < 16; ++n) ASSERT_EQ(Put("A:\\F" + std::to_string(n), "x"), dos::kOk) << n;
+  const std::string before = ImageBytes(image_);
+  EXPECT_EQ(dos::Create("A:\\F16", 0, handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::MakeDirectory("A:\\D16"), dos::kAccessDenied);
+  EXPECT_EQ(ImageBytes(image_), before);
+  ASSERT_EQ(dos::Delete("A:\\F3"), dos::kOk);
+  EXPECT_EQ(Put("A:\\F16", "y"), dos::kOk);
+  EXPECT_EQ(FsckComplaints(image_), std::vector<std::string>{});
+}
+
+TEST_F(ImageWriteTest, WriteThatMeetsADamagedFatChangesNothing) {
+  const std::string image = MakeImage("damaged.img", "-F 12", 1440);
+  temp_.Write("three.bin", Pattern(1500, 5));
+  ASSERT_EQ(std::system(("mcopy -i " + image + " " + (temp_ / "three.bin") + " ::THREE.BIN").c_str()), 0);
+  // THREE.BIN holds clusters 2, 3 and 4 of a fresh diskette. In the first FAT (the
+  // one DOS reads) byte 3 is cluster 2's link; cluster 3's link is the high nibble
+  // of byte 4 and byte 5: it is made to point back at cluster 3 itself.
+  std::string bytes = ImageBytes(image);
+  const size_t fat = 512;
+  ASSERT_EQ(static_cast<uint8_t>(bytes[fat + 3]), 0x03);
+  ASSERT_EQ(static_cast<uint8_t>(bytes[fat + 4]) >> 4, 0x4);
+  bytes[fat + 4] = static_cast<char>((static_cast<uint8_t>(bytes[fat + 4]) & 0x0F) | 0x30);
+  bytes[fat + 5] = 0x00;
+  temp_.Write("damaged.img", bytes);
+  Mount(image);
+  const std::string before = ImageBytes(image);
+  dos::Handle handle = dos::kNoHandle;
+  const std::vector<std::pair<const char*, std::function<uint16_t()>>> writes = {
+      {"append", [] { return PutAt("A:\\THREE.BIN", 1500, "more"); }},
+      {"overwrite", [] { return PutAt("A:\\THREE.BIN", 0, "x"); }},
+      {"cut", [] { return PutAt("A:\\THREE.BIN", 10, ""); }},
+      {"create over", [&] { return dos::Create("A:\\THREE.BIN", 0, handle); }},
+      {"delete", [] { return dos::Delete("A:\\THREE.BIN"); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(write(), dos::kReadFault);
+    EXPECT_EQ(ImageBytes(image), before);
+  }
+  // What is not on the broken chain is written as usual.
+  EXPECT_EQ(Put("A:\\OTHER.TXT", "fine"), dos::kOk);
+  EXPECT_EQ(CommandOutput("mtype -i " + image + " ::OTHER.TXT"), "fine");
+}
+
+// Counts the image writes of a change, or fails every one from a given number on.
+int imageWrites = 0;
+int failFrom = -1;
+uint16_t CutOff(dos::Operation operation, dos::Handle) {
+  if (operation != dos::Operation::kImageWrite) return dos::kOk;
+  return failFrom >= 0 && imageWrites++ >= failFrom ? dos::kWriteFault : dos::kOk;
+}
+uint16_t CountWrites(dos::Operation operation, dos::Handle) {
+  if (operation == dos::Operation::kImageWrite) ++imageWrites;
+  return dos::kOk;
+}
+
+TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
+  const std::string base = MakeImage("base.img", "-F 12", 1440);
+  Mount(base);
+  ASSERT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kOk);
+  for (int n = 0; n < 16; ++n) ASSERT_EQ(Put("A:\\SUB\\F" + std::to_string(n), "x"), dos::kOk);  // one full cluster
+  ASSERT_EQ(Put("A:\\OLD.BIN", Pattern(3000, 6)), dos::kOk);
+  dos::UnmountAllDrives();
+  const std::string pristine = ImageBytes(base);
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    // Growing a file links its new clusters before the entry takes the new size:
+    // cut in between, the file keeps its old size and the new clusters hang on.
+    const char* tolerated = "";
+  };
+  const std::vector<Change> changes = {
+      {"create and write", [] { Put("A:\\NEW.BIN", Pattern(2500, 7)); }},
+      {"append", [] { PutAt("A:\\OLD.BIN", 3000, Pattern(1200, 8)); },
+       "/OLD.BIN\n  File size is 3000 bytes, cluster chain length is > 3072 bytes.\n  Truncating file to 3000 bytes.\n"},
+      {"grow a directory", [] { Put("A:\\SUB\\G.TXT", Pattern(700, 9)); }},
+      {"make a directory", [] { dos::MakeDirectory("A:\\NEWDIR"); }},
+      {"delete", [] { dos::Delete("A:\\OLD.BIN"); }},
+      {"create over", [] { Put("A:\\OLD.BIN", "short"); }},
+      {"move", [] { dos::Rename("A:\\OLD.BIN", "A:\\SUB\\MOVED.BIN"); }},
+  };
+  const std::string work = temp_ / "work.img";
+  for (const Change& change : changes) {
+    temp_.Write("work.img", pristine);
+    Mount(work);
+    imageWrites = 0;
+    dos::SetFaultInjector(CountWrites);
+    change.change();
+    const int writes = imageWrites;
+    ASSERT_GE(writes, 2) << change.what;
+    EXPECT_EQ(FsckComplaints(work), std::vector<std::string>{}) << change.what;
+    for (int cut = 0; cut < writes; ++cut) {
+      SCOPED_TRACE(std::string(change.what) + ", cut before write " + std::to_string(cut));
+      temp_.Write("work.img", pristine);
+      Mount(work);
+      imageWrites = 0;
+      failFrom = cut;
+      dos::SetFaultInjector(CutOff);
+      change.change();
+      dos::SetFaultInjector(nullptr);
+      failFrom = -1;
+      dos::UnmountAllDrives();
+      const std::string complaints = Joined(FsckComplaints(work, true));
+      if (complaints != change.tolerated) {
+        EXPECT_EQ(complaints, "");
+      }
+    }
+  }
+}
+
+// Random creates, writes, cuts, deletes, renames, moves and directory changes,
+// each checked against the model's expectation of success or refusal.
+TEST_F(ImageWriteTest, RandomChangesMatchAModelOfTheTree) {
+  for (const auto& [options, kilobytes] : {std::pair{"-F 12", 1440}, std::pair{"-F 16", 16384}}) {
+    SCOPED_TRACE(options);
+    Mount(MakeImage(std::string("random") + options[4] + ".img", options, kilobytes));
+    Model model;
+    std::mt19937 random(1234);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto anyDirectory = [&] {
+      std::vector<std::string> all = {""};
+      all.insert(all.end(), model.directories.begin(), model.directories.end());
+      return all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+    };
+    auto inside = [](const std::string& directory, const std::string& name) {
+      return directory.empty() ? name : directory + "\\" + name;
+    };
+    auto exists = [&](const std::string& path) { return model.files.contains(path) || model.directories.contains(path); };
+    for (int step = 1; step <= 240; ++step) {
+      const std::string directory = anyDirectory();
+      const std::string path = inside(directory, std::string(1, static_cast<char>('A' + pick(6))) + (pick(2) ? ".TXT" : ""));
+      const std::string dosPath = "A:\\" + path;
+      switch (pick(7)) {
+        case 0: case 1: {  // create or create over
+          const std::string content = Pattern(static_cast<size_t>(pick(3) * 700 + pick(700)), static_cast<unsigned>(step));
+          const uint16_t expected = model.directories.contains(path) ? dos::kAccessDenied : dos::kOk;
+          ASSERT_EQ(Put(dosPath, content), expected) << step << " create " << path;
+          if (expected == dos::kOk) model.files[path] = {content};
+          break;
+        }
+        case 2: {  // write somewhere in or behind a file
+          if (!model.files.contains(path)) break;
+          std::string& content = model.files[path].content;
+          const auto at = static_cast<uint32_t>(pick(static_cast<int>(content.size()) + 600));
+          const std::string piece = Pattern(static_cast<size_t>(pick(1500)), static_cast<unsigned>(step) + 7);
+          if (piece.empty()) {
+            ASSERT_EQ(PutAt(dosPath, at, ""), dos::kOk) << step;
+            content.resize(at, '\0');
+          } else {
+            ASSERT_EQ(PutAt(dosPath, at, piece), dos::kOk) << step;
+            if (content.size() < at + piece.size()) content.resize(at + piece.size(), '\0');
+            content.replace(at, piece.size(), piece);
+          }
+          break;
+        }
+        case 3: {  // delete
+          const uint16_t expected = model.files.contains(path) ? dos::kOk
+                                    : model.directories.contains(path) ? dos::kAccessDenied : dos::kFileNotFound;
+          ASSERT_EQ(dos::Delete(dosPath), expected) << step << " delete " << path;
+          model.files.erase(path);
+          break;
+        }
+        case 4: {  // rename or move, files and directories
+          const std::string target = inside(anyDirectory(), std::string(1, static_cast<char>('A' + pick(6))));
+          const bool isDirectory = model.directories.contains(path);
+          if (!exists(path)) {
+            ASSERT_EQ(dos::Rename(dosPath, "A:\\" + target), dos::kFileNotFound) << step;
+            break;
+          }
+          const bool intoItself = isDirectory && (target + "\\").starts_with(path + "\\");
+          const uint16_t expected = exists(target) || intoItself ? dos::kAccessDenied : dos::kOk;
+          ASSERT_EQ(dos::Rename(dosPath, "A:\\" + target), expected) << step << " rename " << path << " " << target;
+          if (expected != dos::kOk) break;
+          auto move = [&](auto& container) {
+            std::decay_t<decltype(container)> moved;
+            for (auto it = container.begin(); it != container.end();) {
+              const std::string& name = [&]() -> const std::string& {
+                if constexpr (std::is_same_v<std::decay_t<decltype(container)>, std::set<std::string>>) return *it;
+                else return it->first;
+              }();
+              if (name == path || name.starts_with(path + "\\")) {
+                const std::string renamed = target + name.substr(path.size());
+                if constexpr (std::is_same_v<std::decay_t<decltype(container)>, std::set<std::string>>) moved.insert(renamed);
+                else moved[renamed] = it->second;
+                it = container.erase(it);
+              } else {
+                ++it;
+              }
+            }
+            container.merge(moved);
+          };
+          move(model.files);
+          move(model.directories);
+          break;
+        }
+        case 5: {  // make a directory
+          const uint16_t expected = exists(path) ? dos::kAccessDenied : dos::kOk;
+          ASSERT_EQ(dos::MakeDirectory(dosPath), expected) << step << " mkdir " << path;
+          if (expected == dos::kOk) model.directories.insert(path);
+          break;
+        }
+        case 6: {  // remove a directory
+          if (!model.directories.contains(path)) break;
+          const bool empty = std::none_of(model.files.begin(), model.files.end(),
+                                          [&](const auto& f) { return f.first.starts_with(path + "\\"); }) &&
+                             std::none_of(model.directories.begin(), model.directories.end(),
+                                          [&](const auto& d) { return d.starts_with(path + "\\"); });
+          ASSERT_EQ(dos::RemoveDirectory(dosPath), empty ? dos::kOk : dos::kAccessDenied) << step << " rmdir " << path;
+          if (empty) model.directories.erase(path);
+          break;
+        }
+      }
+      if (step % 40 == 0) {
+        ASSERT_EQ(Differences(model), "") << "after step " << step;
+      }
+    }
+    dos::UnmountAllDrives();
+  }
+}
+
+// KARTO's own writes are no change of diskette: a file open for writing goes on
+// with the same volume while other changes go through the drive, and two opens of
+// one file see each other's writes.
+TEST_F(ImageWriteTest, OpenFilesAndOwnWritesShareOneVolume) {
+  Mount(MakeImage("open.img", "-F 12", 1440));
+  const std::string first = Pattern(2000, 11), second = Pattern(3000, 12), other = Pattern(1800, 13);
+  dos::Handle log = dos::kNoHandle, reader = dos::kNoHandle;
+  ASSERT_EQ(dos::Create("A:\\LOG.DAT", 0, log), dos::kOk);
+  uint32_t done = 0;
+  ASSERT_EQ(dos::Write(log, first.data(), 2000, done), dos::kOk);
+  ASSERT_EQ(Put("A:\\OTHER.DAT", other), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kOk);
+  ASSERT_EQ(dos::Write(log, second.data(), 3000, done), dos::kOk);
+  ASSERT_EQ(dos::Open("A:\\LOG.DAT", dos::OpenMode::kRead, reader), dos::kOk);
+  std::string back(5000, '\0');
+  ASSERT_EQ(dos::Read(reader, back.data(), 5000, done), dos::kOk);
+  EXPECT_EQ(done, 5000u);
+  EXPECT_EQ(back, first + second);
+  // An open file is not deleted under its handles; its rename is followed.
+  EXPECT_EQ(dos::Delete("A:\\LOG.DAT"), dos::kAccessDenied);
+  ASSERT_EQ(dos::Rename("A:\\LOG.DAT", "A:\\DIR\\LOG.DAT"), dos::kOk);
+  ASSERT_EQ(dos::Write(log, "end", 3, done), dos::kOk);
+  ASSERT_EQ(dos::SetFileTime(log, 0x6000, 0x1E21), dos::kOk);
+  ASSERT_EQ(dos::Close(log), dos::kOk);
+  ASSERT_EQ(dos::Close(reader), dos::kOk);
+  Model model;
+  model.directories = {"DIR"};
+  model.files["DIR\\LOG.DAT"] = {first + second + "end"};
+  model.files["OTHER.DAT"] = {other};
+  EXPECT_EQ(Differences(model), "");
+  dos::FindData found;
+  ASSERT_EQ(dos::FindFirst("A:\\DIR\\LOG.DAT", 0, found), dos::kOk);
+  EXPECT_EQ(found.time, 0x6000);
+  EXPECT_EQ(found.date, 0x1E21);
+}
+
+TEST_F(ImageWriteTest, JoinPathPutsOneSeparator) {
+  const std::vector<std::array<const char*, 3>> cases = {
+      {"A:\\", "NAME.TXT", "A:\\NAME.TXT"},     {"A:\\DIR", "NAME.TXT", "A:\\DIR\\NAME.TXT"},
+      {"A:\\DIR\\", "NAME.TXT", "A:\\DIR\\NAME.TXT"}, {"A:", "NAME.TXT", "A:NAME.TXT"},
+      {"A:\\", "\\NAME.TXT", "A:\\NAME.TXT"},   {"A:\\DIR", "\\SUB", "A:\\DIR\\SUB"},
+      {"", "NAME.TXT", "NAME.TXT"},             {"A:\\DIR", "", "A:\\DIR"},
+  };
+  for (const auto& [directory, name, joined] : cases) EXPECT_EQ(dos::JoinPath(directory, name), joined) << directory << " + " << name;
+}
+
+// Whether two names are one file is decided by identity, never by their text.
+TEST_F(ImageWriteTest, SameFileSeesThroughLettersAndAliases) {
+  const std::string image = MakeImage("same.img", "-F 12", 1440);
+  temp_.Write("folder/Long File Name.txt", "long");
+  temp_.Write("folder/PLAIN.TXT", "plain");
+  temp_.Write("folder/SUB/PLAIN.TXT", "other");
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  dos::MountDrive(1, dos::MakeImageDrive(image));
+  dos::MountDrive(2, dos::MakeDirectoryDrive(temp_ / "folder"));
+  dos::MountDrive(3, dos::MakeDirectoryDrive(temp_ / "folder"));
+  ASSERT_EQ(Put("A:\\ONE.TXT", "1"), dos::kOk);
+  ASSERT_EQ(Put("A:\\TWO.TXT", "2"), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kOk);
+  const std::vector<std::tuple<const char*, const char*, bool>> cases = {
+      {"C:\\PLAIN.TXT", "D:\\PLAIN.TXT", true},      // two letters on one folder
+      {"C:\\PLAIN.TXT", "C:\\SUB\\..\\plain.txt", true},
+      {"C:\\LONGFI~1.TXT", "D:\\LONGFI~1.TXT", true},  // the alias
+      {"C:\\PLAIN.TXT", "C:\\SUB\\PLAIN.TXT", false},  // same name, another file
+      {"C:\\", "D:\\", true},
+      {"A:\\ONE.TXT", "B:\\ONE.TXT", true},           // two letters on one image
+      {"A:\\ONE.TXT", "A:\\TWO.TXT", false},
+      {"A:\\DIR", "B:\\DIR", true},
+      {"A:\\", "B:\\", true},
+      {"A:\\ONE.TXT", "C:\\PLAIN.TXT", false},
+      {"A:\\MISSING.TXT", "B:\\MISSING.TXT", false},   // nothing there is nothing the same
+      {"Q:\\ONE.TXT", "Q:\\ONE.TXT", false},
+  };
+  for (const auto& [a, b, same] : cases) EXPECT_EQ(dos::SameFile(a, b), same) << a << " " << b;
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "ui/toolkit_state.h"
+
+namespace karto {
+
+ToolkitState::ToolkitState() { LoadPalette(*this, 1); }
+
+ToolkitState& Toolkit() {
+  static ToolkitState state;
+  return state;
+}
+
+}  // namespace karto
