@@ -103,7 +103,7 @@ void PrintComparison(const std::vector<std::string>& phases, const std::string& 
     else
       std::printf("ratio %.2f\n", mine / theirs);
   }
-  std::printf("peak memory: karto %.0f MB, %s %.0f MB (medians of %d runs)\n", karto.peakMegabytes, peer.c_str(),
+  std::printf("peak memory: karto %.0f MB, %s %.0f MB (runs per side: %d)\n", karto.peakMegabytes, peer.c_str(),
               other.peakMegabytes, std::min(karto.runs, other.runs));
 }
 

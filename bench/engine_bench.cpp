@@ -105,7 +105,9 @@ std::vector<double> RunKarto(const std::string& directory, int32_t records) {
   std::vector<double> times;
   uint8_t record[kRecordLength];
 
+  // Each changing phase is one batch, as it is one transaction on the peer.
   double start = bench::Seconds();
+  BeginRecordBatch(file);
   for (int32_t i = 1; i <= records; ++i) {
     const FileEntry entry = MakeEntry(i);
     MakeRecord(entry, record);
@@ -115,6 +117,7 @@ std::vector<double> RunKarto(const std::string& directory, int32_t records) {
     InsertKey(file, 2, number, NameKey(entry));
     if (!dbOk) return {};
   }
+  EndRecordBatch(file);
   FlushRecordFile(file);
   if (!dbOk) return {};
   times.push_back(bench::Seconds() - start);
@@ -138,6 +141,7 @@ std::vector<double> RunKarto(const std::string& directory, int32_t records) {
   if (walked != records) return {};
 
   start = bench::Seconds();
+  BeginRecordBatch(file);
   for (int32_t i = 0; i < Deletions(records); ++i) {
     const int32_t victim = Scattered(i + 3, records);
     const FileEntry entry = MakeEntry(victim);
@@ -146,6 +150,7 @@ std::vector<double> RunKarto(const std::string& directory, int32_t records) {
     FreeRecord(file, victim);
     if (!dbOk) return {};
   }
+  EndRecordBatch(file);
   FlushRecordFile(file);
   times.push_back(bench::Seconds() - start);
   if (!dbOk || IndexEntryCount(file, 2) != records - Deletions(records)) return {};

@@ -63,12 +63,13 @@ int main() {
   const std::string printerFile = dir + "/liste.prn", groffFile = dir + "/liste.tr";
   WriteInputs(printerFile, groffFile);
 
-  const bench::SideResult karto = bench::RunSide([&] {
+  // TimeCommand takes the median of its own runs, so each side runs once here.
+  const bench::SideResult karto = bench::RunSide([&](const std::string&) {
     return TimeCommand(std::string(DRUCKBILD_EXECUTABLE) + " -o " + dir + "/liste.pdf < " + printerFile);
-  });
-  const bench::SideResult groff = bench::RunSide([&] {
+  }, 1);
+  const bench::SideResult groff = bench::RunSide([&](const std::string&) {
     return TimeCommand("groff -Tps " + groffFile + " > " + dir + "/liste.ps");
-  });
+  }, 1);
   bench::PrintComparison({"file list of 10,000 files to PDF (groff: PostScript)"}, "groff -Tps", karto, groff);
   bench::RemoveDirectory(dir);
   return karto.ok && groff.ok ? 0 : 1;

@@ -12,7 +12,9 @@ namespace {
 
 // A single DOS read or write moves less than 64 KB.
 constexpr uint32_t kMaxPiece = 65520;
-constexpr uint32_t kZeroPiece = 1024;
+// Large enough for the biggest index frame (10 pages of 2,424 bytes), so a new
+// frame is one write.
+constexpr uint32_t kZeroPiece = 24576;
 constexpr uint32_t kCopyBuffer = 63488;
 
 enum class Call { kCreate, kOpen, kClose, kDelete, kRename, kSeek, kRead, kWrite };
@@ -152,6 +154,13 @@ bool DosWriteZeros(DosFileHandle& file, int64_t position, uint32_t length) {
     length -= piece;
   }
   return true;
+}
+
+bool DosReserve(DosFileHandle& file, int64_t position, uint32_t length) {
+  if (position < 0 || position + length > std::numeric_limits<int32_t>::max()) return false;
+  bool reserved = false;
+  return Check(Call::kWrite, dos::ReserveSpace(file.handle, static_cast<uint32_t>(position), length, reserved)) &&
+         reserved;
 }
 
 bool DosFileSize(DosFileHandle& file, uint32_t& size) {

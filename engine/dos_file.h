@@ -38,6 +38,10 @@ bool DosWriteExact(DosFileHandle& file, const void* buffer, uint32_t length);
 bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buffer);
 bool DosWriteAt(DosFileHandle& file, int64_t position, uint32_t length, const void* buffer);
 bool DosWriteZeros(DosFileHandle& file, int64_t position, uint32_t length);
+// True when disk space for the bytes was set aside without changing the file's
+// length. False when it could not be: with dbOk the caller must write at once,
+// otherwise the failure is recorded as a write's would be.
+bool DosReserve(DosFileHandle& file, int64_t position, uint32_t length);
 bool DosFileSize(DosFileHandle& file, uint32_t& size);
 // Cuts the file at the position (a DOS write of 0 bytes there).
 bool DosTruncateAt(DosFileHandle& file, int64_t position);

@@ -1,5 +1,6 @@
 #include "engine/page_cache.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -12,7 +13,9 @@ namespace {
 
 // The ring order and the lookup live in a small array beside the buffers, so
 // finding and reordering pages touches a few bytes per buffer, not the pages.
-// The buckets chain through that array, so a miss allocates nothing.
+// The buckets chain through that array, so a hit or a miss of a page of a size
+// seen before allocates nothing. The ring holds the buffers that have storage;
+// the others wait in `bare` until the page memory has room for them.
 struct Slot {
   uint64_t tag = 0;  // which page the buffer holds; 0 when empty
   int previous = 0, next = 0;  // ring links
@@ -22,7 +25,9 @@ struct Slot {
 struct Cache {
   std::vector<PageBuffer> buffers;
   std::vector<Slot> slots;
-  int head = 0;  // least recently used; its previous is the most recently used
+  std::vector<int> bare;  // buffers without storage
+  int head = -1;  // least recently used; its previous is the most recently used; -1: no ring
+  int64_t budget = 0, used = 0;  // bytes of page memory allowed and taken
   std::vector<int> buckets;  // first buffer of each bucket, -1 when empty
   size_t bucketMask = 0;
 };
@@ -64,6 +69,11 @@ void RemoveFromBucket(int b) {
 
 void Unlink(int b) {
   auto& slots = cache->slots;
+  if (slots[b].next == b) {
+    cache->head = -1;
+    return;
+  }
+  if (cache->head == b) cache->head = slots[b].next;
   slots[slots[b].previous].next = slots[b].next;
   slots[slots[b].next].previous = slots[b].previous;
 }
@@ -71,6 +81,11 @@ void Unlink(int b) {
 void LinkBeforeHead(int b) {
   auto& slots = cache->slots;
   const int head = cache->head;
+  if (head == -1) {
+    slots[b].previous = slots[b].next = b;
+    cache->head = b;
+    return;
+  }
   const int last = slots[head].previous;
   slots[b].previous = last;
   slots[b].next = head;
@@ -111,23 +126,52 @@ bool WriteBuffer(PageBuffer& buffer) {
   PageView page = buffer.view();
   if (!DosWriteAt(buffer.owner->indexFile,
                   PagePosition(buffer.owner, buffer.indexNumber, buffer.pageNumber),
-                  static_cast<uint32_t>(page.usedBytes()), buffer.page.data()))
+                  static_cast<uint32_t>(page.usedBytes()), buffer.page.get()))
     return false;
   buffer.dirty = false;
   return true;
 }
 
-// The least recently used buffer, written back if needed and emptied; -1 when
-// its page cannot be written.
-int TakeHead() {
-  const int b = cache->head;
+// Writes the buffer's page back if needed and empties it; false when its page
+// cannot be written.
+bool Evict(int b) {
   PageBuffer& buffer = cache->buffers[b];
-  if (buffer.owner != nullptr) {
-    if (buffer.dirty && !WriteBuffer(buffer)) return -1;
-    RemoveFromBucket(b);
-    buffer.owner = nullptr;
+  if (buffer.owner == nullptr) return true;
+  if (buffer.dirty && !WriteBuffer(buffer)) return false;
+  RemoveFromBucket(b);
+  buffer.owner = nullptr;
+  return true;
+}
+
+// An empty buffer of `size` bytes, taking the least recently used pages out
+// until the page memory has room; -1 when a page cannot be written back or
+// there is no memory. The pages an operation is working on are the most recent,
+// and the memory holds at least 8 of the largest, so they are never taken.
+int TakeBuffer(int32_t size) {
+  for (;;) {
+    if (cache->used + size <= cache->budget && !cache->bare.empty()) {
+      const int b = cache->bare.back();
+      PageBuffer& buffer = cache->buffers[b];
+      buffer.page.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+      if (!buffer.page) return Fail(kTooFewPageBuffers), -1;
+      cache->bare.pop_back();
+      buffer.capacity = size;
+      cache->used += size;
+      LinkBeforeHead(b);
+      cache->head = b;
+      return b;
+    }
+    const int b = cache->head;
+    if (b == -1) return Fail(kTooFewPageBuffers), -1;
+    if (!Evict(b)) return -1;
+    PageBuffer& buffer = cache->buffers[b];
+    if (buffer.capacity == size) return b;
+    Unlink(b);
+    cache->used -= buffer.capacity;
+    buffer.page.reset();
+    buffer.capacity = 0;
+    cache->bare.push_back(b);
   }
-  return b;
 }
 
 void Occupy(int b, RecordFile* file, int index, int32_t pageNumber) {
@@ -198,19 +242,21 @@ int InitPageCache(int buffers) {
   if (buffers < kMinPageBuffers) return Fail(kTooFewPageBuffers), 0;
   auto fresh = std::unique_ptr<Cache>(new (std::nothrow) Cache);
   if (!fresh) return Fail(kTooFewPageBuffers), 0;
+  fresh->budget = static_cast<int64_t>(buffers) * kMaxPageSize;
+  // As many buffers as pages of the smallest size fit; their storage comes as
+  // pages arrive.
+  const size_t count = static_cast<size_t>(fresh->budget / PageSize(1));
   try {
-    fresh->buffers.resize(static_cast<size_t>(buffers));
-    fresh->slots.resize(static_cast<size_t>(buffers));
+    fresh->buffers.resize(count);
+    fresh->slots.resize(count);
+    fresh->bare.reserve(count);
+    for (size_t b = count; b-- > 0;) fresh->bare.push_back(static_cast<int>(b));
     size_t bucketCount = 1;
-    while (bucketCount < 2 * static_cast<size_t>(buffers)) bucketCount *= 2;
+    while (bucketCount < 2 * count) bucketCount *= 2;
     fresh->buckets.assign(bucketCount, -1);
     fresh->bucketMask = bucketCount - 1;
   } catch (const std::bad_alloc&) {
     return Fail(kTooFewPageBuffers), 0;
-  }
-  for (int b = 0; b < buffers; ++b) {
-    fresh->slots[b].previous = (b + buffers - 1) % buffers;
-    fresh->slots[b].next = (b + 1) % buffers;
   }
   cache = std::move(fresh);
   return buffers;
@@ -222,28 +268,28 @@ void ReleasePageCache() {
   cache.reset();
 }
 
-int64_t PageCacheBytes() {
-  return cache ? static_cast<int64_t>(cache->buffers.size()) * kMaxPageSize : 0;
-}
+int64_t PageCacheBytes() { return cache ? cache->budget : 0; }
 
 PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   if (!cache) return Fail(kTooFewPageBuffers), nullptr;
   const SectionHeader& section = file->sections[index];
   if (pageNumber < 1 || pageNumber > section.slotsUsed) return Fail(kIndexPageDamaged), nullptr;
   // Steps and descents ask for the page they used last more often than not.
-  const int latest = cache->slots[cache->head].previous;
-  if (cache->slots[latest].tag == Tag(file, index, pageNumber)) return &cache->buffers[latest];
+  if (cache->head != -1) {
+    const int latest = cache->slots[cache->head].previous;
+    if (cache->slots[latest].tag == Tag(file, index, pageNumber)) return &cache->buffers[latest];
+  }
   if (const int found = FindBuffer(file, index, pageNumber); found != -1) {
     MakeMostRecent(found);
     return &cache->buffers[found];
   }
-  const int b = TakeHead();
+  const int b = TakeBuffer(section.slotSize);
   if (b < 0) return nullptr;
   PageBuffer& buffer = cache->buffers[b];
   if (!DosReadAt(file->indexFile, PagePosition(file, index, pageNumber),
-                 static_cast<uint32_t>(section.slotSize), buffer.page.data()))
+                 static_cast<uint32_t>(section.slotSize), buffer.page.get()))
     return nullptr;
-  if (PageDefect(buffer.page.data(), section.keyLength, section.slotsUsed) != nullptr)
+  if (PageDefect(buffer.page.get(), section.keyLength, section.slotsUsed) != nullptr)
     return Fail(kIndexPageDamaged), nullptr;
   Occupy(b, file, index, pageNumber);
   return &buffer;
@@ -251,10 +297,10 @@ PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
 
 PageBuffer* NewPage(RecordFile* file, int index, int32_t& pageNumber) {
   if (!cache) return Fail(kTooFewPageBuffers), nullptr;
-  const int b = TakeHead();
+  const int b = TakeBuffer(file->sections[index].slotSize);
   if (b < 0 || !AllocatePage(file, index, pageNumber)) return nullptr;
   PageBuffer& buffer = cache->buffers[b];
-  buffer.page.fill(0);
+  std::memset(buffer.page.get(), 0, static_cast<size_t>(buffer.capacity));
   Occupy(b, file, index, pageNumber);
   return &buffer;
 }

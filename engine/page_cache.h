@@ -1,37 +1,42 @@
 // The page cache: one ring of page buffers shared by every open pair, replaced
 // least recently used first. A changed page reaches the disk only when its buffer
 // is taken for another page, or at a flush or close of its pair; the openFlag of
-// the data file guards the time in between.
+// the data file guards the time in between. Each buffer is as large as its page
+// (626 to 2,424 bytes by key length), so the page memory holds more small pages
+// than large ones.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine/page_layout.h"
 #include "engine/record_file.h"
 
 namespace karto {
 
-// Buffers the cache takes unless told otherwise (about 10 MB).
+// The page memory is counted in pages of the largest size: the cache takes room
+// for 4096 of them (about 10 MB) unless told otherwise.
 inline constexpr int kDefaultPageBuffers = 4096;
 inline constexpr int kMinPageBuffers = 8;
 
-// Allocates the ring; returns the number of buffers, or 0 with 10000 when fewer
-// than 8 were asked for or could be had (the cache is then absent). Pages still
-// changed in an earlier cache are written back first.
+// Sets up the cache with room for `buffers` pages of the largest size; returns
+// `buffers`, or 0 with 10000 when fewer than 8 were asked for or could be had (the
+// cache is then absent). Pages still changed in an earlier cache are written back
+// first.
 int InitPageCache(int buffers = kDefaultPageBuffers);
 void ReleasePageCache();
 // The bytes of page memory the cache holds (0 without a cache).
 int64_t PageCacheBytes();
 
 struct PageBuffer {
-  std::array<uint8_t, kMaxPageSize> page;
+  std::unique_ptr<uint8_t[]> page;  // `capacity` bytes, or none
+  int32_t capacity = 0;
   RecordFile* owner = nullptr;  // nullptr: the buffer is empty
   int32_t pageNumber = 0;
   uint8_t indexNumber = 0;
   bool dirty = false;
 
-  PageView view() { return PageView(page.data(), owner->sections[indexNumber].keyLength); }
+  PageView view() { return PageView(page.get(), owner->sections[indexNumber].keyLength); }
 };
 
 // The buffer holding the page (read on a miss and checked for damage: 10150), or

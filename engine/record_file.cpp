@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/held_writes.h"
 #include "engine/index_header.h"
 #include "engine/page_cache.h"
 #include "engine/page_layout.h"
@@ -45,8 +46,11 @@ bool DataFileHoldsItsSlots(DosFileHandle& dataFile, const SectionHeader& s) {
   return (static_cast<int64_t>(s.slotsUsed) + 1) * s.slotSize <= size;
 }
 
-int64_t RecordPosition(const RecordFile* file, int32_t recordNumber) {
-  return static_cast<int64_t>(recordNumber) * file->sections[0].slotSize;
+// After a failed append: a full disk may have taken part of the record, which is
+// cut off again, so that the file is never longer than its header says.
+void CutDataFileAt(RecordFile* file, int64_t position) {
+  uint32_t size = 0;
+  if (DosFileSize(file->dataFile, size) && size > position) DosTruncateAt(file->dataFile, position);
 }
 
 // Closes what is open of a pair that could not be set up; with `remove` the
@@ -87,10 +91,9 @@ bool AllocateSlot(RecordFile* file, int32_t& recordNumber) {
   } else {
     const int32_t head = s.freeHead;
     if (s.freeCount <= 0 || head < 1 || head > s.slotsUsed) return Fail(kDataFileDamaged);
-    uint8_t link[4];
-    if (!DosReadAt(file->dataFile, RecordPosition(file, head), 4, link)) return false;
+    int32_t next = 0;
+    if (!ReadSlotLink(file, head, next)) return false;
     // A record in use carries 0 here: a chain that reaches one is damaged.
-    const int32_t next = LoadInt32(link);
     if (next != -1 && (next < 1 || next > s.slotsUsed || next == head)) return Fail(kDataFileDamaged);
     s.freeHead = next;
     --s.freeCount;
@@ -258,9 +261,9 @@ void CloseRecordFile(RecordFile*& file) {
 
   std::unique_ptr<RecordFile> pair = std::move(*found);
   openFiles.erase(found);
-  bool ok = true;
+  bool ok = WriteHeldSlots(file);
   if (file->indexCount > 0) {
-    ok = FlushPages(file, true);
+    ok = FlushPages(file, true) && ok;
     ok = WriteChangedIndexHeaders(file) && ok;
     ok = DosClose(file->indexFile) && ok;
   }
@@ -274,6 +277,7 @@ void CloseRecordFile(RecordFile*& file) {
 void FlushRecordFile(RecordFile* file) {
   ResetStatus();
   if (!file->modified) return;
+  if (!WriteHeldSlots(file)) return;
   if (file->indexCount > 0) {
     if (!FlushPages(file, false) || !WriteChangedIndexHeaders(file) || !DosCommit(file->indexFile)) return;
   }
@@ -309,28 +313,27 @@ void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record) {
   ResetStatus();
   if (!MarkModified(file) || !AllocateSlot(file, recordNumber)) return;
   SectionHeader& s = file->sections[0];
-  const int64_t position = RecordPosition(file, recordNumber);
-  if (DosWriteAt(file->dataFile, position, static_cast<uint32_t>(s.slotSize), record) || s.fromFreeChain) return;
+  if (s.fromFreeChain) {
+    WriteSlot(file, recordNumber, record);
+    return;
+  }
+  if (AppendSlot(file, recordNumber, record)) return;
   --s.slotsUsed;
-  // A full disk may have taken part of the record: cut it off again, so that the
-  // file stays as long as its header says. The write's failure is the one reported.
-  const uint16_t code = dbError;
-  DosTruncateAt(file->dataFile, position);
+  const uint16_t code = dbError;  // the write's failure is the one reported
+  CutDataFileAt(file, SlotPosition(file, recordNumber));
   Fail(code);
 }
 
 void ReadRecord(RecordFile* file, int32_t recordNumber, void* record) {
   ResetStatus();
-  DosReadAt(file->dataFile, RecordPosition(file, recordNumber),
-            static_cast<uint32_t>(file->sections[0].slotSize), record);
+  ReadSlot(file, recordNumber, record);
 }
 
 void WriteRecord(RecordFile* file, int32_t recordNumber, const void* record) {
   ResetStatus();
   if (recordNumber == 0) return void(Fail(kWriteOfRecordZero));
   if (!MarkModified(file)) return;
-  DosWriteAt(file->dataFile, RecordPosition(file, recordNumber),
-             static_cast<uint32_t>(file->sections[0].slotSize), record);
+  WriteSlot(file, recordNumber, record);
 }
 
 void FreeRecord(RecordFile* file, int32_t recordNumber) {
@@ -338,12 +341,21 @@ void FreeRecord(RecordFile* file, int32_t recordNumber) {
   if (recordNumber == 0) return void(Fail(kFreeOfRecordZero));
   if (!MarkModified(file)) return;
   SectionHeader& s = file->sections[0];
-  uint8_t link[4];
-  StoreInt32(link, s.freeHead);
-  if (!DosWriteAt(file->dataFile, RecordPosition(file, recordNumber), 4, link)) return;
+  if (!HoldSlotLink(file, recordNumber, s.freeHead)) return;
   s.freeHead = recordNumber;
   ++s.freeCount;
   s.headerDirty = 1;
+}
+
+void BeginRecordBatch(RecordFile* file) {
+  ResetStatus();
+  file->inBatch = true;
+}
+
+void EndRecordBatch(RecordFile* file) {
+  ResetStatus();
+  file->inBatch = false;
+  WriteHeldSlots(file);
 }
 
 }  // namespace karto

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/dos_file.h"
@@ -65,6 +66,12 @@ struct RecordFile {
   std::vector<SectionHeader> sections;  // [0] data file, [k] index k
   uint8_t modified = 0;
   uint32_t cacheId = 0;  // tells the pages of this pair apart in the page cache
+  // Data-file writes held back (engine/held_writes.h): appended slots from
+  // heldFirst on, and free-chain links by slot.
+  std::vector<uint8_t> heldAppends;
+  int32_t heldFirst = 0;
+  bool inBatch = false;
+  std::unordered_map<int32_t, int32_t> heldLinks;
 };
 
 // ---- Set-up and shut-down ----
@@ -104,6 +111,18 @@ void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record);
 void ReadRecord(RecordFile* file, int32_t recordNumber, void* record);
 void WriteRecord(RecordFile* file, int32_t recordNumber, const void* record);
 void FreeRecord(RecordFile* file, int32_t recordNumber);
+
+// ---- Batches ----
+// A batch is a run of changes the program makes as one step (the files of one
+// directory, the deletion of a diskette). Inside it the engine gathers the records
+// appended at the end and holds the free-chain links of deletions, to write them
+// with few system calls when the batch ends (or at a flush or close). Every
+// operation of the pair sees them meanwhile, and a full disk is still met by the
+// insert that appends. A program killed inside a batch loses what it held: the
+// pair then needs the rebuild, which recovers the records written before.
+void BeginRecordBatch(RecordFile* file);
+// Writes what the batch held; a failure is reported here and leaves it held.
+void EndRecordBatch(RecordFile* file);
 
 // Sets the openFlag on disk before the first change since open or flush. Every
 // changing operation calls it first and stops when it fails.

@@ -69,6 +69,13 @@ uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferre
 // Writing 0 bytes cuts the file at the current position, as DOS does.
 uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& transferred);
 uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& position);
+// Not a DOS service: sets aside disk space for `length` bytes from `position`
+// without changing the file's length, so that writing them later cannot meet a
+// full disk. `reserved` is false where the drive cannot do that or the space is not
+// there: the caller then writes at once and meets the full disk itself. Space is
+// reserved ahead and remembered for the open file, so most calls need no system
+// call. The fault injector is asked as for a write, and its error returned.
+uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& reserved);
 uint16_t Duplicate(Handle handle, Handle& copy);
 uint16_t GetFileTime(Handle handle, uint16_t& time, uint16_t& date);
 uint16_t SetFileTime(Handle handle, uint16_t time, uint16_t date);

@@ -19,12 +19,14 @@ namespace dos {
 namespace {
 constexpr Handle kFirstHandle = 5;
 constexpr std::size_t kHandleCount = 250;
+constexpr uint32_t kReserveAhead = 1u << 20;
 
 struct OpenFile {
   std::shared_ptr<Drive> drive;  // keeps the drive alive while the file is open
   std::unique_ptr<DriveFile> file;
   OpenMode mode = OpenMode::kRead;
   uint32_t position = 0;
+  uint32_t reservedEnd = 0;  // disk space is set aside up to here
   // A time stamp set through the handle; writes after it must not replace it.
   std::optional<std::pair<uint16_t, uint16_t>> stamp;
 
@@ -155,6 +157,24 @@ uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& positi
   if (target < 0 || target > UINT32_MAX) return kSeekError;
   open->position = static_cast<uint32_t>(target);
   position = open->position;
+  return kOk;
+}
+
+uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& reserved) {
+  reserved = false;
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  if (open->mode == OpenMode::kRead) return kAccessDenied;
+  if (const uint16_t error = Inject(Operation::kWrite, handle)) return error;
+  length = Room(position, length);
+  if (position + length <= open->reservedEnd) return reserved = true, kOk;
+  // Ahead when the disk has room for it, else just what was asked.
+  for (const uint32_t wanted : {std::max(length, Room(position, kReserveAhead)), length}) {
+    if (open->file->Reserve(position, wanted)) {
+      open->reservedEnd = position + wanted;
+      return reserved = true, kOk;
+    }
+  }
   return kOk;
 }
 

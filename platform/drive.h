@@ -43,6 +43,9 @@ class DriveFile {
                            uint32_t& transferred) = 0;
   virtual uint16_t Size(uint32_t& size) = 0;
   virtual uint16_t Truncate(uint32_t size) = 0;
+  // Sets aside disk space for the bytes from `position` on without changing the
+  // file's length; false where the place cannot do that or the space is not there.
+  virtual bool Reserve(uint32_t /*position*/, uint32_t /*length*/) { return false; }
   // Make written data durable (what DOS does when a duplicate handle is closed).
   virtual uint16_t Commit() = 0;
   virtual uint16_t GetTime(uint16_t& time, uint16_t& date) = 0;

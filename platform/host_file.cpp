@@ -1,5 +1,7 @@
 #include "platform/host_file.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,20 @@ class HostFile final : public DriveFile {
   uint16_t Truncate(uint32_t size) override {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno, kWriteFault);
     return kOk;
+  }
+
+  bool Reserve(uint32_t position, uint32_t length) override {
+    // A write past the process's file-size limit ends short like one on a full
+    // disk, so space there cannot be promised either.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(position) + length > limit.rlim_cur)
+      return false;
+    int result;
+    do {
+      result = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position), static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
   }
 
   uint16_t Commit() override {

@@ -1,9 +1,12 @@
 // Rebuilding catalogue and label tables.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "catalogue/rebuild_file.h"
 #include "screens/rebuild_commands.h"
@@ -189,6 +192,7 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
 enum RebuildPhase { kBeforeCopy, kDiskCopy, kDiskKeys, kFileCopy, kFileKeys };
 int phaseNow = kBeforeCopy;
 int writesLeft = 0;
+std::vector<int> phaseOfWrite;  // filled while a whole rebuild is counted
 
 void FollowPhaseOnScreen() {
   const std::string counter = screen::HeadlessPresenter::RowText(16, 41, 45);
@@ -215,6 +219,7 @@ uint16_t KillAtLastWrite(dos::Operation operation, dos::Handle) {
 uint16_t FullFromLastWrite(dos::Operation operation, dos::Handle) {
   if (operation != dos::Operation::kWrite) return 0;
   FollowPhaseOnScreen();
+  phaseOfWrite.push_back(phaseNow);
   return --writesLeft <= 0 ? dos::kWriteFault : 0;
 }
 
@@ -235,10 +240,10 @@ class InterruptedRebuild : public Rebuild {
     // The writes of one whole rebuild, counted on the way.
     writesLeft = 1 << 30;
     phaseNow = kBeforeCopy;
+    phaseOfWrite.clear();
     dos::SetFaultInjector(FullFromLastWrite);
     RunRebuildCatalogue();
     dos::SetFaultInjector(nullptr);
-    totalWrites_ = (1 << 30) - writesLeft;
     ASSERT_EQ(phaseNow, kFileKeys);
     Restore();
   }
@@ -263,15 +268,26 @@ class InterruptedRebuild : public Rebuild {
     ExpectSoundCatalogue("ARCHIV");
   }
 
+  // Up to `perPhase` writes (1-based) spread evenly over each phase of the rebuild,
+  // its first and last write among them.
+  static std::vector<int> FaultPoints(int perPhase) {
+    std::map<int, std::vector<int>> byPhase;
+    for (std::size_t i = 0; i < phaseOfWrite.size(); ++i) byPhase[phaseOfWrite[i]].push_back(static_cast<int>(i) + 1);
+    std::vector<int> points;
+    for (const auto& [phase, writes] : byPhase) {
+      const std::size_t n = std::min<std::size_t>(perPhase, writes.size());
+      for (std::size_t k = 0; k < n; ++k) points.push_back(writes[n == 1 ? 0 : k * (writes.size() - 1) / (n - 1)]);
+    }
+    return points;
+  }
+
   std::map<std::string, std::vector<uint8_t>> original_;
-  int totalWrites_ = 0;
 };
 
 TEST_F(InterruptedRebuild, KilledAtAnyPointIsFinishedFromTheMenu) {
   std::set<int> phasesHit;
-  const int step = std::max(1, totalWrites_ / 80);
-  for (int kill = 1; kill <= totalWrites_; kill += step) {
-    SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(totalWrites_));
+  for (const int kill : FaultPoints(16)) {
+    SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(phaseOfWrite.size()));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -294,8 +310,8 @@ TEST_F(InterruptedRebuild, KilledAtAnyPointIsFinishedFromTheMenu) {
 
 TEST_F(InterruptedRebuild, FullDiskInAnyPhaseLeavesEveryDataFileInPlace) {
   std::set<int> phasesHit;
-  const int step = std::max(1, totalWrites_ / 25);
-  for (int full = 1; full <= totalWrites_; full += step) {
+  const std::vector<int> points = FaultPoints(5);
+  for (const int full : points) {
     SCOPED_TRACE("disk full from write " + std::to_string(full));
     writesLeft = full;
     phaseNow = kBeforeCopy;
@@ -413,6 +429,72 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 30);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("KILLED");
+}
+
+// A program killed at some point while it adds and deletes files in batches,
+// flushing now and then: the catalogue opens after its last flush, or the rebuild
+// repairs it, and the files of every flushed round are there.
+TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
+  for (const int delayMs : {0, 2, 5, 11, 23, 40}) {
+    for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) std::filesystem::remove(Host(std::string("ARCHIV.") + ext));
+    CreateCatalogue("ARCHIV");
+    AddDisk(Disk("DISK"));
+    CloseCatalogue();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ends[0]);
+      OpenArchiv();
+      if (!Catalogue().catalogueOpen) _exit(1);
+      for (int32_t round = 1;; ++round) {
+        BeginRecordBatch(Catalogue().FileTable);
+        std::vector<int32_t> numbers;
+        for (int i = 0; i < 40; ++i) {
+          int32_t number = 0;
+          if (!AddFileRecord(File("DISK", "R" + std::to_string(round) + "F" + std::to_string(i), "EXE"), number))
+            _exit(2);
+          numbers.push_back(number);
+        }
+        for (int i = 0; i < 40; i += 4)
+          if (!DeleteFileRecord(File("DISK", "R" + std::to_string(round) + "F" + std::to_string(i), "EXE"),
+                                numbers[i]))
+            _exit(3);
+        EndRecordBatch(Catalogue().FileTable);
+        if (!dbOk) _exit(4);
+        if (round % 3 == 0) {
+          FlushAllRecordFiles();
+          if (!dbOk) _exit(5);
+          // The files of this round and all before are durable now.
+          if (write(ends[1], &round, sizeof round) != sizeof round) _exit(6);
+        }
+      }
+    }
+    close(ends[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+    int32_t flushedRounds = 0, round = 0;
+    while (read(ends[0], &round, sizeof round) == sizeof round) flushedRounds = round;
+    close(ends[0]);
+
+    // A pair changed since its last flush carries the openFlag.
+    const bool flagged = HostBytes("ARCHIV.DFD")[kDataHeaderOpenFlagOffset] != 0;
+    if (flagged) {
+      screen_->Key(testing::kEnter);  // the notice that the index is damaged
+      OpenArchiv();
+      EXPECT_FALSE(Catalogue().catalogueOpen);
+      RunRebuildCatalogue();
+    }
+    OpenArchiv();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << "delay " << delayMs << "\n" << screen_->History();
+    EXPECT_GE(RecordsInUse(Catalogue().FileTable), flushedRounds * 30) << "delay " << delayMs;
+    ExpectIndexesMatchData();
+    ExpectSoundCatalogue("ARCHIV");
+  }
 }
 
 TEST_F(Rebuild, MissingDataFileIsNamed) {

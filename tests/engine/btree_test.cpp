@@ -329,6 +329,37 @@ TEST_F(EngineTest, ThePageCacheNeedsEightBuffers) {
   CloseRecordFile(file);
 }
 
+int readsSeen = 0;
+uint16_t CountReads(dos::Operation operation, dos::Handle) {
+  if (operation == dos::Operation::kRead) ++readsSeen;
+  return 0;
+}
+
+// The page memory is counted in pages of the largest size; smaller pages take
+// only their own size, so room for 8 large pages holds a whole index of 16 small
+// ones and a second walk through it reads nothing.
+TEST_F(EngineTest, ThePageMemoryHoldsMoreSmallPagesThanLargeOnes) {
+  ASSERT_EQ(InitPageCache(kMinPageBuffers), kMinPageBuffers);
+  RecordFile* file = Create("SMALL", 21, {{4, 1}});
+  for (int i = 1; i <= 700; ++i) InsertKey(file, 1, i, "K" + std::to_string(i % 97));
+  FlushRecordFile(file);
+  ASSERT_TRUE(dbOk) << dbError;
+  ASSERT_GT(file->sections[1].slotsUsed, kMinPageBuffers);
+  ASSERT_LE(file->sections[1].slotsUsed * PageSize(4), kMinPageBuffers * kMaxPageSize);
+  for (int walk = 0; walk < 2; ++walk) {
+    readsSeen = 0;
+    dos::SetFaultInjector(CountReads);
+    int32_t record = 0, seen = 0;
+    std::string key;
+    RewindIndex(file, 1);
+    for (NextEntry(file, 1, record, key); dbOk; NextEntry(file, 1, record, key)) ++seen;
+    dos::SetFaultInjector(nullptr);
+    EXPECT_EQ(seen, 700);
+  }
+  EXPECT_EQ(readsSeen, 0) << "the second walk";
+  CloseRecordFile(file);
+}
+
 uint16_t EveryWriteFails(dos::Operation operation, dos::Handle) {
   return operation == dos::Operation::kWrite ? dos::kNotReady : 0;
 }

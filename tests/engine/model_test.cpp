@@ -1,8 +1,11 @@
 // Random inserts, deletes, clears, searches and steps on several indexes at once,
 // compared with an ordered model, with a cache small enough to evict all the
-// time; the structure checker runs after every flush and every reopen.
+// time; the structure checker runs after every flush and every reopen. Records are
+// inserted, freed, read and rewritten beside them, inside and outside batches, and
+// the data file on disk is compared with the model after every flush and close.
 #include <climits>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -36,14 +39,93 @@ class ModelTest : public EngineTest, public ::testing::WithParamInterface<std::v
   void SetUp() override {
     EngineTest::SetUp();
     for (const KeyDescriptor& d : GetParam()) model_.push_back({d, {}, std::nullopt});
-    file_ = Create("MODEL", 21, GetParam());
-    std::vector<uint8_t> record(21, 0);
+    file_ = Create("MODEL", kRecordLength, GetParam());
+    BeginRecordBatch(file_);
     for (int32_t i = 1; i <= kRecords; ++i) {
       int32_t number = 0;
+      const std::vector<uint8_t> record = RandomRecord();
       InsertRecord(file_, number, record.data());
       ASSERT_EQ(number, i);
+      records_[i] = record;
     }
+    EndRecordBatch(file_);
+    ASSERT_TRUE(dbOk) << dbError;
   }
+
+  // ---- Records ----
+  static constexpr int32_t kRecordLength = 21;
+
+  std::vector<uint8_t> RandomRecord() {
+    std::vector<uint8_t> record(kRecordLength, 0);  // in use: 0 in the first 4 bytes
+    for (int32_t i = 4; i < kRecordLength; ++i) record[i] = static_cast<uint8_t>(random_());
+    return record;
+  }
+
+  int32_t RandomRecordInUse() {
+    return std::next(records_.begin(), static_cast<long>(random_() % records_.size()))->first;
+  }
+
+  void RecordOperation() {
+    const unsigned what = random_() % 100;
+    if (what < 30) {
+      // The free chain is taken last freed first; without it the file grows.
+      const int32_t expected = freed_.empty() ? slotsUsed_ + 1 : freed_.back();
+      const std::vector<uint8_t> record = RandomRecord();
+      int32_t number = 0;
+      InsertRecord(file_, number, record.data());
+      ASSERT_TRUE(dbOk) << dbError;
+      ASSERT_EQ(number, expected);
+      if (freed_.empty()) ++slotsUsed_; else freed_.pop_back();
+      records_[number] = record;
+    } else if (what < 50 && records_.size() > kRecords) {
+      // Index entries name records 1..kRecords, which therefore stay in use.
+      const auto past = records_.upper_bound(kRecords);
+      const int32_t victim =
+          std::next(past, static_cast<long>(random_() % (records_.size() - kRecords)))->first;
+      FreeRecord(file_, victim);
+      ASSERT_TRUE(dbOk) << dbError;
+      records_.erase(victim);
+      freed_.push_back(victim);
+    } else if (what < 80) {
+      const int32_t number = RandomRecordInUse();
+      std::vector<uint8_t> read(kRecordLength, 0xEE);
+      ReadRecord(file_, number, read.data());
+      ASSERT_TRUE(dbOk) << dbError;
+      ASSERT_EQ(read, records_[number]) << "record " << number;
+    } else if (what < 95) {
+      const int32_t number = RandomRecordInUse();
+      records_[number] = RandomRecord();
+      WriteRecord(file_, number, records_[number].data());
+      ASSERT_TRUE(dbOk) << dbError;
+    } else if (inBatch_) {
+      EndRecordBatch(file_);
+      ASSERT_TRUE(dbOk) << dbError;
+      inBatch_ = false;
+    } else {
+      BeginRecordBatch(file_);
+      inBatch_ = true;
+    }
+    ASSERT_EQ(RecordsInUse(file_), static_cast<int32_t>(records_.size()));
+  }
+
+  // The data file as written: every record in use, and the free chain linking the
+  // freed ones last freed first.
+  void CompareDataFile(const char* when) {
+    const std::vector<uint8_t> bytes = HostBytes("MODEL.DAT");
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(slotsUsed_ + 1) * kRecordLength) << when;
+    for (const auto& [number, record] : records_) {
+      const auto at = bytes.begin() + static_cast<long>(number) * kRecordLength;
+      ASSERT_TRUE(std::equal(record.begin(), record.end(), at)) << when << ": record " << number;
+    }
+    for (size_t i = 0; i < freed_.size(); ++i)
+      ASSERT_EQ(Int32At(bytes, static_cast<size_t>(freed_[i]) * kRecordLength), i == 0 ? -1 : freed_[i - 1])
+          << when << ": link of " << freed_[i];
+  }
+
+  std::map<int32_t, std::vector<uint8_t>> records_;
+  std::vector<int32_t> freed_;  // oldest first
+  int32_t slotsUsed_ = kRecords;
+  bool inBatch_ = false;
 
   std::string RandomKey(int maxLength) {
     static const std::string alphabet = std::string("\0\x01", 2) + "ABCDEFGHIJKLMNOabc\x80\x99\xFE\xFF";
@@ -227,6 +309,7 @@ TEST_P(ModelTest, MatchesAnOrderedModel) {
       FlushRecordFile(file_);
       ASSERT_TRUE(dbOk);
       CheckOnDisk("after a flush");
+      CompareDataFile("after a flush");
     } else if (index != 1 && random_() % 10 == 0) {
       ClearIndex(file_, index);
       ASSERT_TRUE(dbOk);
@@ -237,18 +320,22 @@ TEST_P(ModelTest, MatchesAnOrderedModel) {
       CloseRecordFile(file_);
       ASSERT_TRUE(dbOk);
       CheckOnDisk("after a close");
+      CompareDataFile("after a close");
       file_ = Open("MODEL");
       ASSERT_TRUE(dbOk) << dbError;
+      inBatch_ = false;
       for (ModelIndex& m : model_) {
         m.cursor.reset();
         m.cursorKnown = true;
       }
     }
+    if (random_() % 4 == 0) RecordOperation();
     if (HasFatalFailure()) return;
   }
   for (int index = 1; index <= indexes; ++index) CompareWholeIndex(index);
   CloseRecordFile(file_);
   CheckOnDisk("at the end");
+  CompareDataFile("at the end");
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyLengths, ModelTest,
