@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"
+#include "screens/help_contexts.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -66,7 +67,7 @@ void MenuExtra() {
   const Entry entries[] = {{"~D~ateimanager", CommandFileManager},
                            {"~K~atalog wiederaufbauen", CommandRebuildCatalogue},
                            {"~E~tikettdatei wiederaufbauen", CommandRebuildLabels}};
-  const int result = ShowPullDown(4, 6, 27, 22, false, entries, extraSelection);
+  const int result = ShowPullDown(4, 6, 27, kHelpMenuExtra, false, entries, extraSelection);
   if (!IsEntry(result, std::size(entries))) return;
   extraSelection = result;
   entries[result - 1].command();
@@ -80,7 +81,7 @@ void MenuFarbpalette() {
   const int current = Settings().configRecord.paletteNumber >= 1 && Settings().configRecord.paletteNumber <= 4
                           ? Settings().configRecord.paletteNumber
                           : kMonoPalette;
-  const int result = ShowPullDown(30, 7, 9, 31, false, entries, current);
+  const int result = ShowPullDown(30, 7, 9, kHelpMenuPalette, false, entries, current);
   if (!IsEntry(result, std::size(entries))) return;
   Settings().configRecord.paletteNumber = static_cast<uint8_t>(result);
   CloseAllWindows();
@@ -126,7 +127,7 @@ void MenuDatei() {
                            {"~A~nlegen", CommandCreateCatalogue},
                            {"~E~xtra", MenuExtra}};
   for (;;) {
-    const int result = ShowPullDown(3, 2, 7, 21, true, entries, dateiSelection);
+    const int result = ShowPullDown(3, 2, 7, kHelpMenuDatei, true, entries, dateiSelection);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDatei, result);
     dateiSelection = result;
     entries[result - 1].command();
@@ -146,7 +147,7 @@ void MenuDiskette() {
                              {"~A~uflisten", CommandListFiles, filled},
                              {"~L~öschen"_cp, CommandDeleteDiskette, filled}};
     if (!filled) disketteSelection = 1;
-    const int result = ShowPullDown(10, 2, 16, 23, true, entries, disketteSelection);
+    const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, disketteSelection);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDiskette, result);
     disketteSelection = result;
     entries[result - 1].command();
@@ -161,7 +162,7 @@ void MenuDrucken() {
                              {"Lis~t~e in Datei ausg.", CommandExportFileList, filled},
                              {"~E~tikett beschriften", CommandLabels}};
     if (!filled) druckenSelection = 3;
-    const int result = ShowPullDown(20, 2, 20, 29, true, entries, druckenSelection);
+    const int result = ShowPullDown(20, 2, 20, kHelpMenuDrucken, true, entries, druckenSelection);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDrucken, result);
     druckenSelection = result;
     entries[result - 1].command();
@@ -177,7 +178,7 @@ void MenuSonstiges() {
                              {"~F~arbpalette", MenuFarbpalette},
                              {"~D~ruckbefehle", CommandPrinterCodes},
                              {"~B~etriebssystem", CommandShell}};
-    const int result = ShowPullDown(29, 2, 16, 24, true, entries, sonstigesSelection);
+    const int result = ShowPullDown(29, 2, 16, kHelpMenuSonstiges, true, entries, sonstigesSelection);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barSonstiges, result);
     sonstigesSelection = result;
     entries[result - 1].command();
@@ -187,7 +188,7 @@ void MenuSonstiges() {
 
 bool MenuEnde() {
   const Entry entries[] = {{"KARTO ~v~erlassen", nullptr}, {"~W~eiter mit KARTO", nullptr}};
-  const int result = ShowPullDown(40, 2, 16, 27, true, entries, 2);
+  const int result = ShowPullDown(40, 2, 16, kHelpMenuEnde, true, entries, 2);
   LeavePullDown(barEnde, result);
   CloseAllWindows();
   return result == 1;

@@ -15,10 +15,17 @@
 #include "screens/program_hooks.h"
 #include "screens/rebuild_commands.h"
 #include "ui/messages.h"
+#include "ui/palette.h"
 
 namespace karto {
 
 using namespace cp437_literals;
+
+namespace {
+constexpr std::string_view kNotYetAvailable = "Noch nicht verfügbar"_cp;
+}  // namespace
+
+void ShowNotYetAvailable() { ShowMessage(kNotYetAvailable, Attr(attrInfo)); }
 
 bool CatalogueIsOpen() { return Catalogue().catalogueOpen; }
 
@@ -39,9 +46,10 @@ void CommandPrinterCodes() { EditPrinterCodes(); }
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
 void CommandFileManager() {
+  if (!Hooks().runFileManager) return ShowNotYetAvailable();
   const bool wasOpen = Catalogue().catalogueOpen;
   CloseCatalogue();
-  if (Hooks().runFileManager) Hooks().runFileManager();
+  Hooks().runFileManager();
   BuildMenuBar();
   DrawDesktop();
   if (wasOpen) OpenCatalogue(false, false);
@@ -49,13 +57,22 @@ void CommandFileManager() {
   ShowTitle("MENÜ"_cp);
 }
 
-// Commands whose subsystem has not been connected yet do nothing.
-void CommandShowFiles() {}
-void CommandShowDisks() {}
-void CommandFindFiles() {}
-void CommandListFiles() {}
-void CommandLabels() {}
-void CommandEditFieldNames() {}
-void CommandShell() {}
+// "Betriebssystem": the shell runs with the catalogue closed, and it stays closed.
+void CommandShell() {
+  if (!Hooks().osShell) return ShowNotYetAvailable();
+  CloseCatalogue();
+  Hooks().osShell("KARTO");
+  BuildMenuBar();
+  DrawDesktop();
+  UpdateStatusLine();
+}
+
+// Commands whose subsystem is not connected yet say so instead of doing nothing.
+void CommandShowFiles() { ShowNotYetAvailable(); }
+void CommandShowDisks() { ShowNotYetAvailable(); }
+void CommandFindFiles() { ShowNotYetAvailable(); }
+void CommandListFiles() { ShowNotYetAvailable(); }
+void CommandLabels() { ShowNotYetAvailable(); }
+void CommandEditFieldNames() { ShowNotYetAvailable(); }
 
 }  // namespace karto

@@ -17,6 +17,7 @@
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
+#include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
 #include "print/file_list.h"
@@ -30,6 +31,7 @@
 #include "screens/desktop.h"
 #include "catalogue/error_texts.h"
 #include "screens/error_display.h"
+#include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
 #include "ui/help_hook.h"
 #include "ui/help_viewer.h"
@@ -49,14 +51,6 @@ std::vector<std::string> driveMapProblems;
 // The screen as found at start, given back by Terminate.
 uint8_t startAttribute = 0x07;
 uint8_t startCursorStart = 6, startCursorEnd = 7;
-
-void WriteConsole(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::printf("%s\n", cp437::ToUtf8(line).c_str());
-  std::fflush(stdout);
-}
-
-// The terminal presenter gives the terminal back as it found it.
-void ReleaseScreen() { screen::SetPresenter(nullptr); }
 
 std::vector<std::string> Cp437Parameters(const std::vector<std::string>& parameters) {
   std::vector<std::string> converted;
@@ -78,9 +72,7 @@ void Terminate(const std::vector<std::string>& consoleLines) {
   screen::VideoMemory& video = screen::Video();
   video.cursorStart = startCursorStart;
   video.cursorEnd = startCursorEnd;
-  ReleaseScreen();
-  WriteConsole(consoleLines);
-  std::exit(0);
+  screen::EndProgram(0, consoleLines);
 }
 
 void StartUp(const std::vector<std::string>& parameters) {
@@ -128,7 +120,7 @@ void StartUp(const std::vector<std::string>& parameters) {
 void MainLoop() {
   while (!App().quitRequested) {
     UpdateStatusLine();
-    Toolkit().helpContext = 45;
+    Toolkit().helpContext = kHelpMenuBar;
     switch (RunMenuBar(App().menuBarKey)) {
       case 1:
         MenuDatei();
@@ -176,7 +168,7 @@ int RunKarto(int argc, char** argv) {
     // The command line's own answers need no screen.
     const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
     if (commandLine.endProgram) {
-      WriteConsole(commandLine.consoleLines);
+      screen::WriteConsoleLines(commandLine.consoleLines);
       return 0;
     }
     std::fprintf(stderr, "karto: %s\n", terminalError.c_str());

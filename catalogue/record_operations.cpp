@@ -1,7 +1,5 @@
 #include "catalogue/record_operations.h"
 
-#include <cstdlib>
-
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
@@ -9,6 +7,7 @@
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "platform/program_end.h"
 
 namespace karto {
 
@@ -66,7 +65,7 @@ bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
       // The record has keys that can no longer be taken back: going on would leave
       // the indexes out of step with the data.
       ReportFailure(dbError);
-      std::exit(1);
+      screen::EndProgram(1);
     }
   }
   FreeRecord(Catalogue().FileTable, recordNumber);

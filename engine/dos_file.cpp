@@ -26,25 +26,25 @@ uint16_t EngineCodeFor(Call call, uint16_t error) {
   if (error == dos::kAccessDenied || error == dos::kWriteProtected) return error;
   switch (call) {
     case Call::kCreate:
-      if (error == dos::kPathNotFound) return kPathNotFound;
-      if (error == dos::kTooManyOpenFiles) return kTooManyOpenFiles;
+      if (error == dos::kPathNotFound) return kEnginePathNotFound;
+      if (error == dos::kTooManyOpenFiles) return kEngineTooManyOpenFiles;
       break;
     case Call::kOpen:
-      if (error == dos::kFileNotFound || error == dos::kPathNotFound) return kFileNotFound;
-      if (error == dos::kTooManyOpenFiles) return kTooManyOpenFiles;
+      if (error == dos::kFileNotFound || error == dos::kPathNotFound) return kEngineFileNotFound;
+      if (error == dos::kTooManyOpenFiles) return kEngineTooManyOpenFiles;
       break;
     case Call::kDelete:
-      if (error == dos::kFileNotFound || error == dos::kPathNotFound) return kFileNotFound;
+      if (error == dos::kFileNotFound || error == dos::kPathNotFound) return kEngineFileNotFound;
       break;
     case Call::kRename:
-      if (error == dos::kFileNotFound || error == dos::kPathNotFound) return kFileNotFound;
-      if (error == dos::kNotSameDevice) return kPathNotFound;
+      if (error == dos::kFileNotFound || error == dos::kPathNotFound) return kEngineFileNotFound;
+      if (error == dos::kNotSameDevice) return kEnginePathNotFound;
       break;
     case Call::kClose:
     case Call::kSeek:
     case Call::kRead:
     case Call::kWrite:
-      if (error == dos::kInvalidHandle) return kInvalidHandle;
+      if (error == dos::kInvalidHandle) return kEngineInvalidHandle;
       break;
   }
   return kOtherDosError;
@@ -178,7 +178,7 @@ bool DosCommit(DosFileHandle& file) {
   if (dos::Duplicate(file.handle, copy) == dos::kOk) {
     const uint16_t error = dos::Close(copy);
     if (error == dos::kOk) return true;
-    return Fail(error == dos::kInvalidHandle ? kInvalidHandle : kOtherDosError);
+    return Fail(error == dos::kInvalidHandle ? kEngineInvalidHandle : kOtherDosError);
   }
   // Without a spare handle the file itself is closed and opened again.
   return DosClose(file) && DosOpen(file);

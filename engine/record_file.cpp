@@ -227,7 +227,7 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
 
   if (indexCount > 0 && !DosOpen(pair->indexFile)) {
     // A read-only index is not damaged: a rebuild would not help.
-    if (dbError != kTooManyOpenFiles && dbError != dos::kAccessDenied && dbError != dos::kWriteProtected)
+    if (dbError != kEngineTooManyOpenFiles && dbError != dos::kAccessDenied && dbError != dos::kWriteProtected)
       Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }

@@ -12,10 +12,10 @@ extern uint16_t dbError;
 
 // Engine codes. DOS and run-time codes (1..162) share the same number space.
 enum EngineCode : uint16_t {
-  kPathNotFound = 9900,
-  kTooManyOpenFiles = 9901,
-  kFileNotFound = 9903,
-  kInvalidHandle = 9904,
+  kEnginePathNotFound = 9900,
+  kEngineTooManyOpenFiles = 9901,
+  kEngineFileNotFound = 9903,
+  kEngineInvalidHandle = 9904,
   kTooFewPageBuffers = 10000,
   kIndexDamagedOrMissing = 10010,
   kRecordLengthTooSmall = 10020,

@@ -78,7 +78,7 @@ void CopyDirectory(FileManagerState& state) {
   if (state.panel.Empty()) return;
   CopyDialog("Verzeichnis kopieren");
   const char letter = DriveMenu(45, 10, "ZIEL-Laufwerk:");
-  if (letter == kKeyEsc) return CloseAllWindows();
+  if (letter == kKeyEscape) return CloseAllWindows();
   if (!IsValidDrive(letter)) {
     ShowErrorText(dos::kInvalidDrive);
     return CloseAllWindows();

@@ -75,7 +75,7 @@ class TreePicker {
           answer = cursor_;
           break;
         }
-        if (key == kKeyEsc) break;
+        if (key == kKeyEscape) break;
         continue;
       }
       const bool scrolls = count_ > visible_;
@@ -132,7 +132,7 @@ bool ChangeDirectory(FileManagerState& state, std::string_view path) {
   std::string target(path);
   if (target.empty()) {
     const char letter = DriveMenu(15, 5, " Wechseln nach: ");
-    if (letter == kKeyEsc) return false;
+    if (letter == kKeyEscape) return false;
     const std::optional<std::string> chosen = PickFromTree(letter);
     if (!chosen) return false;
     target = *chosen;
@@ -154,7 +154,7 @@ bool ChangeDirectory(FileManagerState& state, std::string_view path) {
 
 bool ChangeDrive(FileManagerState& state) {
   const char letter = DriveMenu(15, 5, " Wechseln nach: ");
-  if (letter == kKeyEsc) return false;
+  if (letter == kKeyEscape) return false;
   const uint8_t drive = static_cast<uint8_t>(letter - 'A');
   if (dos::DiskCapacity(static_cast<uint8_t>(drive + 1)) == -1) {
     ShowErrorText(dos::kNotReady);
@@ -204,7 +204,7 @@ void MakeDirectoryCommand(FileManagerState& state) {
 
 void RemoveDirectoryCommand(FileManagerState& state) {
   const char letter = DriveMenu(4, 4, "... von:");
-  if (letter == kKeyEsc) return;
+  if (letter == kKeyEscape) return;
   // An unreadable drive leaves no tree to choose from.
   const std::optional<std::string> chosen = PickFromTree(letter);
   if (!chosen) return;

@@ -62,7 +62,7 @@ PauseAnswer Pause() {
       continue;
     }
     if (key == kKeyEnter) return PauseAnswer::kGoOn;
-    if (key == kKeyEsc) return PauseAnswer::kEnd;
+    if (key == kKeyEscape) return PauseAnswer::kEnd;
   }
 }
 
@@ -76,7 +76,7 @@ void FindOnDrive(FileManagerState& state) {
   WriteAt(2, 3, Attr(attrNormal), CenterText("Datei(en) finden", 78));
   WriteAt(1, 4, Attr(attrNormal), "\xC3" + std::string(78, '\xC4') + "\xB4");
   const char letter = DriveMenu(30, 10, "auf Laufwerk:");
-  if (letter == kKeyEsc) return CloseAllWindows();
+  if (letter == kKeyEscape) return CloseAllWindows();
   Toolkit().helpContext = kHelpMask;
   std::string& mask = ManagerSettings().findMask;
   const std::optional<std::string> typed = BottomInput(12, "Suchmaske:", mask, inputPath, true);
@@ -136,7 +136,7 @@ void DeleteOnDrive(FileManagerState& state) {
       BottomInput(12, "Suchmuster    : ", "*.BAK", inputPath, true);
   if (!mask) return CloseAllWindows();
   const char letter = DriveMenu(48, 10, "... auf Laufwerk:");
-  if (letter == kKeyEsc) return CloseAllWindows();
+  if (letter == kKeyEscape) return CloseAllWindows();
   ReadDirectoryTree(letter, true);
   if (ReadIn().DirectoryList.empty() || ReadIn().DirectoryList.front().path.front() != letter)
     return CloseAllWindows();

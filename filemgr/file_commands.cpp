@@ -82,7 +82,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   if (NoneMarked(state)) return;
   CopyDialog("Dateien kopieren:");
   const char letter = DriveMenu(45, 10, "ZIEL-Laufwerk:");
-  if (letter == kKeyEsc) return;
+  if (letter == kKeyEscape) return;
   const std::optional<std::string> target = ChooseTargetPath(letter);
   if (!target) return;
   ShowCopyValue(11, *target);

@@ -109,7 +109,7 @@ class ManagerLoop {
   PanelList& panel() { return state_.panel; }
 
   static bool IsCommandKey(uint8_t key, bool extended) {
-    return extended || key == kKeyEnter || key == kKeyEsc || key == '+' || key == '-' || key == ' ';
+    return extended || key == kKeyEnter || key == kKeyEscape || key == '+' || key == '-' || key == ' ';
   }
 
   void AfterCommand() {
@@ -215,7 +215,7 @@ class ManagerLoop {
     bool done = false;
     switch (key) {
       case kKeyEnter: Enter(result, done); break;
-      case kKeyEsc: return true;
+      case kKeyEscape: return true;
       case ' ': {
         const std::size_t i = panel().FindName(state_.rememberedName);
         if (i != panel().cursor) MoveCursorTo(i);

@@ -93,7 +93,7 @@ void ViewTextFile(const PanelEntry& entry) {
     Toolkit().helpContext = kHelpViewer;
     const uint8_t key = ReadKey();
     if (!Toolkit().extendedKey) {
-      if (key == kKeyEsc) break;
+      if (key == kKeyEscape) break;
       continue;
     }
     switch (key) {

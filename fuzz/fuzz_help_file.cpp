@@ -26,7 +26,7 @@ constexpr int kPagesPerInput = 6;
 // Answers every wait for a key at once, as a user pressing Enter.
 class AnsweringPresenter : public screen::HeadlessPresenter {
  public:
-  screen::BiosKey WaitKey() override { return screen::kKeyEnter; }
+  screen::BiosKey WaitKey() override { return screen::kBiosEnter; }
   bool KeyWaiting() override { return true; }
 };
 

@@ -8,7 +8,7 @@
 namespace screen {
 
 namespace {
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kEscapeByte = 0x1B;
 // A sequence that has not ended after this many bytes is garbage, not a key.
 constexpr std::size_t kLongestSequence = 32;
 
@@ -263,10 +263,10 @@ BiosKey CtrlKey(char letter) {
 
 BiosKey CharacterKey(uint8_t character) {
   switch (character) {
-    case 8: return kKeyBackspace;
-    case 9: return kKeyTab;
-    case 13: return kKeyEnter;
-    case 27: return kKeyEscape;
+    case 8: return kBiosBackspace;
+    case 9: return kBiosTab;
+    case 13: return kBiosEnter;
+    case 27: return kBiosEscape;
     case 28: return MakeKey(0x2B, 28);  // Ctrl-backslash
     case 29: return MakeKey(0x1B, 29);  // Ctrl-]
     case 30: return MakeKey(0x07, 30);  // Ctrl-^
@@ -283,13 +283,13 @@ std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {
   switch (event.key) {
     case BaseKey::kCharacter: return CharacterBiosKey(event);
     case BaseKey::kEnter:
-      return event.alt ? MakeKey(0x1C, 0) : event.ctrl ? MakeKey(0x1C, 10) : kKeyEnter;
-    case BaseKey::kEscape: return kKeyEscape;
+      return event.alt ? MakeKey(0x1C, 0) : event.ctrl ? MakeKey(0x1C, 10) : kBiosEnter;
+    case BaseKey::kEscape: return kBiosEscape;
     case BaseKey::kTab:
       if (event.alt || event.ctrl) return std::nullopt;
-      return event.shift ? kKeyShiftTab : kKeyTab;
+      return event.shift ? kBiosShiftTab : kBiosTab;
     // The Backspace key is character 8 whatever the terminal sends for it.
-    case BaseKey::kBackspace: return event.alt ? MakeKey(0x0E, 0) : kKeyBackspace;
+    case BaseKey::kBackspace: return event.alt ? MakeKey(0x0E, 0) : kBiosBackspace;
     default: break;
   }
   for (const ExtendedCodes& codes : kExtended) {
@@ -306,12 +306,12 @@ std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {
 
 Decoded DecodeSequence(std::string_view bytes) {
   if (bytes.empty()) return Incomplete();
-  if (static_cast<uint8_t>(bytes[0]) != kEsc) return DecodePlain(bytes);
+  if (static_cast<uint8_t>(bytes[0]) != kEscapeByte) return DecodePlain(bytes);
   if (bytes.size() == 1) return Incomplete();
   const char second = bytes[1];
   if (second == '[') return DecodeCsi(bytes);
   if (second == 'O') return bytes.size() == 2 ? Incomplete() : DecodeSs3(bytes);
-  if (static_cast<uint8_t>(second) == kEsc) return Key({BaseKey::kEscape}, 1);
+  if (static_cast<uint8_t>(second) == kEscapeByte) return Key({BaseKey::kEscape}, 1);
   if (second == '\t') return Key({BaseKey::kTab, 0, true}, 2);  // Linux console Shift-Tab
   // ESC and a key: that key with Alt, as terminals send Alt-letters.
   Decoded rest = DecodePlain(bytes.substr(1));
@@ -328,7 +328,7 @@ Decoded DecodeAtEnd(std::string_view bytes) {
   Decoded decoded = DecodeSequence(bytes);
   if (decoded.status != Decoded::Status::kIncomplete) return decoded;
   if (bytes.empty()) return decoded;
-  if (bytes.size() == 1 && static_cast<uint8_t>(bytes[0]) == kEsc)
+  if (bytes.size() == 1 && static_cast<uint8_t>(bytes[0]) == kEscapeByte)
     return Key({BaseKey::kEscape}, 1);
   if (bytes.size() == 2 && bytes[0] == '\x1b' && (bytes[1] == '[' || bytes[1] == 'O'))
     return Key({BaseKey::kCharacter, static_cast<uint8_t>(bytes[1]), false, true}, 2);

@@ -55,27 +55,27 @@ constexpr uint8_t KeyChar(BiosKey key) { return static_cast<uint8_t>(key & 0xFF)
 constexpr uint8_t KeyScan(BiosKey key) { return static_cast<uint8_t>(key >> 8); }
 
 // The keys KARTO acts on, as a US BIOS keyboard delivers them.
-inline constexpr BiosKey kKeyEnter = MakeKey(0x1C, 13);
-inline constexpr BiosKey kKeyEscape = MakeKey(0x01, 27);
-inline constexpr BiosKey kKeyTab = MakeKey(0x0F, 9);
-inline constexpr BiosKey kKeyShiftTab = MakeKey(0x0F, 0);
-inline constexpr BiosKey kKeyBackspace = MakeKey(0x0E, 8);
+inline constexpr BiosKey kBiosEnter = MakeKey(0x1C, 13);
+inline constexpr BiosKey kBiosEscape = MakeKey(0x01, 27);
+inline constexpr BiosKey kBiosTab = MakeKey(0x0F, 9);
+inline constexpr BiosKey kBiosShiftTab = MakeKey(0x0F, 0);
+inline constexpr BiosKey kBiosBackspace = MakeKey(0x0E, 8);
 constexpr BiosKey FunctionKey(int n) {  // F1..F10
   return MakeKey(static_cast<uint8_t>(0x3A + n), 0);
 }
-inline constexpr BiosKey kKeyF1 = FunctionKey(1);
-inline constexpr BiosKey kKeyHome = MakeKey(0x47, 0);
-inline constexpr BiosKey kKeyUp = MakeKey(0x48, 0);
-inline constexpr BiosKey kKeyPageUp = MakeKey(0x49, 0);
-inline constexpr BiosKey kKeyLeft = MakeKey(0x4B, 0);
-inline constexpr BiosKey kKeyRight = MakeKey(0x4D, 0);
-inline constexpr BiosKey kKeyEnd = MakeKey(0x4F, 0);
-inline constexpr BiosKey kKeyDown = MakeKey(0x50, 0);
-inline constexpr BiosKey kKeyPageDown = MakeKey(0x51, 0);
-inline constexpr BiosKey kKeyInsert = MakeKey(0x52, 0);
-inline constexpr BiosKey kKeyDelete = MakeKey(0x53, 0);
-inline constexpr BiosKey kKeyCtrlLeft = MakeKey(0x73, 0);
-inline constexpr BiosKey kKeyCtrlRight = MakeKey(0x74, 0);
+inline constexpr BiosKey kBiosF1 = FunctionKey(1);
+inline constexpr BiosKey kBiosHome = MakeKey(0x47, 0);
+inline constexpr BiosKey kBiosUp = MakeKey(0x48, 0);
+inline constexpr BiosKey kBiosPgUp = MakeKey(0x49, 0);
+inline constexpr BiosKey kBiosLeft = MakeKey(0x4B, 0);
+inline constexpr BiosKey kBiosRight = MakeKey(0x4D, 0);
+inline constexpr BiosKey kBiosEnd = MakeKey(0x4F, 0);
+inline constexpr BiosKey kBiosDown = MakeKey(0x50, 0);
+inline constexpr BiosKey kBiosPgDn = MakeKey(0x51, 0);
+inline constexpr BiosKey kBiosIns = MakeKey(0x52, 0);
+inline constexpr BiosKey kBiosDel = MakeKey(0x53, 0);
+inline constexpr BiosKey kBiosCtrlLeft = MakeKey(0x73, 0);
+inline constexpr BiosKey kBiosCtrlRight = MakeKey(0x74, 0);
 // Alt and a letter A..Z (by its US key position), character 0.
 BiosKey AltKey(char letter);
 // Ctrl and a letter A..Z: the control character with the letter's scan code.
@@ -131,7 +131,7 @@ class NoMoreKeys : public std::runtime_error {
 //     auto& keys = *owned;
 //     screen::SetPresenter(std::move(owned));
 //     keys.PushText("A:"_cp);
-//     keys.Push(screen::kKeyEnter);
+//     keys.Push(screen::kBiosEnter);
 class HeadlessPresenter : public Presenter {
  public:
   void Push(BiosKey key) { keys_.push_back(key); }

@@ -114,7 +114,7 @@ void EditPrinterCodes() {
     ShowCommand(n, working);
     const uint8_t key = ReadKey();
     if (!Toolkit().extendedKey) {
-      if (key == kKeyEsc) break;
+      if (key == kKeyEscape) break;
       if (key == kKeyEnter || key == kKeyTab) EditWorkingCode(working[n - 1]);
       continue;
     }

@@ -6,6 +6,7 @@
 #include "readin/read_in_session.h"
 #include "readin/read_in_state.h"
 #include "screens/config_record.h"
+#include "screens/help_contexts.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -21,8 +22,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kParametersHelp = 51;
-constexpr int kViewHelp = 47;
 constexpr int kFirstModeRow = 13;
 constexpr int kViewRows = 15;
 constexpr int kViewTop = 6;
@@ -42,7 +41,7 @@ uint8_t ArchiveParameters() {
   WriteCharsAt(12, 15, "( )  Auslesen mit Nachfrage");
   ShowKeyLine(MarkedText("[~\x19~][~\x18~]  ~\x11\xD9~-\x8E" "ndern  ~F2~-OK!  ~ESC~-Abbruch"),
               kKeyLineRow, Toolkit().menuNormalAttrs);
-  Toolkit().helpContext = kParametersHelp;
+  Toolkit().helpContext = kHelpArchiveParameters;
   uint8_t selected = Settings().ArchiveMode;
   uint8_t result = Settings().ArchiveMode;
   int bar = kFirstModeRow;
@@ -64,7 +63,7 @@ uint8_t ArchiveParameters() {
       }
     } else if (key == kKeyEnter) {
       selected = static_cast<uint8_t>(bar - kFirstModeRow);
-    } else if (key == kKeyEsc) {
+    } else if (key == kKeyEscape) {
       done = true;
     }
   }
@@ -100,7 +99,7 @@ int ArchiveView(std::string_view archiveName) {
   auto below = show();
   int answer = -1;
   while (answer < 0) {
-    Toolkit().helpContext = kViewHelp;
+    Toolkit().helpContext = kHelpArchiveView;
     const uint8_t key = ReadKey();
     if (Toolkit().extendedKey) {
       if (key == kKeyDown && below != ReadIn().archiveDisplayList.end()) {
@@ -114,7 +113,7 @@ int ArchiveView(std::string_view archiveName) {
       }
     } else if (key == kKeyEnter) {
       answer = 1;
-    } else if (key == kKeyEsc) {
+    } else if (key == kKeyEscape) {
       answer = 0;
     }
   }

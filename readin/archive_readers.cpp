@@ -20,7 +20,6 @@ namespace karto {
 
 namespace {
 
-constexpr int kCannotReadArchive = 302;
 constexpr uint16_t kOutOfMemory = 1;
 
 using Scanner = ArchiveScan (*)(ByteSource&, const MemberSink&);

@@ -12,6 +12,7 @@
 #include "readin/input_box.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
+#include "screens/help_contexts.h"
 #include "ui/ask_choice.h"
 #include "ui/help_hook.h"
 #include "ui/line_editor.h"
@@ -25,7 +26,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kDeleteHelp = 41;
 
 void ShowProgress() {
   ShowCenteredLine("Beim Löschen ..."_cp, kKeyLineRow, static_cast<uint8_t>(Attr(attrInfo) | 0x80));
@@ -41,7 +41,7 @@ bool FindDiskette(const std::string& name, int32_t& number) {
 std::string AskDisketteName() {
   std::string typed = Catalogue().currentDiskName;
   for (;;) {
-    Toolkit().helpContext = kDeleteHelp;
+    Toolkit().helpContext = kHelpDeleteDiskette;
     typed = InputBox(2, 13, 11, "Diskette : ", inputFileName, typed, true, false);
     if (typed.empty()) return {};
     const std::string question =

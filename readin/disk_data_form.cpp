@@ -4,6 +4,7 @@
 #include "readin/read_in.h"
 #include "readin/read_in_state.h"
 #include "screens/config_record.h"
+#include "screens/help_contexts.h"
 #include "screens/masks.h"
 #include "ui/help_hook.h"
 #include "ui/line_editor.h"
@@ -16,7 +17,6 @@ namespace karto {
 
 
 namespace {
-constexpr int kFormHelp = 36;
 constexpr int kFieldColumn = 20;
 constexpr int kFieldWidth = 25;
 constexpr int kTopRow = 13;
@@ -40,7 +40,7 @@ bool EditDiskData(DiskRecord& record) {
   EditOptions options{.preselectField = true, .fieldNavigation = true};
   int line = 0;
   for (;;) {
-    Toolkit().helpContext = kFormHelp;
+    Toolkit().helpContext = kHelpDiskData;
     int result = editEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
              inputAny, options);

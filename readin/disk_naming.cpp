@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "readin/delete_diskette.h"
 #include "readin/input_box.h"
+#include "screens/help_contexts.h"
 #include "screens/menus.h"
 #include "ui/ask_choice.h"
 #include "ui/help_hook.h"
@@ -28,7 +29,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kNameInputHelp = 37;
 constexpr int kLastDiskNumber = 9999;
 enum NamingChoice : int { kTypeName = 1, kAutomaticName = 2, kReplaceDiskette = 3 };
 
@@ -49,7 +49,7 @@ std::string TypeName(char letter, const std::string& label) {
   const std::string prompt = std::string("Name für Diskette in "_cp) + letter + " :";
   std::string name = label;
   for (;;) {
-    Toolkit().helpContext = kNameInputHelp;
+    Toolkit().helpContext = kHelpDiskName;
     name = InputBox(12, 15, 11, prompt, inputFileName, name, false, false);
     if (name.empty() || !NameTaken(name)) return name;
     Beep(50, 15, Toolkit().soundOn);

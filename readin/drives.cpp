@@ -5,7 +5,9 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "readin/read_in_state.h"
+#include "screens/help_contexts.h"
 #include "ui/help_hook.h"
+#include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/toolkit_state.h"
 #include "ui/window.h"
@@ -17,7 +19,6 @@ using namespace cp437_literals;
 
 
 namespace {
-constexpr int kDriveMenuHelp = 12;
 constexpr int kDiskettePositions = 4;  // the equipment word counts drives A: .. D:
 constexpr int kDriveItemWidth = 15;  // "[----< A >----]"
 int lastDriveItem = 1;
@@ -53,7 +54,7 @@ char DriveMenu(int column, int row, std::string_view title) {
   std::string letters;
   for (const char letter : ReadIn().ValidDrives)
     if (letter != 0) letters += letter;
-  if (letters.empty()) return 27;
+  if (letters.empty()) return kKeyEscape;
   const int count = static_cast<int>(std::min<std::size_t>(letters.size(), kMaxMenuEntries));
   MenuRecord& menu = Toolkit().menuRecord;
   StartMenu(menu, title, column, row, kDriveItemWidth, count);
@@ -61,11 +62,11 @@ char DriveMenu(int column, int row, std::string_view title) {
     const std::string letter(1, letters[static_cast<std::size_t>(i)]);
     SetMenuEntry(menu, i + 1, "[----< \x01" + letter + "\x01 >----]");
   }
-  Toolkit().helpContext = kDriveMenuHelp;
+  Toolkit().helpContext = kHelpDriveMenu;
   int selection = lastDriveItem <= 3 && lastDriveItem <= count ? lastDriveItem : 1;
   RunMenu(menu, true, selection);
   CloseWindow();
-  if (selection < 1 || selection > count) return 27;
+  if (selection < 1 || selection > count) return kKeyEscape;
   lastDriveItem = selection;
   return letters[static_cast<std::size_t>(selection - 1)];
 }

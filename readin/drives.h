@@ -20,7 +20,7 @@ bool IsRemovableDrive(int driveNumber);
 // 0 when the drive has none or cannot tell.
 uint32_t DiskSerialNumber(int driveNumber);
 
-// A pop-up menu of the valid drives at (column, row); the letter chosen, or 27
+// A pop-up menu of the valid drives at (column, row); the letter chosen, or kKeyEscape
 // for ESC; its window is closed again. Opens on the drive chosen last when that
 // was one of the first three.
 char DriveMenu(int column, int row, std::string_view title);

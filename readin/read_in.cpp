@@ -23,6 +23,7 @@
 #include "screens/error_display.h"
 #include "screens/masks.h"
 #include "ui/ask_choice.h"
+#include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
@@ -85,7 +86,7 @@ void ReadInDiskette() {
     return;
   }
   const char letter = DriveMenu(11, 4, "von Laufwerk");
-  if (letter == 27) return;
+  if (letter == kKeyEscape) return;
   const uint8_t driveNumber = static_cast<uint8_t>(letter - 'A' + 1);
   const int32_t capacity = dos::DiskCapacity(driveNumber);
   if (capacity < 0) {

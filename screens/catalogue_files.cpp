@@ -26,7 +26,6 @@ using namespace cp437_literals;
 namespace {
 
 constexpr int kNameDialogWidth = 67;
-constexpr int kWrongFormat = 300;
 
 // The name of a catalogue as its questions show it: no directory, no extension.
 std::string ShortName(const std::string& path) { return SplitPath(path, pathName); }
@@ -99,7 +98,7 @@ PairOutcome OpenBothTables(bool create) {
     if (outcome == OpenOutcome::kWrongFormat) {
       if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
       Catalogue().catalogueOpen = false;
-      ShowMessageCode(kWrongFormat);
+      ShowMessageCode(kWrongFileFormat);
       return PairOutcome::kWrongFormat;
     }
   }
@@ -191,7 +190,7 @@ bool OpenLabelTable() {
     }
     switch (OpenTable(kLabelTableKind, Catalogue().LabelTable, Catalogue().labelDataName)) {
       case OpenOutcome::kOpen: break;
-      case OpenOutcome::kWrongFormat: ShowMessageCode(kWrongFormat); break;
+      case OpenOutcome::kWrongFormat: ShowMessageCode(kWrongFileFormat); break;
       case OpenOutcome::kEngineFailure: ShowErrorText(dbError); break;
     }
   } else if (!CreateTable(kLabelTableKind, Catalogue().LabelTable, Catalogue().labelDataName)) {

@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -20,7 +21,6 @@ std::string panelMask = "*.*";
 
 namespace {
 
-constexpr int kHelpFileName = 16;
 constexpr std::size_t kNamePartMax = 8;
 constexpr std::size_t kExtensionWithDotMax = 4;
 

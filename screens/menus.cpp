@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/cp437.h"
+#include "screens/help_contexts.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -76,7 +77,7 @@ int MenuFileSort(int x, int y, bool withSearch) {
   FillMenu({}, x, y, 14,
            {"~D~iskettennamen", "Datei-~N~amen", "Datei-~E~ndung", "Datei-~G~röße"_cp,
             "Datei-~Z~eit", "~A~rchive", "Datei~s~uche"},
-           25);
+           kHelpFileSort);
   if (!withSearch) Toolkit().menuRecord.count = 6;
   return RunRemembered(fileSortChoice);
 }
@@ -85,7 +86,7 @@ int MenuDiskSort(int x, int y) {
   FillMenu({}, x, y, 15,
            {"~D~iskettennamen", "~F~eldnamen ...", "~K~apazität/Typ"_cp, "~Q~uell-Laufwerk",
             "~E~rfassungsdatum"},
-           26);
+           kHelpDiskSort);
   return RunRemembered(diskSortChoice);
 }
 
@@ -98,20 +99,22 @@ int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) 
 }
 
 int MenuLabelScope(int x, int y) {
-  FillMenu("┤ Auswahl aus ... ├"_cp, x, y, 19, {"~a~llen Etiketts", "~m~arkierten Etiketts"}, 62);
+  FillMenu("┤ Auswahl aus ... ├"_cp, x, y, 19, {"~a~llen Etiketts", "~m~arkierten Etiketts"},
+           kHelpLabelScope);
   return Run(1);
 }
 
 int MenuLabelPrint(bool anyMarked) {
   FillMenu("┤ Drucke ... ├─────"_cp, 45, 12, 18, {"~g~ezeigtes Etikett", "~m~arkierte Etiketts"},
-           63);
+           kHelpLabelPrint);
   Toolkit().menuRecord.selectable[1] = anyMarked;
   return RunAndClose(1);
 }
 
 int MenuLabelDelete(bool anyMarked) {
   FillMenu("┤ Lösche ... ├─────"_cp, 45, 12, 18,
-           {"~g~ezeigtes Etikett", "~m~arkierte Etiketts", "~a~lle Markierungen"}, 64);
+           {"~g~ezeigtes Etikett", "~m~arkierte Etiketts", "~a~lle Markierungen"},
+           kHelpLabelDelete);
   Toolkit().menuRecord.selectable[1] = Toolkit().menuRecord.selectable[2] = anyMarked;
   return RunAndClose(1);
 }
@@ -121,20 +124,20 @@ int MenuNameConflict(std::string_view title, bool replaceAllowed) {
   FillMenu(shown, 5, 12, static_cast<int>(shown.size()),
            {"Disketten-Name ~e~ingeben", "Namen von KARTO ~v~ergeben",
             "Löschen und ~n~eu einlesen"_cp, "Einlesen ~a~bbrechen"},
-           28);
+           kHelpNameConflict);
   Toolkit().menuRecord.selectable[2] = replaceAllowed;
   return Run(1);
 }
 
 int MenuOutputTarget() {
-  FillMenu("Ausgabeziel:", 30, 12, 11, {"~D~rucker", "~T~extdatei"}, 53);
+  FillMenu("Ausgabeziel:", 30, 12, 11, {"~D~rucker", "~T~extdatei"}, kHelpOutputTarget);
   return RunRemembered(outputTargetChoice);
 }
 
 int MenuListContent() {
   FillMenu(" Dateiliste ausgeben mit: ", 23, 8, 26,
            {"~G~röße, Datum und Uhrzeit"_cp, "~D~ateibeschreibungen", "~B~eides  (in Schmalschrift)"},
-           30);
+           kHelpListContent);
   return RunRemembered(listContentChoice, {.arrowsClose = true});
 }
 
@@ -143,7 +146,7 @@ int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
   StartMenu(Toolkit().menuRecord, " Etikett-Format: ", x, y, 17, 8);
   for (int k = 1; k <= 8; ++k)
     SetMenuEntry(Toolkit().menuRecord, k, MarkedText("~" + std::to_string(k) + "~ ") + formatNames[k - 1]);
-  Toolkit().helpContext = 32;
+  Toolkit().helpContext = kHelpLabelFormat;
   int choice = labelFormat;
   const int result = RunRemembered(choice);
   labelFormat = static_cast<uint8_t>(choice);
@@ -151,12 +154,12 @@ int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
 }
 
 int MenuLineSpacing(int x, int y) {
-  FillMenu(" Zeilenabstand: ", x, y, 13, {"~8~ Zeilen/Zoll", "~6~ Zeilen/Zoll"}, 33);
+  FillMenu(" Zeilenabstand: ", x, y, 13, {"~8~ Zeilen/Zoll", "~6~ Zeilen/Zoll"}, kHelpLineSpacing);
   return RunRemembered(lineSpacingChoice);
 }
 
 int MenuFont(int x, int y) {
-  FillMenu("Schrift:", x, y, 6, {"~P~ica", "~E~lite", "~S~chmal"}, 54);
+  FillMenu("Schrift:", x, y, 6, {"~P~ica", "~E~lite", "~S~chmal"}, kHelpFont);
   return RunRemembered(fontChoice);
 }
 
@@ -166,18 +169,18 @@ int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEn
     const PrintEffectEntry& effect = effects[k - 1];
     SetMenuEntry(Toolkit().menuRecord, k, effect.menuText + "  " + effect.keyName, true, effect.controlKey);
   }
-  Toolkit().helpContext = 59;
+  Toolkit().helpContext = kHelpPrintEffects;
   return Run(selection);
 }
 
 int MenuPrintQuality(int x, int y) {
-  FillMenu({}, x, y, 5, {"~D~raft", "~L~Q"}, 55);
+  FillMenu({}, x, y, 5, {"~D~raft", "~L~Q"}, kHelpPrintQuality);
   return RunRemembered(printQualityChoice);
 }
 
 int AskReadArchive() {
   FillMenu("Archiv auslesen?", 9, 4, 18,
-           {"~J~a", "~N~ein", "Inhalt auf~l~isten", "Einlesen ~a~bbrechen"}, 34);
+           {"~J~a", "~N~ein", "Inhalt auf~l~isten", "Einlesen ~a~bbrechen"}, kHelpReadArchive);
   Beep(100, 20, Toolkit().soundOn);
   const int result = RunRemembered(readArchiveChoice);
   CloseWindow();

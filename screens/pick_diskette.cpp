@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "screens/error_display.h"
 #include "screens/file_name_dialog.h"
+#include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
 #include "ui/ask_choice.h"
 #include "ui/file_names.h"
@@ -28,7 +29,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kHelpPickDiskette = 48;
 constexpr int kCardX = 34, kCardY = 6, kValueColumn = 51;
 constexpr int kPickedNameMax = 20;
 
@@ -93,7 +93,7 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
     } else if (pressed == kKeyEnter) {
       name = key.substr(0, kPickedNameMax);
       return true;
-    } else if (pressed == kKeyEsc) {
+    } else if (pressed == kKeyEscape) {
       name.clear();
       return false;
     }

@@ -15,7 +15,7 @@ inline constexpr uint8_t kKeyEnter = 13;
 inline constexpr uint8_t kKeyCtrlQ = 17;
 inline constexpr uint8_t kKeyCtrlT = 20;
 inline constexpr uint8_t kKeyCtrlY = 25;
-inline constexpr uint8_t kKeyEsc = 27;
+inline constexpr uint8_t kKeyEscape = 27;
 inline constexpr uint8_t kKeyRubout = 127;
 // Extended keys (scan codes).
 inline constexpr uint8_t kKeyShiftTab = 15;

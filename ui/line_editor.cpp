@@ -147,7 +147,7 @@ class FieldEditor {
         return kGoOn;
       case kKeyTab: return Navigation(editTab);
       case kKeyEnter: return text_.empty() ? editEnterEmpty : editEnter;
-      case kKeyEsc: return editEscape;
+      case kKeyEscape: return editEscape;
       case kKeyCtrlQ:
         if (editing) DeleteToEndOnY();
         return kGoOn;

@@ -93,7 +93,7 @@ class MenuRun {
       const uint8_t upper = UpperCaseChar(key);
       if (key == kKeyEnter) {
         if (menu_.selectable[current_ - 1]) return current_;
-      } else if (key == kKeyEsc) {
+      } else if (key == kKeyEscape) {
         return kMenuEscape;
       } else if (IsAltKeyCharacter(key)) {
         if (Search(menu_.altKeys, key)) return current_;

@@ -71,7 +71,7 @@ int RunMenuBar(uint8_t presetKey) {
     }
     const uint8_t upper = key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
     if (upper == kKeyEnter) return bar.current;
-    if (upper == kKeyEsc) {
+    if (upper == kKeyEscape) {
       if (bar.escAllowed) return 0;
       continue;
     }

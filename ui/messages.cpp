@@ -51,18 +51,18 @@ struct Notice {
 };
 
 constexpr std::array<Notice, 12> kNotices = {{
-    {300, "Falsches Dateiformat oder Datei defekt!"_cp, attrError},
-    {301, "Ungültiger Dateiname!"_cp, attrError},
-    {302, "Kann Archivdatei nicht lesen!"_cp, attrError},
-    {303, "Nur einen Eintrag gefunden!"_cp, attrError},
-    {307, "FEHLER bei Label-Vergabe!"_cp, attrError},
-    {308, "Dateianfang!"_cp, attrInfo},
-    {309, "Dateiende!"_cp, attrInfo},
-    {310, "Es gibt nichts zu speichern!"_cp, attrError},
-    {311, "Es gibt nichts zu drucken!"_cp, attrError},
-    {312, "Datei ist leer!"_cp, attrError},
-    {313, "Keine weiteren Schlüssel gefunden!"_cp, attrError},
-    {314, "Ungültige Eingabe!"_cp, attrError},
+    {kWrongFileFormat, "Falsches Dateiformat oder Datei defekt!"_cp, attrError},
+    {kInvalidFileName, "Ungültiger Dateiname!"_cp, attrError},
+    {kCannotReadArchive, "Kann Archivdatei nicht lesen!"_cp, attrError},
+    {kOnlyOneEntry, "Nur einen Eintrag gefunden!"_cp, attrError},
+    {kLabelNamingFailed, "FEHLER bei Label-Vergabe!"_cp, attrError},
+    {kStartOfFile, "Dateianfang!"_cp, attrInfo},
+    {kEndOfFile, "Dateiende!"_cp, attrInfo},
+    {kNothingToSave, "Es gibt nichts zu speichern!"_cp, attrError},
+    {kNothingToPrint, "Es gibt nichts zu drucken!"_cp, attrError},
+    {kFileIsEmpty, "Datei ist leer!"_cp, attrError},
+    {kNoFurtherKeys, "Keine weiteren Schlüssel gefunden!"_cp, attrError},
+    {kInvalidInput, "Ungültige Eingabe!"_cp, attrError},
 }};
 }  // namespace
 
@@ -117,7 +117,7 @@ void ShowMessageCode(int code) {
 bool CheckAbort(std::string_view what) {
   if (!screen::BiosKeyWaiting()) return false;
   const uint8_t key = ReadKey();
-  if (Toolkit().extendedKey || key != kKeyEsc) return false;
+  if (Toolkit().extendedKey || key != kKeyEscape) return false;
   Beep(100, 15, Toolkit().soundOn);
   ShowMessage(TruncateText(what, 50).append(" abgebrochen!"_cp), Attr(attrAbort));
   return true;

@@ -31,8 +31,23 @@ void ShowTitle(std::string_view text);
 // Taste ..." centred for an empty text; waits for any key, which is discarded, and
 // restores row 25. Does not beep.
 void ShowMessage(std::string_view text, uint8_t attr);
-// The program's notices 300..314: a beep, then the notice; a code without a text
-// only beeps.
+// The program's notices (the codes 300..314 of its message table).
+enum NoticeCode : int {
+  kWrongFileFormat = 300,     // "Falsches Dateiformat oder Datei defekt!"
+  kInvalidFileName = 301,     // "Ungültiger Dateiname!"
+  kCannotReadArchive = 302,   // "Kann Archivdatei nicht lesen!"
+  kOnlyOneEntry = 303,        // "Nur einen Eintrag gefunden!"
+  kLabelNamingFailed = 307,   // "FEHLER bei Label-Vergabe!"
+  kStartOfFile = 308,         // "Dateianfang!"
+  kEndOfFile = 309,           // "Dateiende!"
+  kNothingToSave = 310,       // "Es gibt nichts zu speichern!"
+  kNothingToPrint = 311,      // "Es gibt nichts zu drucken!"
+  kFileIsEmpty = 312,         // "Datei ist leer!"
+  kNoFurtherKeys = 313,       // "Keine weiteren Schlüssel gefunden!"
+  kInvalidInput = 314,        // "Ungültige Eingabe!"
+};
+
+// A beep, then the notice; a code without a text only beeps.
 void ShowMessageCode(int code);
 // True after ESC was pressed: then a beep and "<what> abgebrochen!". Any other
 // waiting key is discarded; without a waiting key returns false at once.

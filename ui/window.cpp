@@ -1,13 +1,10 @@
 #include "ui/window.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
-#include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/program_end.h"
 #include "platform/screen.h"
 #include "ui/toolkit_state.h"
 
@@ -77,11 +74,7 @@ void PutAttr(int x, int y, uint8_t attr) {
 
 // The program's own end: the line goes to the console once the terminal is back.
 void DefaultWindowErrorHandler(const std::string& line) {
-  screen::SetPresenter(nullptr);  // the terminal presenter gives the terminal back
-  std::printf("%s\n", cp437::ToUtf8(line).c_str());
-  std::fflush(stdout);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-  std::exit(0);
+  screen::EndProgram(0, {line}, std::chrono::milliseconds(5000));
 }
 
 WindowErrorHandler windowErrorHandler = DefaultWindowErrorHandler;

@@ -56,7 +56,7 @@ TEST_F(HelpViewerTest, ShowsHeadingAndTextThenRestoresTheScreen) {
   const screen::VideoMemory before = screen::Video();
   WriteFile(karto::helpIndex[45], {Record("@Die Menüleiste"_cp), Record("Erste Zeile"),
                                    Record("  eingerückt"_cp), Record("#")});
-  keys->PushWhenWaiting(screen::kKeyEscape);
+  keys->PushWhenWaiting(screen::kBiosEscape);
   karto::ShowHelp(45);
   const screen::VideoMemory& page = Page();
   EXPECT_EQ(RowOf(page, 1, 67, 80), "    HILFE     ");
@@ -105,7 +105,7 @@ TEST_F(HelpViewerTest, MissingOrDamagedFilesGiveTheDefectMessage) {
     keys->shown.clear();
     karto::CloseHelpFile();
     if (c.open) WriteFile(48, c.page, c.cutAt);
-    keys->PushWhenWaiting(screen::kKeyEnter);
+    keys->PushWhenWaiting(screen::kBiosEnter);
     karto::ShowHelpPage(48);
     ASSERT_FALSE(keys->shown.empty());
     const screen::VideoMemory& shown = keys->shown.back();
@@ -120,7 +120,7 @@ TEST_F(HelpViewerTest, MissingOrDamagedFilesGiveTheDefectMessage) {
 
 TEST_F(HelpViewerTest, AnOversizedLengthByteStaysInsideItsRecord) {
   WriteFile(30, {Record("kurz", 255), Record("#")});
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   karto::ShowHelpPage(30);
   EXPECT_EQ(RowOf(Page(), 4, 3, 6), "kurz");
   EXPECT_EQ(RowOf(Page(), 4, 7, 80), std::string(74, 'Z'));
@@ -129,7 +129,7 @@ TEST_F(HelpViewerTest, AnOversizedLengthByteStaysInsideItsRecord) {
 
 TEST_F(HelpViewerTest, TheDeliveredFileHasTheBarsPage) {
   ASSERT_TRUE(karto::OpenHelpFileAt(std::string(KARTO_BINARY_DIR) + "/app/KARTO.HLP"));
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   karto::ShowHelp(45);
   EXPECT_NE(RowOf(Page(), 3).find("Die Menüleiste"_cp), std::string::npos);
   EXPECT_NE(RowOf(Page(), 5).find("KARTO"), std::string::npos);

@@ -111,7 +111,7 @@ TEST_F(MainMenuTest, EveryPullDownShowsItsEntriesAndTheirSelectability) {
   for (const PullDown& p : kPullDowns) {
     SCOPED_TRACE(std::string(1, p.hotKey));
     SetUp();
-    Keys({Char(p.hotKey), screen::kKeyF1, screen::kKeyEscape});
+    Keys({Char(p.hotKey), screen::kBiosF1, screen::kBiosEscape});
     Run();
     ASSERT_EQ(helpCalls.size(), 1u);
     EXPECT_EQ(helpCalls[0].context, p.context);
@@ -135,9 +135,9 @@ TEST_F(MainMenuTest, EveryPullDownShowsItsEntriesAndTheirSelectability) {
 
 TEST_F(MainMenuTest, ArrowKeysWalkAroundTheBar) {
   // Ende, right to Datei, left back to Ende, left to Sonstiges.
-  Keys({Char('E'), screen::kKeyRight, screen::kKeyF1, screen::kKeyLeft, screen::kKeyF1,
-        screen::kKeyLeft, screen::kKeyF1, screen::kKeyLeft, screen::kKeyF1, screen::kKeyRight,
-        screen::kKeyRight, screen::kKeyRight, screen::kKeyF1, screen::kKeyEscape});
+  Keys({Char('E'), screen::kBiosRight, screen::kBiosF1, screen::kBiosLeft, screen::kBiosF1,
+        screen::kBiosLeft, screen::kBiosF1, screen::kBiosLeft, screen::kBiosF1, screen::kBiosRight,
+        screen::kBiosRight, screen::kBiosRight, screen::kBiosF1, screen::kBiosEscape});
   Run();
   std::vector<int> contexts;
   for (const HelpCall& call : helpCalls) contexts.push_back(call.context);
@@ -145,7 +145,7 @@ TEST_F(MainMenuTest, ArrowKeysWalkAroundTheBar) {
 }
 
 TEST_F(MainMenuTest, F1OnTheBarAsksForTheBarsHelp) {
-  Keys({screen::kKeyF1, Char('e'), Char('w')});
+  Keys({screen::kBiosF1, Char('e'), Char('w')});
   Run();
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(helpCalls[0].context, 45);
@@ -153,7 +153,7 @@ TEST_F(MainMenuTest, F1OnTheBarAsksForTheBarsHelp) {
 }
 
 TEST_F(MainMenuTest, SoundEntryToggles) {
-  Keys({Char('S'), Char('a'), screen::kKeyF1, screen::kKeyEscape});
+  Keys({Char('S'), Char('a'), screen::kBiosF1, screen::kBiosEscape});
   Run();
   EXPECT_FALSE(karto::Toolkit().soundOn);
   EXPECT_EQ(karto::Settings().configRecord.sound, 0);
@@ -164,7 +164,7 @@ TEST_F(MainMenuTest, SoundEntryToggles) {
 }
 
 TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
-  Keys({Char('S'), Char('F'), screen::kKeyF1, Char('2'), screen::kKeyEscape});
+  Keys({Char('S'), Char('F'), screen::kBiosF1, Char('2'), screen::kBiosEscape});
   Run();
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(helpCalls[0].context, 31);
@@ -179,15 +179,15 @@ TEST_F(MainMenuTest, PaletteChoiceRecoloursTheDesktop) {
 
 TEST_F(MainMenuTest, PaletteOnAMonochromeScreenStaysMono) {
   karto::Toolkit().colourScreen = false;
-  Keys({Char('S'), Char('F'), Char('2'), screen::kKeyEscape});
+  Keys({Char('S'), Char('F'), Char('2'), screen::kBiosEscape});
   Run();
   EXPECT_EQ(karto::Settings().configRecord.paletteNumber, 4);
   EXPECT_EQ(karto::Attr(karto::attrNormal), 0x07);
 }
 
 TEST_F(MainMenuTest, EndeOpensOnWeiterAndEscGoesBack) {
-  Keys({Char('E'), screen::kKeyEscape, Char('E'), screen::kKeyEnter, Char('D'), screen::kKeyF1,
-        screen::kKeyEscape});
+  Keys({Char('E'), screen::kBiosEscape, Char('E'), screen::kBiosEnter, Char('D'), screen::kBiosF1,
+        screen::kBiosEscape});
   Run();
   EXPECT_TRUE(karto::App().quitRequested);
   ASSERT_EQ(helpCalls.size(), 1u);  // Enter on "Weiter mit KARTO" led back to the bar
@@ -196,8 +196,8 @@ TEST_F(MainMenuTest, EndeOpensOnWeiterAndEscGoesBack) {
 
 TEST_F(MainMenuTest, DateiStaysOpenWhileNoCatalogueIsOpen) {
   // Extra, then ESC there leads back to Datei, which opens on Extra again.
-  Keys({Char('D'), Char('E'), screen::kKeyF1, screen::kKeyEscape, screen::kKeyF1,
-        screen::kKeyEscape});
+  Keys({Char('D'), Char('E'), screen::kBiosF1, screen::kBiosEscape, screen::kBiosF1,
+        screen::kBiosEscape});
   Run();
   ASSERT_EQ(helpCalls.size(), 2u);
   EXPECT_EQ(helpCalls[0].context, 22);
@@ -230,7 +230,7 @@ class EmptyCatalogueMenuTest : public MainMenuTest {
 };
 
 TEST_F(EmptyCatalogueMenuTest, OnlyReadInAndLabelsAreOffered) {
-  Keys({Char('I'), screen::kKeyF1, screen::kKeyRight, screen::kKeyF1, screen::kKeyEscape});
+  Keys({Char('I'), screen::kBiosF1, screen::kBiosRight, screen::kBiosF1, screen::kBiosEscape});
   Run();
   ASSERT_EQ(helpCalls.size(), 2u);
   const screen::VideoMemory& diskette = helpCalls[0].video;
@@ -248,9 +248,9 @@ TEST_F(EmptyCatalogueMenuTest, DateiGoesBackToTheBarOnceACatalogueIsOpen) {
   // "Öffnen" cancelled in its dialog leaves the catalogue open: Datei returns to the
   // bar. Reached by an arrow key from Diskette, it opens once more from there.
   const screen::BiosKey oe = screen::MakeKey(0, 0x94);
-  Keys({Char('D'), screen::kKeyF1, oe, screen::kKeyEscape, screen::kKeyF1,  // on the bar
-        Char('I'), screen::kKeyLeft, screen::kKeyF1, oe, screen::kKeyEscape, screen::kKeyF1,
-        screen::kKeyEscape});
+  Keys({Char('D'), screen::kBiosF1, oe, screen::kBiosEscape, screen::kBiosF1,  // on the bar
+        Char('I'), screen::kBiosLeft, screen::kBiosF1, oe, screen::kBiosEscape, screen::kBiosF1,
+        screen::kBiosEscape});
   Run();
   std::vector<int> contexts;
   for (const HelpCall& call : helpCalls) contexts.push_back(call.context);
@@ -271,6 +271,29 @@ TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
   EXPECT_TRUE(karto::Catalogue().catalogueOpen);
   EXPECT_EQ(karto::Catalogue().diskDataName, "C:\\KAT.DSD");
   EXPECT_EQ(RowOf(screen::Video(), 1, 67, 80), std::string("     MENÜ     "_cp));
+}
+
+}  // namespace
+
+namespace {
+
+// Until a subsystem is connected its entries answer with a notice on row 25, and the
+// commands that would close the catalogue for it leave the catalogue open.
+TEST_F(EmptyCatalogueMenuTest, UnconnectedCommandsSayNotYetAvailable) {
+  const std::pair<const char*, void (*)()> commands[] = {
+      {"Dateien zeigen", karto::CommandShowFiles},
+      {"Etiketten", karto::CommandLabels},
+      {"Dateimanager", karto::CommandFileManager},
+      {"Betriebssystem", karto::CommandShell},
+  };
+  for (const auto& [name, command] : commands) {
+    keys->PushWhenWaiting(screen::kBiosEnter);
+    command();
+    EXPECT_NE(RowOf(keys->shown.back(), 25).find("Noch nicht verfügbar"_cp), std::string::npos)
+        << name;
+    EXPECT_EQ(keys->PendingKeys(), 0u) << name;
+    EXPECT_TRUE(karto::Catalogue().catalogueOpen) << name;
+  }
 }
 
 }  // namespace

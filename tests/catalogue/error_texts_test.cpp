@@ -83,7 +83,7 @@ TEST_F(ErrorDisplay, ShowsTheTextInTheErrorColourAndWaits) {
 
 TEST_F(ErrorDisplay, SilentWhenSoundIsOffButStillShown) {
   Toolkit().soundOn = false;
-  recorder_.Key(testing::kEnter);
+  recorder_.Key(screen::kBiosEnter);
   ShowErrorText(10110);
   EXPECT_TRUE(recorder_.Showed("Disketten-Schreibfehler/Diskette voll!"_cp));
   EXPECT_EQ(recorder_.bells(), 0);
@@ -95,7 +95,7 @@ TEST_F(ErrorDisplay, CheckIOResultKeepsTheResult) {
   EXPECT_EQ(Catalogue().lastIOError, 0);
   EXPECT_TRUE(recorder_.waits.empty()) << "success shows nothing";
 
-  recorder_.Key(testing::kEnter);
+  recorder_.Key(screen::kBiosEnter);
   EXPECT_TRUE(CheckIOResult(150));
   EXPECT_EQ(Catalogue().lastIOError, 150);
   EXPECT_TRUE(recorder_.Showed("Diskette ist schreibgeschützt!"_cp));

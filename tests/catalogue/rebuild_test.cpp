@@ -44,9 +44,9 @@ class Rebuild : public CatalogueTest {
   // Runs "Katalog wiederaufbauen" for C:\ARCHIV: name, Ja, and the closing notice.
   void RunRebuildCatalogue(const std::string& typed = "C:\\ARCHIV") {
     screen_->Type(typed);
-    screen_->Key(testing::kEnter);
-    screen_->Key(testing::kEnter);  // "Ja" is preselected
-    screen_->Key(testing::kEnter);  // the final notice
+    screen_->Key(screen::kBiosEnter);
+    screen_->Key(screen::kBiosEnter);  // "Ja" is preselected
+    screen_->Key(screen::kBiosEnter);  // the final notice
     RebuildCatalogue();
     EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   }
@@ -65,7 +65,7 @@ TEST_F(Rebuild, LostIndexFilesAreRecreatedAndEverythingIsFoundAgain) {
   MakeCatalogue();
   std::filesystem::remove(Host("ARCHIV.DSI"));
   std::filesystem::remove(Host("ARCHIV.DFI"));
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   OpenArchiv();
   EXPECT_FALSE(Catalogue().catalogueOpen);
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
@@ -353,7 +353,7 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
   const std::size_t whole = 100;  // records behind the header slot that stay whole
   cut.resize((whole + 1) * kFileRecordLength + 40);
   WriteHostBytes("ARCHIV.DFD", cut);
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   OpenArchiv();
   EXPECT_FALSE(Catalogue().catalogueOpen);
   EXPECT_TRUE(screen_->Showed("Datendatei defekt!"_cp)) << screen_->History();
@@ -415,7 +415,7 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
     std::filesystem::copy_file(Host(std::string("ARCHIV.") + ext), Host(std::string("KILLED.") + ext));
   CloseCatalogue();
 
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   Catalogue().diskDataName = "C:\\KILLED.DSD";
   Catalogue().fileDataName = "C:\\KILLED.DFD";
   OpenCatalogue(false, false);
@@ -484,7 +484,7 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
     // A pair changed since its last flush carries the openFlag.
     const bool flagged = HostBytes("ARCHIV.DFD")[kDataHeaderOpenFlagOffset] != 0;
     if (flagged) {
-      screen_->Key(testing::kEnter);  // the notice that the index is damaged
+      screen_->Key(screen::kBiosEnter);  // the notice that the index is damaged
       OpenArchiv();
       EXPECT_FALSE(Catalogue().catalogueOpen);
       RunRebuildCatalogue();
@@ -499,7 +499,7 @@ TEST_F(Rebuild, CatalogueKilledInsideBatchesOpensOrIsRepaired) {
 
 TEST_F(Rebuild, MissingDataFileIsNamed) {
   screen_->Type("C:\\NICHTDA");
-  screen_->Keys({testing::kEnter, testing::kEnter});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
   RebuildCatalogue();
   EXPECT_TRUE(screen_->Showed("C:\\NICHTDA.DSD nicht gefunden!"_cp)) << screen_->History();
   EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrError));
@@ -523,7 +523,7 @@ TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
     InsertKey(Catalogue().LabelTable, kLabelMarkIndex, n, name);
   }
   screen_->Type("C:\\ETIKETT");
-  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEnter});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
   RebuildLabelFile();
   EXPECT_TRUE(screen_->Showed("Etikettdatei »ETIKETT« wiederaufgebaut ..."_cp))
       << screen_->History();

@@ -26,7 +26,7 @@ class RecordOperations : public CatalogueTest {
 
 TEST_F(RecordOperations, DiskNamesAreUnique) {
   const int32_t first = AddDisk(Disk("SPIELE"));
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   int32_t second = 0;
   EXPECT_FALSE(AddDiskRecord(Disk("SPIELE"), second));
   EXPECT_EQ(dbError, kDuplicateKey);
@@ -55,7 +55,7 @@ TEST_F(RecordOperations, FileRecordsGetBothPermanentKeys) {
 TEST_F(RecordOperations, DeletingAKeyThatIsNotThereChangesNothing) {
   AddDisk(Disk("D1"));
   const int32_t a = AddFile(File("D1", "README", "TXT"));
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   FileRecord wrong = File("D1", "OTHER", "TXT");  // its name key is not stored
   EXPECT_FALSE(DeleteFileRecord(wrong, a));
   EXPECT_TRUE(screen_->Showed("Schlüssel nicht gefunden!"_cp)) << screen_->History();
@@ -126,7 +126,7 @@ TEST_F(RecordOperations, SteppingFollowsTheDiskette) {
   EXPECT_EQ(diskNumber, d2);
   EXPECT_EQ(disk.diskName, "D2");
 
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   EXPECT_FALSE(StepFileEntry(kFileDiskNameIndex, true, true, key, fileNumber, file, diskNumber,
                              disk, changed));
   EXPECT_TRUE(screen_->Showed("Schlüssel nicht gefunden!"_cp)) << screen_->History();
@@ -145,7 +145,7 @@ TEST_F(RecordOperations, StepDiskEntryAndBounds) {
   EXPECT_EQ(Catalogue().currentDiskName, "A");
   ASSERT_TRUE(StepDiskEntry(kDiskNameIndex, true, key, n, disk));
   EXPECT_EQ(Catalogue().currentDiskName, "B");
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   EXPECT_FALSE(StepDiskEntry(kDiskNameIndex, true, key, n, disk));
   EXPECT_TRUE(screen_->Showed("Keine weiteren Datensätze gefunden!"_cp)) << screen_->History();
 
@@ -212,7 +212,7 @@ TEST_F(WorkingIndex, ReadDateOrderCrossesYearsAndFreedRecordsAreSkipped) {
 TEST_F(WorkingIndex, ArchiveOrderListsOnlyMembersAndNothingFoundIsReported) {
   AddDisk(Disk("D"));
   AddFile(File("D", "PLAIN", "TXT"));
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   EXPECT_FALSE(FillWorkingIndex(kFileTableKind, kFileByArchive));
   EXPECT_TRUE(screen_->Showed("Nichts gefunden ..."_cp)) << screen_->History();
   EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrInfo));
@@ -246,8 +246,8 @@ TEST_F(WorkingIndex, SizesSortNumericallyOverManyBlocks) {
 TEST_F(WorkingIndex, EscEndsTheFillAfterABlockAndKeepsItsEntries) {
   AddDisk(Disk("D"));
   for (int i = 0; i < kFillBlockRecords + 50; ++i) AddFile(File("D", "F" + std::to_string(i), "C"));
-  screen_->TypeAhead(testing::kEsc);
-  screen_->Key(testing::kEnter);  // for the notice
+  screen_->TypeAhead(screen::kBiosEscape);
+  screen_->Key(screen::kBiosEnter);  // for the notice
   EXPECT_TRUE(FillWorkingIndex(kFileTableKind, kFileByExtension));
   EXPECT_TRUE(screen_->Showed("Sortieren abgebrochen!"_cp)) << screen_->History();
   EXPECT_EQ(IndexEntryCount(Catalogue().FileTable, kFileSelectIndex), kFillBlockRecords);

@@ -16,16 +16,7 @@
 
 namespace karto::testing {
 
-inline constexpr screen::BiosKey kEnter = screen::MakeKey(0x1C, 13);
-inline constexpr screen::BiosKey kEsc = screen::MakeKey(0x01, 27);
 inline constexpr screen::BiosKey kSpace = screen::MakeKey(0x39, ' ');
-inline constexpr screen::BiosKey kHome = screen::MakeKey(71, 0);
-inline constexpr screen::BiosKey kEnd = screen::MakeKey(79, 0);
-inline constexpr screen::BiosKey kUp = screen::MakeKey(72, 0);
-inline constexpr screen::BiosKey kDown = screen::MakeKey(80, 0);
-inline constexpr screen::BiosKey kLeft = screen::MakeKey(75, 0);
-inline constexpr screen::BiosKey kRight = screen::MakeKey(77, 0);
-inline constexpr screen::BiosKey kF2 = screen::MakeKey(60, 0);
 
 class ScreenRecorder : public screen::HeadlessPresenter {
  public:

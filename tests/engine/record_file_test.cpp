@@ -157,7 +157,7 @@ TEST_F(RecordFileTest, BadCreateArgumentsLeaveAnExistingPairAlone) {
 
 TEST_F(RecordFileTest, OpenRefusesMissingFiles) {
   RecordFile* file = Open("NONE");
-  EXPECT_EQ(dbError, kFileNotFound);
+  EXPECT_EQ(dbError, kEngineFileNotFound);
   EXPECT_EQ(file, nullptr);
   file = Create("NOIDX", kLength, {{4, 0}});
   CloseRecordFile(file);
@@ -378,7 +378,7 @@ TEST_F(RecordFileTest, CopyFileWithAndWithoutDeletingTheSource) {
   EXPECT_EQ(HostBytes("MOVED.BIN"), content);
   EXPECT_FALSE(std::filesystem::exists(Host("SOURCE.BIN")));
   EXPECT_FALSE(DosCopyFile("C:\\SOURCE.BIN", "C:\\OTHER.BIN", false));
-  EXPECT_EQ(dbError, kFileNotFound);
+  EXPECT_EQ(dbError, kEngineFileNotFound);
   EXPECT_FALSE(std::filesystem::exists(Host("OTHER.BIN")));
 }
 

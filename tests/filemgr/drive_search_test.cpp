@@ -27,7 +27,7 @@ class DriveSearchTest : public FileManagerTest {
   void StartFind(std::string_view mask) {
     Type("C");
     Type(mask);
-    Press(screen::kKeyEnter);
+    Press(screen::kBiosEnter);
   }
 
   FileManagerState state_;
@@ -40,8 +40,8 @@ TEST_F(DriveSearchTest, FindPausesPerPageAndDirectoryAndSumsUp) {
   drive_.Write("SUB/SKIP.DAT", "not a hit");
   drive_.Write("SUB/DEEP/LAST.TXT", "abc");
   StartFind("*.TXT");
-  Press(screen::kKeyEnter, 3);
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the summary
+  Press(screen::kBiosEnter, 3);
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the summary
   FindOnDrive(state_);
   EXPECT_EQ(Pauses(), 3);
   EXPECT_NE(RowOf(Shown(), 25).find("18 Datei(en) in         40 Bytes gefunden."), std::string::npos)
@@ -52,7 +52,7 @@ TEST_F(DriveSearchTest, FindPausesPerPageAndDirectoryAndSumsUp) {
 TEST_F(DriveSearchTest, FindWithoutHitsShowsOnlyTheSummary) {
   drive_.Write("SUB/A.TXT", "x");
   StartFind("*.XYZ");
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   FindOnDrive(state_);
   EXPECT_EQ(Pauses(), 0);
   EXPECT_NE(RowOf(Shown(), 25).find(" 0 Datei(en) in          0 Bytes gefunden."), std::string::npos)
@@ -63,7 +63,7 @@ TEST_F(DriveSearchTest, F3GoesToTheDirectoryOfTheHits) {
   drive_.Write("A.TXT", "1");
   drive_.Write("SUB/B.TXT", "2");
   StartFind("*.TXT");
-  Press(screen::kKeyEnter);  // past the root's hits
+  Press(screen::kBiosEnter);  // past the root's hits
   Press(F(3));               // at SUB's
   FindOnDrive(state_);
   EXPECT_EQ(CurrentDirectory(), "C:\\SUB");
@@ -73,8 +73,8 @@ TEST_F(DriveSearchTest, F3GoesToTheDirectoryOfTheHits) {
 TEST_F(DriveSearchTest, FindOnATreeOverTheLimitSaysSo) {
   for (int i = 0; i < 251; ++i) drive_.MakeDirectory("D" + std::to_string(i));
   StartFind("*.TXT");
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the limit
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the summary
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the limit
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the summary
   FindOnDrive(state_);
   EXPECT_TRUE(Showed("250 Verzeichnisse gefunden."));
   EXPECT_EQ(keys->LaterKeys(), 0u);
@@ -87,10 +87,10 @@ TEST_F(DriveSearchTest, DeleteByMaskTakesEveryHit) {
   drive_.Write("SUB/KEEP.TXT", "keep");
   drive_.Write("ROOT.DAT", "r");
   Type("*.DAT");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   Type("C");
   Type("N");  // without confirmation
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   DeleteOnDrive(state_);
   EXPECT_NE(RowOf(Shown(), 25).find("501 Datei(en) in 2.001 Bytes gelöscht."_cp), std::string::npos)
       << RowOf(Shown(), 25);
@@ -103,12 +103,12 @@ TEST_F(DriveSearchTest, DeleteByMaskTakesEveryHit) {
 TEST_F(DriveSearchTest, DeleteWithConfirmationKeepsWhatIsDenied) {
   drive_.Write("OLD.BAK", "old");
   drive_.Write("SUB/TOO.BAK", "too");
-  Press(screen::kKeyEnter);  // the offered "*.BAK"
+  Press(screen::kBiosEnter);  // the offered "*.BAK"
   Type("C");
   Type("J");                 // with confirmation
   Type("N");                 // OLD.BAK stays
   Type("J");                 // TOO.BAK goes
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   DeleteOnDrive(state_);
   EXPECT_TRUE(drive_.Exists("OLD.BAK"));
   EXPECT_FALSE(drive_.Exists("SUB/TOO.BAK"));
@@ -122,10 +122,10 @@ TEST_F(DriveSearchTest, DeleteOnAWriteProtectedImageEndsWithItsMessage) {
   ::chmod(image.c_str(), 0444);
   dos::MountDrive(0, dos::MakeImageDrive(image));
   ScanDrives();
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   Type("A");
   Type("N");
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the write protection, no summary after it
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the write protection, no summary after it
   DeleteOnDrive(state_);
   EXPECT_EQ(keys->LaterKeys(), 0u);
   EXPECT_EQ(RowOf(Shown(), 25).find("gelöscht."_cp), std::string::npos);

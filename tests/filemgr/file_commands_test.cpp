@@ -44,8 +44,8 @@ class FileCommandsTest : public FileManagerTest {
 TEST_F(FileCommandsTest, CopyFromRootAndFromSubdirectory) {
   ReadAndMark({"A.TXT", "B.TXT"});
   Type("C");                      // target drive
-  Press(screen::kKeyDown);        // the tree opens on C:\, SUB below it
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosDown);        // the tree opens on C:\, SUB below it
+  Press(screen::kBiosEnter);
   Type("N");                      // without confirmation
   CopyMarkedFiles(state_);
   EXPECT_EQ(drive_.Read("SUB/A.TXT"), "alpha");
@@ -56,8 +56,8 @@ TEST_F(FileCommandsTest, CopyFromRootAndFromSubdirectory) {
   ASSERT_EQ(dos::ChangeDirectory("C:\\SUB"), dos::kOk);
   ReadAndMark({"INNER.TXT"});
   Type("C");
-  Press(screen::kKeyUp);          // from C:\SUB up to the root
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosUp);          // from C:\SUB up to the root
+  Press(screen::kBiosEnter);
   Type("N");
   CopyMarkedFiles(state_);
   EXPECT_EQ(drive_.Read("INNER.TXT"), "inner");
@@ -67,8 +67,8 @@ TEST_F(FileCommandsTest, CopyWithConfirmationSkipsWhatTheUserKeeps) {
   drive_.Write("SUB/A.TXT", "kept");
   ReadAndMark({"A.TXT", "B.TXT"});
   Type("C");
-  Press(screen::kKeyDown);
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
   Type("J");  // with confirmation
   Type("N");  // "Überschreiben?" for A.TXT: no
   CopyMarkedFiles(state_);
@@ -83,10 +83,10 @@ TEST_F(FileCommandsTest, CopyOntoItselfThroughAnotherLetterIsRefused) {
   ScanDrives();
   ReadAndMark({"A.TXT"});
   Type("D");
-  Press(screen::kKeyHome);
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosHome);
+  Press(screen::kBiosEnter);
   Type("N");
-  keys->PushWhenWaiting(screen::kKeyEnter);  // the error message
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the error message
   CopyMarkedFiles(state_);
   EXPECT_EQ(drive_.Read("A.TXT"), "alpha");
   EXPECT_EQ(keys->LaterKeys(), 0u);  // the refusal was shown
@@ -97,7 +97,7 @@ TEST_F(FileCommandsTest, CopyMoveAndDeleteWithoutMarksSayNothingIsMarked) {
   using Command = void (*)(FileManagerState&);
   for (Command command : {Command{CopyMarkedFiles}, Command{MoveMarkedFiles},
                           Command{DeleteMarkedFiles}}) {
-    keys->PushWhenWaiting(screen::kKeyEnter);
+    keys->PushWhenWaiting(screen::kBiosEnter);
     command(state_);
     EXPECT_EQ(keys->LaterKeys(), 0u);
     EXPECT_EQ(RowOf(Shown(), 25).find("Keine Dateien markiert!") != std::string::npos, true);
@@ -107,8 +107,8 @@ TEST_F(FileCommandsTest, CopyMoveAndDeleteWithoutMarksSayNothingIsMarked) {
 
 TEST_F(FileCommandsTest, MoveFromRootIntoSubdirectory) {
   ReadAndMark({"A.TXT"});
-  Press(screen::kKeyDown);
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
   MoveMarkedFiles(state_);
   EXPECT_FALSE(drive_.Exists("A.TXT"));
   EXPECT_EQ(drive_.Read("SUB/A.TXT"), "alpha");
@@ -123,7 +123,7 @@ TEST_F(FileCommandsTest, DeleteRemovesEveryMarkedFileAndSparesTheTestName) {
   for (int i = 0; i < 300; ++i) drive_.Write("DEL" + std::to_string(i) + ".DAT", "x");
   ReadPanelEntries(state_.panel, "*.DAT", true);
   ASSERT_EQ(state_.panel.marked, 300);
-  Press(screen::kKeyEnter);  // "Markierte Datei(en) löschen?": Ja
+  Press(screen::kBiosEnter);  // "Markierte Datei(en) löschen?": Ja
   DeleteMarkedFiles(state_);
   EXPECT_EQ(state_.panel.marked, 0);
   EXPECT_EQ(state_.panel.markedBytes, 0);
@@ -145,14 +145,14 @@ TEST_F(FileCommandsTest, RenameAtRootAndInSubdirectory) {
   ReadAndMark({});
   CursorTo("A.TXT");
   Type("NEU.TXT");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   RenameEntry(state_, false);
   EXPECT_FALSE(drive_.Exists("A.TXT"));
   EXPECT_EQ(drive_.Read("NEU.TXT"), "alpha");
 
   CursorTo("SUB\\");
   Type("UNTEN");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   RenameEntry(state_, true);
   EXPECT_EQ(drive_.Read("UNTEN/INNER.TXT"), "inner");
   EXPECT_TRUE(ReadIn().treeStale);
@@ -161,7 +161,7 @@ TEST_F(FileCommandsTest, RenameAtRootAndInSubdirectory) {
   ReadAndMark({});
   CursorTo("INNER.TXT");
   Type("X.TXT");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   RenameEntry(state_, false);
   EXPECT_EQ(drive_.Read("UNTEN/X.TXT"), "inner");
 }
@@ -173,7 +173,7 @@ TEST_F(FileCommandsTest, RenameRefusesTheWrongKindAndProtectedFiles) {
   RenameEntry(state_, false);  // a directory where a file is wanted: only a beep
   EXPECT_FALSE(state_.reread);
   CursorTo("B.TXT");
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   RenameEntry(state_, false);
   EXPECT_EQ(keys->LaterKeys(), 0u);
   EXPECT_TRUE(drive_.Exists("B.TXT"));
@@ -183,7 +183,7 @@ TEST_F(FileCommandsTest, RenameRefusesTheWrongKindAndProtectedFiles) {
 TEST_F(FileCommandsTest, MakeAndRemoveDirectory) {
   ReadAndMark({});
   Type("NEU");
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   ReadIn().treeStale = false;
   MakeDirectoryCommand(state_);
   EXPECT_TRUE(drive_.Exists("NEU"));
@@ -191,9 +191,9 @@ TEST_F(FileCommandsTest, MakeAndRemoveDirectory) {
 
   state_.reread = false;
   Type("C");                  // "... von:"
-  Press(screen::kKeyHome);
-  Press(screen::kKeyDown);    // NEU, the first directory of the walk
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosHome);
+  Press(screen::kBiosDown);    // NEU, the first directory of the walk
+  Press(screen::kBiosEnter);
   RemoveDirectoryCommand(state_);
   EXPECT_FALSE(drive_.Exists("NEU"));
   EXPECT_TRUE(state_.reread);
@@ -205,7 +205,7 @@ TEST_F(FileCommandsTest, RemoveDirectoryOnAnUnreadyDriveEndsQuietly) {
   dos::MountDrive(0, dos::MakeDirectoryDrive(Host("missing")));
   ScanDrives();
   Type("A");
-  keys->PushWhenWaiting(screen::kKeyEnter);  // "Laufwerk nicht bereit!"
+  keys->PushWhenWaiting(screen::kBiosEnter);  // "Laufwerk nicht bereit!"
   RemoveDirectoryCommand(state_);
   EXPECT_FALSE(state_.reread);
   EXPECT_TRUE(drive_.Exists("SUB"));
@@ -217,10 +217,10 @@ TEST_F(FileCommandsTest, ChangeDirectoryRetriesOnlyWithoutTheTrailingBackslash) 
   EXPECT_EQ(CurrentDirectory(), "C:\\SUB");
   ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::kOk);
   // "SUBY" is no directory; cutting its last character would land in SUB.
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   EXPECT_FALSE(ChangeDirectory(state_, "SUBY"));
   EXPECT_EQ(CurrentDirectory(), "C:\\");
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   EXPECT_FALSE(ChangeDirectory(state_, "A.TXT"));  // a file: the missing path's text
   EXPECT_EQ(CurrentDirectory(), "C:\\");
 }
@@ -243,7 +243,7 @@ TEST_F(FileCommandsTest, TargetOnAMappedBStaysOnB) {
   dos::MountDrive(1, dos::MakeDirectoryDrive(Host("bee")));
   ScanDrives();
   ReadIn().FloppyDriveCount = 1;
-  Press(screen::kKeyEnter);
+  Press(screen::kBiosEnter);
   const std::optional<std::string> target = ChooseTargetPath('B');
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(*target, "B:\\");
@@ -257,7 +257,7 @@ TEST_F(FileCommandsTest, NewMaskIsCompletedOrReset) {
   for (const auto& c : cases) {
     panelMask = "*.*";
     Type(c.typed);
-    Press(screen::kKeyEnter);
+    Press(screen::kBiosEnter);
     NewMask(state_);
     EXPECT_EQ(panelMask, c.mask) << c.typed;
   }
@@ -270,9 +270,9 @@ TEST_F(FileCommandsTest, FileNameDialogPicksThroughTheSelectMode) {
   Hooks().filePicker = [] { return FileManager(true); };
   panelMask = "*.DSD";
   Press(F(2));
-  Press(screen::kKeyDown);   // SUB\ first, then the one file that matches
-  Press(screen::kKeyEnter);  // chosen in the picker
-  Press(screen::kKeyEnter);  // taken in the dialog
+  Press(screen::kBiosDown);   // SUB\ first, then the one file that matches
+  Press(screen::kBiosEnter);  // chosen in the picker
+  Press(screen::kBiosEnter);  // taken in the dialog
   const std::string chosen = FileNameDialog(60, "Dateiname:", "");
   Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\KAT.DSD");

@@ -59,9 +59,9 @@ TEST_F(ViewerTest, ShowsTheFirstPageAndScrolls) {
   drive_.Write("LIES.TXT", text);
   PanelEntry entry;
   entry.name = "LIES.TXT";
-  Press(screen::kKeyDown);
-  Press(screen::kKeyEnd);
-  Press(screen::kKeyEscape);
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnd);
+  Press(screen::kBiosEscape);
   ViewTextFile(entry);
   ASSERT_GE(keys->shown.size(), 3u);
   const auto& first = keys->shown[keys->shown.size() - 3];
@@ -76,7 +76,7 @@ TEST_F(ViewerTest, ProgramFilesAreRefusedWithTheirText) {
   drive_.Write("PROG.EXE", "MZ");
   PanelEntry entry;
   entry.name = "PROG.EXE";
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   ViewTextFile(entry);
   EXPECT_NE(RowOf(Shown(), 25).find(".EXE-Dateien können nicht angesehen werden!"_cp),
             std::string::npos);

@@ -28,16 +28,16 @@ class HeadlessPresenterTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessPresenterTest, KeysComeInOrderAndTheScreenIsShownBeforeEachWait) {
-  keys_->Push(screen::kKeyF1);
+  keys_->Push(screen::kBiosF1);
   keys_->PushText("aÄ\r"_cp);
   EXPECT_EQ(keys_->PendingKeys(), 4u);
 
   const int showsBefore = keys_->shows();
-  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyF1);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kBiosF1);
   EXPECT_EQ(keys_->shows(), showsBefore + 1);
   EXPECT_EQ(screen::BiosReadKey(), screen::MakeKey(0x1E, 'a'));
   EXPECT_EQ(screen::BiosReadKey(), screen::MakeKey(0x00, 0x8E));  // Ä has no US key
-  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyEnter);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kBiosEnter);
   EXPECT_EQ(keys_->shows(), showsBefore + 4);
   EXPECT_EQ(keys_->PendingKeys(), 0u);
 }
@@ -56,16 +56,16 @@ TEST_F(HeadlessPresenterTest, WaitingLooksWithoutTakingAndFlushDiscards) {
 }
 
 TEST_F(HeadlessPresenterTest, LaterKeysAnswerOnlyAWaitAndSurviveFlushes) {
-  keys_->PushWhenWaiting(screen::kKeyEscape);
-  keys_->PushWhenWaiting(screen::kKeyEnter);
+  keys_->PushWhenWaiting(screen::kBiosEscape);
+  keys_->PushWhenWaiting(screen::kBiosEnter);
   keys_->PushText("a");
   EXPECT_TRUE(screen::BiosKeyWaiting());
   EXPECT_EQ(screen::BiosReadKey(), screen::MakeKey(0x1E, 'a'));  // typed-ahead keys first
   EXPECT_FALSE(screen::BiosKeyWaiting());
   screen::BiosFlushKeyboard();
   EXPECT_EQ(keys_->LaterKeys(), 2u);
-  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyEscape);
-  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyEnter);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kBiosEscape);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kBiosEnter);
   EXPECT_THROW(screen::BiosReadKey(), screen::NoMoreKeys);
 }
 

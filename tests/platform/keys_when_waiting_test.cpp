@@ -18,8 +18,8 @@ class KeysWhenWaitingTest : public ::testing::Test {
 
 TEST_F(KeysWhenWaitingTest, ComeOnlyAfterTheTypeAheadAndSurviveAFlush) {
   keys_->PushText("xy");
-  keys_->PushWhenWaiting(screen::kKeyEnter);
-  keys_->PushWhenWaiting(screen::kKeyF1);
+  keys_->PushWhenWaiting(screen::kBiosEnter);
+  keys_->PushWhenWaiting(screen::kBiosF1);
   screen::BiosFlushKeyboard();
   EXPECT_FALSE(screen::BiosKeyWaiting());  // the later keys are not typed yet
   EXPECT_EQ(keys_->PendingKeys(), 0u);
@@ -27,9 +27,9 @@ TEST_F(KeysWhenWaitingTest, ComeOnlyAfterTheTypeAheadAndSurviveAFlush) {
 
   keys_->PushText("a");
   EXPECT_EQ(screen::KeyChar(screen::BiosReadKey()), 'a');  // type-ahead first
-  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyEnter);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kBiosEnter);
   EXPECT_EQ(keys_->LaterKeys(), 1u);
-  EXPECT_EQ(screen::BiosReadKey(), screen::kKeyF1);
+  EXPECT_EQ(screen::BiosReadKey(), screen::kBiosF1);
   EXPECT_THROW(screen::BiosReadKey(), screen::NoMoreKeys);
 }
 

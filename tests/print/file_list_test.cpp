@@ -66,15 +66,15 @@ class FileList : public PrintTest {
   // "Dateiliste drucken": the diskette shown first, the style by its hot key, and a
   // key for "Drucken beendet ...".
   void PrintList(screen::BiosKey styleKey) {
-    screen_->Keys({kEnter, styleKey, kEnter});
+    screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
     PrintFileList(1, false);
   }
   // "Liste in Datei ausg." to C:\LISTE.TXT; answer goes to the overwrite question.
   void ExportList(std::initializer_list<screen::BiosKey> answer, screen::BiosKey styleKey) {
     screen_->Type("C:\\LISTE");
-    screen_->Key(kEnter);
+    screen_->Key(screen::kBiosEnter);
     screen_->Keys(answer);
-    screen_->Keys({kEnter, styleKey, kEnter});
+    screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
     PrintFileList(2, false);
   }
 };
@@ -165,7 +165,7 @@ TEST_F(FileList, FailingSpoolerCommandIsReportedInsteadOfSuccess) {
 TEST_F(FileList, PrinterNotReadyPrintsNothing) {
   CreateDemoCatalogue();
   dos::SetPrinterTarget(std::nullopt);
-  screen_->Key(kEnter);
+  screen_->Key(screen::kBiosEnter);
   PrintFileList(1, false);
   EXPECT_TRUE(screen_->Showed("Drucker nicht bereit!")) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
@@ -187,7 +187,7 @@ TEST_F(FileList, ExportIsCodePage437WithCrLfAndNoPrinterCodes) {
 TEST_F(FileList, ExportAppendsWithNeinAndReplacesWithJa) {
   CreateDemoCatalogue();
   WriteHostBytes("LISTE.TXT", {'o', 'l', 'd', '\r', '\n'});
-  ExportList({kEnter}, Letter('G'));  // "Nein" is preselected
+  ExportList({screen::kBiosEnter}, Letter('G'));  // "Nein" is preselected
   EXPECT_EQ(HostText("LISTE.TXT"), "old\r\n" + TextList(kStyles[0]));
   ExportList({Letter('J')}, Letter('D'));
   EXPECT_EQ(HostText("LISTE.TXT"), TextList(kStyles[1]));
@@ -199,11 +199,11 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
   const struct {
     const char* what;
     std::vector<screen::BiosKey> keys;  // after "Ja" to the overwrite question
-  } cases[] = {{"ESC at the diskette choice", {kEsc}}, {"ESC at the style menu", {kEnter, kEsc}}};
+  } cases[] = {{"ESC at the diskette choice", {screen::kBiosEscape}}, {"ESC at the style menu", {screen::kBiosEnter, screen::kBiosEscape}}};
   for (const auto& c : cases) {
     WriteHostBytes("LISTE.TXT", old);
     screen_->Type("C:\\LISTE");
-    screen_->Keys({kEnter, Letter('J')});
+    screen_->Keys({screen::kBiosEnter, Letter('J')});
     for (const auto key : c.keys) screen_->Key(key);
     PrintFileList(2, false);
     EXPECT_EQ(HostBytes("LISTE.TXT"), old) << c.what;
@@ -217,7 +217,7 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
 TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   CreateDemoCatalogue();
   Catalogue().currentDiskName = "DEMO";
-  screen_->Keys({Letter('G'), kEnter});
+  screen_->Keys({Letter('G'), screen::kBiosEnter});
   PrintFileList(1, true);
   EXPECT_EQ(Printed(), PrinterList(kStyles[0]));
   // ESC during the body: the abort notice after the line being written, then the
@@ -226,8 +226,8 @@ TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   dos::Handle handle = dos::kNoHandle;
   ASSERT_EQ(dos::Open("LPT1", dos::OpenMode::kWrite, handle), dos::kOk);
   ListOutput out(handle, true);
-  screen_->TypeAhead(kEsc);
-  screen_->Key(kEnter);
+  screen_->TypeAhead(screen::kBiosEscape);
+  screen_->Key(screen::kBiosEnter);
   EXPECT_TRUE(WriteListBody(out, "DEMO", 1));
   EXPECT_TRUE(out.Close());
   EXPECT_TRUE(screen_->Showed("Drucken abgebrochen!")) << screen_->History();
@@ -239,7 +239,7 @@ TEST_F(FileList, DirectoryLineIsCutToFiftyAndEmptyCatalogueIsReported) {
   file.directory = "\\" + std::string(60, 'X');
   EXPECT_EQ(DirectoryLine(file.directory), "  \\" + std::string(49, 'X'));
   CreateCatalogue("LEER");
-  screen_->Key(kEnter);
+  screen_->Key(screen::kBiosEnter);
   PrintFileList(1, false);
   EXPECT_TRUE(screen_->Showed(ErrorText(kKeyNotFound))) << screen_->History();
   EXPECT_TRUE(Printed().empty());

@@ -118,10 +118,10 @@ TEST_F(PrinterCodesTest, EffectsFollowEveryChangeOfTheCodes) {
 
 TEST_F(PrinterCodesTest, DialogSavesAllCodesAndTheChangeIsInUseAtOnce) {
   // Code 5 (Pica) edited to "27  33", saved with F2, the new file written.
-  screen_->Keys({kDown, kDown, kDown, kDown, kEnter});
-  screen_->Keys({kF2, kF2});  // F2 on the empty text: a tone, nothing else
+  screen_->Keys({screen::kBiosDown, screen::kBiosDown, screen::kBiosDown, screen::kBiosDown, screen::kBiosEnter});
+  screen_->Keys({screen::FunctionKey(2), screen::FunctionKey(2)});  // F2 on the empty text: a tone, nothing else
   screen_->Type("27  33");
-  screen_->Keys({kF2, kF2});
+  screen_->Keys({screen::FunctionKey(2), screen::FunctionKey(2)});
   const std::string saved = PrinterCodeFileForSaving();
   EditPrinterCodes();
   PrinterCodes expected = DefaultPrinterCodes();
@@ -143,9 +143,9 @@ TEST_F(PrinterCodesTest, SaveReloadsTheFileItWrote) {
   PrinterCodes foreign = DefaultPrinterCodes();
   foreign[0] = "F";
   WriteCodeFile(EncodePrinterCodeFile(foreign));
-  screen_->Keys({kEnter, Letter(kKeyCtrlY)});  // the field starts with "27 48": cleared
+  screen_->Keys({screen::kBiosEnter, Letter(kKeyCtrlY)});  // the field starts with "27 48": cleared
   screen_->Type("1 2 3");
-  screen_->Keys({kF2, kF2, kEnter});  // the overwrite question: "Ja" is preselected
+  screen_->Keys({screen::FunctionKey(2), screen::FunctionKey(2), screen::kBiosEnter});  // the overwrite question: "Ja" is preselected
   EditPrinterCodes();
   EXPECT_TRUE(screen_->Showed("DRUCK.SEQ überschreiben?"_cp, 5)) << screen_->History();
   EXPECT_EQ(ActivePrinterCodes()[0], Bytes({1, 2, 3}));
@@ -158,11 +158,11 @@ TEST_F(PrinterCodesTest, SaveReloadsTheFileItWrote) {
 TEST_F(PrinterCodesTest, InvalidTextIsRefusedAndNothingToSaveIsSaid) {
   WriteCodeFile("not a code file");
   LoadPrinterCodesFrom(Host("DRUCK.SEQ"));
-  screen_->Key(kEnter);
+  screen_->Key(screen::kBiosEnter);
   screen_->Type("27 300");
-  screen_->Keys({kF2, kEnter, kEsc});  // "Ungültige Eingabe!", then leave the field
-  screen_->Keys({kF2, kEnter});        // every working code empty: nothing to save
-  screen_->Key(kEsc);
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter, screen::kBiosEscape});  // "Ungültige Eingabe!", then leave the field
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter});        // every working code empty: nothing to save
+  screen_->Key(screen::kBiosEscape);
   EditPrinterCodes();
   EXPECT_TRUE(screen_->Showed("Ungültige Eingabe!"_cp)) << screen_->History();
   EXPECT_TRUE(screen_->Showed("Es gibt nichts zu speichern!")) << screen_->History();

@@ -13,12 +13,7 @@ using namespace cp437_literals;
 namespace karto {
 namespace {
 
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
 using testing::kF2Key;
-using testing::kHome;
-using testing::kUp;
 using testing::Letter;
 
 class ArchiveDialogs : public testing::ReadInTest {
@@ -58,11 +53,11 @@ TEST_F(ArchiveDialogs, ParametersChangeOnlyWithEnterAndF2) {
     uint8_t result;
   };
   const Case cases[] = {
-      {{kDown, kDown, kF2Key}, ArchiveAsk},          // the bar alone changes nothing
-      {{kEnter, kEsc}, ArchiveAsk},                  // ESC keeps the old mode
-      {{kDown, kEnter, kF2Key}, ArchiveNone},
-      {{kUp, kEnter, kDown, kF2Key}, ArchiveAsk},    // the bar wraps from 13 to 15
-      {{kEnter, kF2Key}, ArchiveAll},
+      {{screen::kBiosDown, screen::kBiosDown, kF2Key}, ArchiveAsk},          // the bar alone changes nothing
+      {{screen::kBiosEnter, screen::kBiosEscape}, ArchiveAsk},                  // ESC keeps the old mode
+      {{screen::kBiosDown, screen::kBiosEnter, kF2Key}, ArchiveNone},
+      {{screen::kBiosUp, screen::kBiosEnter, screen::kBiosDown, kF2Key}, ArchiveAsk},    // the bar wraps from 13 to 15
+      {{screen::kBiosEnter, kF2Key}, ArchiveAll},
   };
   for (const Case& c : cases) {
     Settings().ArchiveMode = ArchiveAsk;
@@ -80,7 +75,7 @@ TEST_F(ArchiveDialogs, ParametersChangeOnlyWithEnterAndF2) {
 
 TEST_F(ArchiveDialogs, ViewScrollsOnlyWhenMoreThanFifteen) {
   FillList(16);
-  screen_->Keys({kDown, kDown, kHome, kEnter});
+  screen_->Keys({screen::kBiosDown, screen::kBiosDown, screen::kBiosHome, screen::kBiosEnter});
   EXPECT_EQ(ArchiveView("A.ZIP"), 1);
   ASSERT_EQ(screen_->waits.size(), 4u);
   EXPECT_NE(screen_->waits[0].Row(6).find("M01     .TXT     1.000  15.03.94 12:30"), std::string::npos)
@@ -93,7 +88,7 @@ TEST_F(ArchiveDialogs, ViewScrollsOnlyWhenMoreThanFifteen) {
   EXPECT_TRUE(ReadIn().archiveDisplayList.Empty());
 
   FillList(15);
-  screen_->Keys({kDown, kEsc});
+  screen_->Keys({screen::kBiosDown, screen::kBiosEscape});
   EXPECT_EQ(ArchiveView("A.ZIP"), 0);
   EXPECT_NE(screen_->waits.back().Row(6).find("M01"), std::string::npos);
   EXPECT_EQ(ArchiveView("A.ZIP"), 0);  // empty list: no window, no key
@@ -109,8 +104,8 @@ TEST_F(ArchiveDialogs, ArchiveQuestionDecidesWhatIsCatalogued) {
   const Case cases[] = {
       {{Letter('J')}, members},
       {{Letter('N')}, plain},
-      {{Letter('L'), kEnter}, members},  // listed first, then read
-      {{Letter('L'), kEsc}, plain},      // listed, not read
+      {{Letter('L'), screen::kBiosEnter}, members},  // listed first, then read
+      {{Letter('L'), screen::kBiosEscape}, plain},      // listed, not read
       {{Letter('A')}, {}},               // the read-in stops, nothing stays
   };
   Settings().ArchiveMode = ArchiveAsk;
@@ -144,7 +139,7 @@ TEST_F(ArchiveDialogs, ArchivesThatCannotBeReadArePlainFiles) {
     ImageWithZip(c.name, c.command);
     screen_->waits.clear();
     screen_->Keys({Letter('A'), kF2Key});
-    if (c.message) screen_->Key(kEnter);
+    if (c.message) screen_->Key(screen::kBiosEnter);
     ReadInDiskette();
     EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
     EXPECT_EQ(screen_->Showed("Kann Archivdatei nicht lesen!"), c.message);

@@ -6,7 +6,6 @@
 namespace karto {
 namespace {
 
-using testing::kEnter;
 using testing::Letter;
 
 class DeletingDiskettes : public testing::ReadInTest {
@@ -27,7 +26,7 @@ class DeletingDiskettes : public testing::ReadInTest {
 };
 
 TEST_F(DeletingDiskettes, EmptyCatalogueAsksNothing) {
-  screen_->Keys({kEnter});
+  screen_->Keys({screen::kBiosEnter});
   EXPECT_FALSE(DeleteDiskette("", true));
   EXPECT_TRUE(screen_->Showed("Datei nicht gefunden!")) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
@@ -37,9 +36,9 @@ TEST_F(DeletingDiskettes, TypedNameIsAskedAgainUntilCatalogued) {
   TwoDiskettes();
   Catalogue().currentDiskName = "BLEIBT";
   screen_->Type("NOPE");
-  screen_->Keys({kEnter, Letter('J'), kEnter});  // confirm, then answer "not found"
+  screen_->Keys({screen::kBiosEnter, Letter('J'), screen::kBiosEnter});  // confirm, then answer "not found"
   screen_->Type("ALT");
-  screen_->Keys({kEnter, Letter('J')});
+  screen_->Keys({screen::kBiosEnter, Letter('J')});
   EXPECT_TRUE(DeleteDiskette("", true));
   EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   EXPECT_TRUE(screen_->Showed("NOPE nicht gefunden!"));
@@ -52,7 +51,7 @@ TEST_F(DeletingDiskettes, F2ChoosesTheDisketteFromTheCatalogue) {
   TwoDiskettes();
   Catalogue().currentDiskName = "BLEIBT";
   // The picker opens on the current diskette; Home shows the first, ALT.
-  screen_->Keys({testing::kF2, testing::kHome, kEnter, Letter('J')});
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosHome, screen::kBiosEnter, Letter('J')});
   EXPECT_TRUE(DeleteDiskette("", true));
   EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   EXPECT_EQ(Remaining(), (std::vector<std::string>{"BLEIBT", "BLEIBT:KEEP"}));
@@ -61,7 +60,7 @@ TEST_F(DeletingDiskettes, F2ChoosesTheDisketteFromTheCatalogue) {
 TEST_F(DeletingDiskettes, NoInTheConfirmationDeletesNothing) {
   TwoDiskettes();
   screen_->Type("ALT");
-  screen_->Keys({kEnter, Letter('N')});
+  screen_->Keys({screen::kBiosEnter, Letter('N')});
   EXPECT_FALSE(DeleteDiskette("", true));
   EXPECT_EQ(Remaining().size(), 5u);
 }

@@ -13,8 +13,6 @@ using namespace cp437_literals;
 namespace karto {
 namespace {
 
-using testing::kEnter;
-using testing::kEsc;
 using testing::Letter;
 
 class DirectoryWalk : public testing::ReadInTest {
@@ -39,7 +37,7 @@ TEST_F(DirectoryWalk, OnlyMappedLettersAreOfferedAndChosen) {
   EXPECT_NE(menu.Row(5).find("[----< A >----]"), std::string::npos) << menu.screen;
   EXPECT_NE(menu.Row(6).find("[----< C >----]"), std::string::npos) << menu.screen;
   EXPECT_EQ(menu.Row(7).find("[----<"), std::string::npos) << menu.screen;
-  screen_->Keys({kEsc});
+  screen_->Keys({screen::kBiosEscape});
   EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 27);
 }
 
@@ -48,10 +46,10 @@ TEST_F(DirectoryWalk, OnlyMappedLettersAreOfferedAndChosen) {
 TEST_F(DirectoryWalk, ArrowsDoNotCloseTheDriveMenuAfterAMenuTheyClose) {
   Format(360, "X");
   MountImage();
-  screen_->Keys({testing::kLeft});
+  screen_->Keys({screen::kBiosLeft});
   EXPECT_EQ(MenuListContent(), kMenuLeft);
   CloseAllWindows();
-  screen_->Keys({testing::kLeft, testing::kRight, Letter('c')});
+  screen_->Keys({screen::kBiosLeft, screen::kBiosRight, Letter('c')});
   EXPECT_EQ(DriveMenu(11, 4, "von Laufwerk"), 'C');
 }
 
@@ -97,7 +95,7 @@ TEST_F(DirectoryWalk, TakesAtMostTwoHundredFiftyDirectories) {
   MakeDir("/SUB");
   Shell("mmd -i '" + Image() + "'" + dirs);
   MountImage();
-  screen_->Keys({kEnter});
+  screen_->Keys({screen::kBiosEnter});
   ReadDirectoryTree('A', false);
   EXPECT_EQ(ReadIn().DirectoryList.size(), 250u);
   EXPECT_EQ(ReadIn().DirectoryList.back().path, "A:\\SUB\\D248");
@@ -108,7 +106,7 @@ TEST_F(DirectoryWalk, TakesAtMostTwoHundredFiftyDirectories) {
 TEST_F(DirectoryWalk, DriveWithoutDisketteLeavesAnEmptyStaleList) {
   dos::MountDrive(testing::kDriveA, dos::MakeImageDrive(Image()));  // no image yet
   ScanDrives();
-  screen_->Keys({kEnter});
+  screen_->Keys({screen::kBiosEnter});
   ReadDirectoryTree('A', false);
   EXPECT_TRUE(ReadIn().DirectoryList.empty());
   EXPECT_TRUE(ReadIn().treeStale);

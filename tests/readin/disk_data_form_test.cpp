@@ -7,11 +7,7 @@
 namespace karto {
 namespace {
 
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
 using testing::kF2Key;
-using testing::kUp;
 constexpr screen::BiosKey kPgUp = screen::MakeKey(73, 0);
 constexpr screen::BiosKey kPgDn = screen::MakeKey(81, 0);
 
@@ -25,12 +21,12 @@ class DiskDataForm : public testing::ReadInTest {
 
 TEST_F(DiskDataForm, LinesAreFieldsFourOneTwoThreeAndEnterTrims) {
   screen_->Type("Box 7");
-  screen_->Key(kEnter);       // row 13, field 4, on to row 14
+  screen_->Key(screen::kBiosEnter);       // row 13, field 4, on to row 14
   screen_->Type("  Firma X  ");
-  screen_->Key(kEnter);       // trimmed, on to row 15
+  screen_->Key(screen::kBiosEnter);       // trimmed, on to row 15
   screen_->Type("Prod");
-  screen_->Keys({kDown, kUp, kUp, kUp});  // row 16, back to 15, 14, 13
-  screen_->Keys({kUp});       // from row 13 round to row 16
+  screen_->Keys({screen::kBiosDown, screen::kBiosUp, screen::kBiosUp, screen::kBiosUp});  // row 16, back to 15, 14, 13
+  screen_->Keys({screen::kBiosUp});       // from row 13 round to row 16
   screen_->Type("Nr. 1");
   screen_->Keys({kPgUp, kPgDn, kF2Key});
   DiskRecord record;
@@ -46,7 +42,7 @@ TEST_F(DiskDataForm, LinesAreFieldsFourOneTwoThreeAndEnterTrims) {
   EXPECT_EQ(form.Row(16).substr(4, 12), "Diskette   :");
 
   // The next diskette starts with these values; ESC leaves them as they are.
-  screen_->Keys({kEsc});
+  screen_->Keys({screen::kBiosEscape});
   DiskRecord cancelled;
   EXPECT_FALSE(EditDiskData(cancelled));
   EXPECT_EQ(cancelled.userField1, "");

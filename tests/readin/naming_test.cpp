@@ -12,8 +12,6 @@ using namespace cp437_literals;
 namespace karto {
 namespace {
 
-using testing::kEnter;
-using testing::kEsc;
 using testing::kF2Key;
 using testing::Letter;
 using testing::ToolOutput;
@@ -41,7 +39,7 @@ TEST_F(Naming, DisketteWithoutLabelGetsTheNextNumberWrittenAsItsLabel) {
   MountImage();
   ASSERT_EQ(ReadVolumeLabel('A'), kNoLabel);
   // "Löschen und neu einlesen" cannot be chosen: its hot key N is passed over.
-  screen_->Keys({Letter('A'), Letter('N'), Letter('V'), kEnter, kF2Key});
+  screen_->Keys({Letter('A'), Letter('N'), Letter('V'), screen::kBiosEnter, kF2Key});
   ReadInDiskette();
   EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   EXPECT_GE(WaitsShowing("Disk in A: hat keinen Namen!"), 2);
@@ -91,9 +89,9 @@ TEST_F(Naming, TypedNameMustBeFreeAndNeedNotBeWritten) {
   AddDisk(Disk("ANDERE"));
   screen_->Keys({Letter('A'), Letter('E')});
   screen_->Type("ANDERE");
-  screen_->Keys({kEnter, kEnter});  // the second answers "ANDERE bereits vorhanden!"
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});  // the second answers "ANDERE bereits vorhanden!"
   screen_->Type("NEU1");
-  screen_->Keys({kEnter, Letter('N'), kF2Key});
+  screen_->Keys({screen::kBiosEnter, Letter('N'), kF2Key});
   ReadInDiskette();
   EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
   EXPECT_TRUE(screen_->Showed("ANDERE bereits vorhanden!"));
@@ -107,7 +105,7 @@ TEST_F(Naming, EscapeInTheNamingMenuKeepsTheCurrentName) {
   Put("/X.TXT", "x");
   MountImage();
   Catalogue().currentDiskName = "VORHER";
-  screen_->Keys({Letter('A'), kEsc});
+  screen_->Keys({Letter('A'), screen::kBiosEscape});
   ReadInDiskette();
   EXPECT_EQ(Catalogue().currentDiskName, "VORHER");
   EXPECT_TRUE(DiskRecords().empty());

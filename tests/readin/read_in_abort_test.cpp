@@ -16,8 +16,6 @@ namespace {
 
 using testing::kF2Key;
 using testing::Letter;
-using testing::kEnter;
-using testing::kEsc;
 
 // A recorder that lets a test act while the read-in polls the keyboard, for example
 // when the progress mask shows a certain directory.
@@ -84,10 +82,10 @@ TEST_F(AbortedReadIn, EscapeDuringTheThirdDirectoryLeavesNoRecord) {
   watcher_->onPoll = [&](WatchingRecorder& r) {
     if (!pressed && r.Showing("A:\\DIR3", 16)) {
       pressed = true;
-      r.TypeAhead(kEsc);
+      r.TypeAhead(screen::kBiosEscape);
     }
   };
-  watcher_->Keys({Letter('A'), kF2Key, kEnter});  // the last one answers the abort notice
+  watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});  // the last one answers the abort notice
   ReadInDiskette();
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(watcher_->Showed("Einlesen abgebrochen!")) << watcher_->History();
@@ -105,7 +103,7 @@ TEST_F(AbortedReadIn, FailingFileRecordInsertLeavesNoRecord) {
     if (!armed && r.Showing("A:\\DIR2", 16)) armed = failNextWrite = true;
   };
   dos::SetFaultInjector(FailOneWrite);
-  watcher_->Keys({Letter('A'), kF2Key, kEnter});  // the last one answers the error text
+  watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});  // the last one answers the error text
   ReadInDiskette();
   dos::SetFaultInjector(nullptr);
   EXPECT_FALSE(failNextWrite);
@@ -132,7 +130,7 @@ TEST_F(AbortedReadIn, FailingFlushAfterTheReadInIsReported) {
     if (!armed && r.Showing("A:\\DIR1", 16)) armed = failNextWrite = true;
   };
   dos::SetFaultInjector(FailDiskTableWrite);
-  watcher_->Keys({Letter('A'), kF2Key, kEnter});  // the last one answers the error text
+  watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});  // the last one answers the error text
   ReadInDiskette();
   dos::SetFaultInjector(nullptr);
   EXPECT_FALSE(failNextWrite);
@@ -146,7 +144,7 @@ TEST_F(AbortedReadIn, DisketteWithoutFilesIsDroppedWithItsMessage) {
   Format(720, "LEER");
   MakeDir("/NICHTS");  // takes a cluster, so the diskette is not blank
   MountImage();
-  watcher_->Keys({Letter('A'), kF2Key, kEnter});
+  watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});
   ReadInDiskette();
   EXPECT_TRUE(watcher_->Showed("Diskette ist leer oder keine Dateien eingelesen!"))
       << watcher_->History();
@@ -157,7 +155,7 @@ TEST_F(AbortedReadIn, DisketteWithoutFilesIsDroppedWithItsMessage) {
 TEST_F(AbortedReadIn, BlankDisketteIsRefusedBeforeAnything) {
   Format(720, "BLANK");
   MountImage();
-  watcher_->Keys({Letter('A'), kEnter});
+  watcher_->Keys({Letter('A'), screen::kBiosEnter});
   ReadInDiskette();
   EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(dos::kFileNotFound)))) << watcher_->History();
   EXPECT_EQ(watcher_->KeysLeft(), 0u);
@@ -167,7 +165,7 @@ TEST_F(AbortedReadIn, BlankDisketteIsRefusedBeforeAnything) {
 TEST_F(AbortedReadIn, DriveWithoutDisketteIsNotReady) {
   dos::MountDrive(testing::kDriveA, dos::MakeImageDrive(Image()));  // no image there
   ScanDrives();
-  watcher_->Keys({Letter('A'), kEnter});
+  watcher_->Keys({Letter('A'), screen::kBiosEnter});
   ReadInDiskette();
   EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(dos::kNotReady)))) << watcher_->History();
   EXPECT_TRUE(DiskRecords().empty());
@@ -196,7 +194,7 @@ TEST_F(AbortedReadIn, NineThousandNineHundredNinetyNineDiskettesAreTheLimit) {
   EXPECT_EQ(IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex), kMaxDiskettes);
   EXPECT_EQ(watcher_->KeysLeft(), 0u) << watcher_->History();
 
-  watcher_->Keys({kEnter});
+  watcher_->Keys({screen::kBiosEnter});
   ReadInDiskette();  // refused before the drive menu
   EXPECT_TRUE(watcher_->Showed("Datei enthält bereits 9999 Disketten!"_cp)) << watcher_->History();
   EXPECT_EQ(watcher_->KeysLeft(), 0u);

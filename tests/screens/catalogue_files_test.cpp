@@ -34,7 +34,7 @@ class CatalogueFiles : public CatalogueTest {
   void Command(bool create, const std::string& typed, std::string_view then = "",
                std::initializer_list<screen::BiosKey> thenKeys = {}) {
     screen_->Type(typed);
-    screen_->Key(testing::kEnter);
+    screen_->Key(screen::kBiosEnter);
     screen_->Type(then);
     screen_->Keys(thenKeys);
     OpenCatalogue(create, true);
@@ -65,14 +65,14 @@ TEST_F(CatalogueFiles, MissingIndexFileIsReportedAndNothingStaysOpen) {
   CreateCatalogue("ARCHIV");
   CloseCatalogue();
   std::filesystem::remove(Host("ARCHIV.DSI"));
-  Command(false, "C:\\ARCHIV", "", {testing::kEnter});
+  Command(false, "C:\\ARCHIV", "", {screen::kBiosEnter});
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
   ExpectNothingOpen();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
 }
 
 TEST_F(CatalogueFiles, MissingDataFileIsReported) {
-  Command(false, "C:\\NIEDA", "", {testing::kEnter});
+  Command(false, "C:\\NIEDA", "", {screen::kBiosEnter});
   EXPECT_TRUE(screen_->Showed("Datei nicht gefunden!"_cp)) << screen_->History();
   ExpectNothingOpen();
 }
@@ -93,7 +93,7 @@ TEST_F(CatalogueFiles, WrongLayoutsAreRefused) {
     ASSERT_TRUE(dbOk);
     CloseRecordFile(wrong);
     screen_->waits.clear();
-    Command(false, "C:\\" + c.name, "", {testing::kEnter});
+    Command(false, "C:\\" + c.name, "", {screen::kBiosEnter});
     EXPECT_TRUE(screen_->Showed("Falsches Dateiformat oder Datei defekt!"_cp))
         << c.name << "\n" << screen_->History();
     ExpectNothingOpen();
@@ -124,7 +124,7 @@ TEST_F(CatalogueFiles, JaOverwritesAllFourFiles) {
   AddDisk(Disk("WEG"));
   AddFile(File("WEG", "A", "B"));
   CloseCatalogue();
-  Command(true, "C:\\ARCHIV", "", {testing::kEnter});  // Ja is preselected
+  Command(true, "C:\\ARCHIV", "", {screen::kBiosEnter});  // Ja is preselected
   ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 0);
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 0);
@@ -168,7 +168,7 @@ TEST_F(CatalogueFiles, EngineFailureAsksForTheNameAgain) {
   CloseCatalogue();
 
   screen_->Type("C:\\OFFEN");
-  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEsc});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEscape});
   OpenCatalogue(false, true);
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u) << "the dialog came back and took the ESC";
@@ -179,7 +179,7 @@ TEST_F(CatalogueFiles, ReopeningWithoutTheDialogReportsOnce) {
   CreateCatalogue("ARCHIV");
   CloseCatalogue();
   std::filesystem::remove(Host("ARCHIV.DFD"));
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   OpenCatalogue(false, false);
   EXPECT_EQ(screen_->TimesShown("Datei nicht gefunden!"_cp), 1);
   EXPECT_EQ(screen_->KeysLeft(), 0u);
@@ -188,7 +188,7 @@ TEST_F(CatalogueFiles, ReopeningWithoutTheDialogReportsOnce) {
 
 TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
   screen_->Type("Q:\\X");
-  screen_->Keys({testing::kEnter, testing::kEnter, testing::kEsc});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEscape});
   OpenCatalogue(false, true);
   EXPECT_TRUE(screen_->Showed("Ungültiger Dateiname!"_cp)) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
@@ -198,19 +198,19 @@ TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
 }
 
 TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
-  screen_->Keys({testing::kEnter, testing::kEsc});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEscape});
   EXPECT_EQ(FileNameDialog(67, "Dateiname: ", ""), "");
   EXPECT_EQ(screen_->bells(), 1);
 }
 
 TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
   Hooks().filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
-  screen_->Keys({testing::kF2, testing::kEnter});
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter});
   const std::string chosen = FileNameDialog(67, "Dateiname: ", "");
   Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\GEWAEHLT.DSD");
 
-  screen_->Keys({testing::kF2, testing::kEsc});
+  screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
   EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X"), "") << "without a picker F2 does nothing";
 }
 
@@ -218,7 +218,7 @@ TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   dos::MountDrive(0, dos::MakeDirectoryDrive(dir_));
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   const std::string name = FileNameDialog(67, "Dateiname: ", "");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
@@ -232,7 +232,7 @@ TEST_F(CatalogueFiles, MappedBStaysB) {
   dos::MountDrive(1, dos::MakeDirectoryDrive(dir_));
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   const std::string name = FileNameDialog(67, "Dateiname: ", "");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
@@ -242,7 +242,7 @@ TEST_F(CatalogueFiles, MappedBStaysB) {
 
 TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   screen_->Type("C:\\ETIKETT");
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   ASSERT_TRUE(OpenLabelTable()) << screen_->History();
   EXPECT_EQ(Catalogue().labelDataName, "C:\\ETIKETT.AD");
   EXPECT_TRUE(Catalogue().labelFileOpen);
@@ -258,7 +258,7 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   ASSERT_TRUE(dbOk);
   CloseRecordFile(wrong);
   screen_->Type("C:\\DREI");
-  screen_->Keys({testing::kEnter, testing::kEnter});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
   EXPECT_FALSE(OpenLabelTable());
   EXPECT_TRUE(screen_->Showed("Falsches Dateiformat oder Datei defekt!"_cp)) << screen_->History();
   EXPECT_FALSE(Catalogue().labelFileOpen);
@@ -266,7 +266,7 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
 
   std::filesystem::remove(Host("ETIKETT.AI"));
   screen_->Type("C:\\ETIKETT");
-  screen_->Keys({testing::kEnter, testing::kEnter});
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
   EXPECT_FALSE(OpenLabelTable());
   EXPECT_TRUE(screen_->Showed("Indexdatei nicht gefunden!"_cp)) << screen_->History();
 }

@@ -86,7 +86,7 @@ TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesAndHelp) {
     SCOPED_TRACE(d.name);
     Toolkit().helpContext = 99;
     keys->shown.clear();
-    keys->Push(screen::kKeyEscape);
+    keys->Push(screen::kBiosEscape);
     EXPECT_EQ(d.run(), kMenuEscape);
     ASSERT_EQ(keys->shown.size(), 1u);
     const screen::VideoMemory& s = Shown();
@@ -117,11 +117,11 @@ TEST_F(MenusTest, RememberedMenusOpenOnTheLastChoice) {
   keys->Push('k');
   EXPECT_EQ(MenuDiskSort(12, 6), 3);
   CloseAllWindows();
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   EXPECT_EQ(MenuDiskSort(12, 6), 0);
   EXPECT_EQ(Highlighted(12, 6, 5), 3);
   CloseAllWindows();
-  keys->Push(screen::kKeyEscape);  // ESC changed nothing
+  keys->Push(screen::kBiosEscape);  // ESC changed nothing
   MenuDiskSort(12, 6);
   EXPECT_EQ(Highlighted(12, 6, 5), 3);
   CloseAllWindows();
@@ -130,13 +130,13 @@ TEST_F(MenusTest, RememberedMenusOpenOnTheLastChoice) {
   keys->Push('s');
   EXPECT_EQ(MenuFileSort(12, 6, true), 7);
   CloseAllWindows();
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   EXPECT_EQ(MenuFileSort(12, 6, false), 6);
 }
 
 TEST_F(MenusTest, LabelFormatOpensOnTheCurrentFormatAndStoresTheChoice) {
   uint8_t format = 5;
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   EXPECT_EQ(MenuLabelFormat(40, 4, format), 5);
   keys->Push('8');
   EXPECT_EQ(MenuLabelFormat(40, 4, format), 8);
@@ -152,18 +152,18 @@ TEST_F(MenusTest, ChoosingByKeyOnlyTakesWhatCanBeChosen) {
   };
   const std::string title = " Diskette TOOLS ist schon erfasst! ";
   const std::vector<Case> cases = {
-      {"print, nothing marked", [] { return MenuLabelPrint(false); }, {'m', screen::kKeyEnter, screen::kKeyEscape}, 0},
+      {"print, nothing marked", [] { return MenuLabelPrint(false); }, {'m', screen::kBiosEnter, screen::kBiosEscape}, 0},
       {"print, marked", [] { return MenuLabelPrint(true); }, {'m'}, 2},
       {"delete, nothing marked", [] { return MenuLabelDelete(false); }, {'a', 'm', 'g'}, 1},
       {"delete, marked", [] { return MenuLabelDelete(true); }, {'a'}, 3},
       {"conflict, no replace", [&] { return MenuNameConflict(title, false); }, {'n', 'a'}, 4},
       {"conflict, replace", [&] { return MenuNameConflict(title, true); }, {'n'}, 3},
-      {"list content, left", [] { return MenuListContent(); }, {screen::kKeyLeft}, kMenuLeft},
-      {"list content, right", [] { return MenuListContent(); }, {screen::kKeyRight}, kMenuRight},
-      {"effects, Ctrl-I", [] { return MenuPrintEffects(50, 8, 1); }, {screen::kKeyTab}, 8},
+      {"list content, left", [] { return MenuListContent(); }, {screen::kBiosLeft}, kMenuLeft},
+      {"list content, right", [] { return MenuListContent(); }, {screen::kBiosRight}, kMenuRight},
+      {"effects, Ctrl-I", [] { return MenuPrintEffects(50, 8, 1); }, {screen::kBiosTab}, 8},
       {"effects, Ctrl-S", [] { return MenuPrintEffects(50, 8, 5); }, {screen::CtrlKey('S')}, 1},
       {"effects, o", [] { return MenuPrintEffects(50, 8, 1); }, {'o'}, 7},
-      {"effects, arrows stay", [] { return MenuPrintEffects(50, 8, 2); }, {screen::kKeyLeft, screen::kKeyEnter}, 2},
+      {"effects, arrows stay", [] { return MenuPrintEffects(50, 8, 2); }, {screen::kBiosLeft, screen::kBiosEnter}, 2},
   };
   for (const Case& c : cases) {
     for (screen::BiosKey key : c.keys) keys->Push(key);
@@ -179,7 +179,7 @@ TEST_F(MenusTest, ReadArchiveQuestionBeepsAndClosesItself) {
   EXPECT_EQ(keys->bells(), 1);
   EXPECT_EQ(OpenWindowCount(), 0);
   Toolkit().soundOn = false;
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   EXPECT_EQ(AskReadArchive(), 0);
   EXPECT_EQ(Highlighted(9, 4, 4), 3);  // remembered
   EXPECT_EQ(keys->bells(), 1);

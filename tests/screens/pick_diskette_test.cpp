@@ -30,7 +30,7 @@ class PickDisketteTest : public CatalogueTest {
 
 TEST_F(PickDisketteTest, BrowsesByNameFromTheCurrentDiskette) {
   Catalogue().currentDiskName = "BETA";
-  screen_->Keys({testing::kDown, testing::kEnter});
+  screen_->Keys({screen::kBiosDown, screen::kBiosEnter});
   std::string name;
   EXPECT_TRUE(PickDiskette(20, 10, name, true));
   EXPECT_EQ(name, "GAMMA");
@@ -42,13 +42,13 @@ TEST_F(PickDisketteTest, BrowsesByNameFromTheCurrentDiskette) {
 }
 
 TEST_F(PickDisketteTest, HomeEndAndPassingAnEnd) {
-  screen_->Keys({testing::kEnd, testing::kDown, testing::kEnter, testing::kDown, testing::kEnter});
+  screen_->Keys({screen::kBiosEnd, screen::kBiosDown, screen::kBiosEnter, screen::kBiosDown, screen::kBiosEnter});
   std::string name;
   EXPECT_TRUE(PickDiskette(20, 10, name, true));
   EXPECT_TRUE(screen_->Showed("Keine weiteren Datensätze gefunden!"_cp)) << screen_->History();
   EXPECT_EQ(name, "ALPHA") << "after the end the next step starts at the first diskette";
 
-  screen_->Keys({testing::kHome, testing::kUp, testing::kEnter, testing::kEsc});
+  screen_->Keys({screen::kBiosHome, screen::kBiosUp, screen::kBiosEnter, screen::kBiosEscape});
   EXPECT_FALSE(PickDiskette(20, 10, name, false));
   EXPECT_EQ(name, "");
   EXPECT_EQ(screen_->KeysLeft(), 0u);
@@ -58,7 +58,7 @@ TEST_F(PickDisketteTest, EmptyCatalogueReportsAndReturns) {
   CloseCatalogue();
   ResetCatalogueState();
   CreateCatalogue("LEER");
-  screen_->Key(testing::kEnter);
+  screen_->Key(screen::kBiosEnter);
   std::string name = "X";
   EXPECT_FALSE(PickDiskette(20, 10, name, true));
   EXPECT_TRUE(screen_->Showed("Keine weiteren Datensätze gefunden!"_cp)) << screen_->History();
@@ -67,7 +67,7 @@ TEST_F(PickDisketteTest, EmptyCatalogueReportsAndReturns) {
 TEST_F(CatalogueTest, TextExportCreatesAppendsOrEmpties) {
   const auto Export = [&](std::initializer_list<screen::BiosKey> answer) {
     screen_->Type("C:\\LISTE");
-    screen_->Key(testing::kEnter);
+    screen_->Key(screen::kBiosEnter);
     screen_->Keys(answer);
     dos::Handle file = dos::kNoHandle;
     const bool opened = OpenTextExport(file);
@@ -80,12 +80,12 @@ TEST_F(CatalogueTest, TextExportCreatesAppendsOrEmpties) {
   };
   ASSERT_TRUE(Export({}));
   EXPECT_EQ(Catalogue().textExportName, "C:\\LISTE.TXT");
-  ASSERT_TRUE(Export({testing::kEnter}));  // Nein is preselected: append
+  ASSERT_TRUE(Export({screen::kBiosEnter}));  // Nein is preselected: append
   EXPECT_TRUE(screen_->Showed("LISTE überschreiben?"_cp, 13)) << screen_->History();
   EXPECT_EQ(HostBytes("LISTE.TXT").size(), 6u);
   ASSERT_TRUE(Export({screen::MakeKey(0, 'J')}));
   EXPECT_EQ(HostBytes("LISTE.TXT").size(), 3u);
-  EXPECT_FALSE(Export({testing::kEsc}));
+  EXPECT_FALSE(Export({screen::kBiosEscape}));
   EXPECT_EQ(HostBytes("LISTE.TXT").size(), 3u);
 }
 

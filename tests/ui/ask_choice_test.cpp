@@ -20,11 +20,11 @@ TEST_F(AskChoiceTest, TwoAnswersByKey) {
     int result;
   };
   const Case cases[] = {
-      {screen::kKeyEscape, 1, kAnswerEscape},
+      {screen::kBiosEscape, 1, kAnswerEscape},
       {'j', 1, kAnswerYes},  // a hot key needs no Enter
       {'N', 2, kAnswerNo},
-      {screen::kKeyEnter, 2, kAnswerYes},
-      {screen::kKeyEnter, 1, kAnswerNo},
+      {screen::kBiosEnter, 2, kAnswerYes},
+      {screen::kBiosEnter, 1, kAnswerNo},
   };
   for (const Case& c : cases) {
     keys->Push(c.key);
@@ -61,7 +61,7 @@ TEST_F(AskChoiceTest, QuestionStandsAboveEntriesAsWideAsItAndTheBoxCloses) {
 
 TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndLaterMenusShowKeyLineAndTitle) {
   Toolkit().soundOn = false;
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   AskChoice(5, 5, "Weiter?", 1, 2, true);
   EXPECT_EQ(keys->bells(), 0);
 
@@ -69,7 +69,7 @@ TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndLaterMenusShowKeyLineAndTitle)
   MenuRecord menu;
   StartMenu(menu, "", 5, 5, 6, 1);
   SetMenuEntry(menu, 1, MarkedText("~E~ins"));
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   int selection = 1;
   RunMenu(menu, true, selection);
   EXPECT_NE(RowOf(Shown(), 25).find("-Auswahl"), std::string::npos);
@@ -77,7 +77,7 @@ TEST_F(AskChoiceTest, BeepFollowsTheSoundSwitchAndLaterMenusShowKeyLineAndTitle)
 }
 
 TEST_F(AskChoiceTest, LongQuestionIsCutToFifty) {
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   AskChoice(3, 5, std::string(60, 'q'), 1, 2, false);
   EXPECT_EQ(RowOf(Shown(), 5, 3, 54), "\xC4" + std::string(50, 'q') + "\xC4");
 }

@@ -25,7 +25,7 @@ class LineEditorTest : public ScreenTest {
   // Edits `text` in a field at (10, 5) after queueing the keys, ending with
   // `ending` (Enter unless given).
   Outcome Edit(std::string text, int width, int mode, const std::vector<BiosKey>& typed,
-               BiosKey ending = screen::kKeyEnter) {
+               BiosKey ending = screen::kBiosEnter) {
     for (BiosKey key : typed) keys->Push(key);
     keys->Push(ending);
     Outcome outcome;
@@ -94,20 +94,20 @@ TEST_F(LineEditorTest, EndingKeysAndTheirResults) {
     int result;
   };
   const Case cases[] = {
-      {screen::kKeyEnter, false, editEnter},
-      {screen::kKeyEscape, false, editEscape},
+      {screen::kBiosEnter, false, editEnter},
+      {screen::kBiosEscape, false, editEscape},
       {screen::FunctionKey(2), false, editF2},
       {screen::FunctionKey(3), false, editF3},
       {screen::FunctionKey(4), false, editF4},
       {screen::FunctionKey(5), false, editF5},
       {screen::AltKey('X'), false, editAltKey},
       {screen::AltKey('P'), true, editAltKey},
-      {screen::kKeyUp, true, editUp},
-      {screen::kKeyDown, true, editDown},
+      {screen::kBiosUp, true, editUp},
+      {screen::kBiosDown, true, editDown},
       {screen::FunctionKey(10), true, editF10},
-      {screen::kKeyPageUp, true, editPgUp},
-      {screen::kKeyPageDown, true, editPgDn},
-      {screen::kKeyTab, true, editTab},
+      {screen::kBiosPgUp, true, editPgUp},
+      {screen::kBiosPgDn, true, editPgDn},
+      {screen::kBiosTab, true, editTab},
   };
   for (const Case& c : cases) {
     options.fieldNavigation = c.navigation;
@@ -118,8 +118,8 @@ TEST_F(LineEditorTest, EndingKeysAndTheirResults) {
   // Without fieldNavigation the form keys do nothing.
   options.fieldNavigation = false;
   const Outcome outcome = Edit("Wert", 10, inputAny,
-                               {screen::kKeyUp, screen::kKeyDown, screen::FunctionKey(10),
-                                screen::kKeyPageUp, screen::kKeyPageDown, screen::kKeyTab});
+                               {screen::kBiosUp, screen::kBiosDown, screen::FunctionKey(10),
+                                screen::kBiosPgUp, screen::kBiosPgDn, screen::kBiosTab});
   EXPECT_EQ(outcome.result, editEnter);
   EXPECT_EQ(outcome.text, "Wert");
 }
@@ -127,7 +127,7 @@ TEST_F(LineEditorTest, EndingKeysAndTheirResults) {
 TEST_F(LineEditorTest, EnterOnEmptyTextAndEscKeepsTypedText) {
   EXPECT_EQ(Edit("", 10, inputAny, {}).result, editEnterEmpty);
   EXPECT_EQ(Edit("abc", 10, inputAny, {screen::CtrlKey('Y')}).result, editEnterEmpty);
-  const Outcome escaped = Edit("ab", 10, inputAny, Typed("cd"), screen::kKeyEscape);
+  const Outcome escaped = Edit("ab", 10, inputAny, Typed("cd"), screen::kBiosEscape);
   EXPECT_EQ(escaped.result, editEscape);
   EXPECT_EQ(escaped.text, "abcd");
 }
@@ -135,20 +135,20 @@ TEST_F(LineEditorTest, EnterOnEmptyTextAndEscKeepsTypedText) {
 TEST_F(LineEditorTest, FullFieldInInsertModeOverwritesAndNeverGrows) {
   // The cursor starts on the last character of a full field.
   EXPECT_EQ(Edit("ABCDE", 5, inputAny, Typed("x")).text, "ABCDx");
-  EXPECT_EQ(Edit("ABCDE", 5, inputAny, Join({screen::kKeyHome}, Typed("yz"))).text, "yzCDE");
+  EXPECT_EQ(Edit("ABCDE", 5, inputAny, Join({screen::kBiosHome}, Typed("yz"))).text, "yzCDE");
   EXPECT_EQ(Edit("ABC", 5, inputAny, Typed("12345")).text, "ABC15");
   EXPECT_EQ(Edit("ABCDEFG", 5, inputAny, {}).text, "ABCDE");  // a longer text is cut
 }
 
 TEST_F(LineEditorTest, InsertAndOverwrite) {
-  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kKeyHome}, Typed("X"))).text, "Xabc");
-  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kKeyHome, screen::kKeyInsert}, Typed("XYZW"))).text,
+  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kBiosHome}, Typed("X"))).text, "Xabc");
+  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kBiosHome, screen::kBiosIns}, Typed("XYZW"))).text,
             "XYZW");
   // Overwrite shows a block cursor; the cursor comes back as it was.
   screen::Video().cursorStart = 0x20;
-  keys->Push(screen::kKeyInsert);
+  keys->Push(screen::kBiosIns);
   keys->Push('q');
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   std::string text = "abc";
   int result = -1;
   EditLine(10, 5, 10, 0x4F, text, result, inputAny);
@@ -159,9 +159,9 @@ TEST_F(LineEditorTest, InsertAndOverwrite) {
 }
 
 TEST_F(LineEditorTest, CursorKeysAndDeleting) {
-  const BiosKey home = screen::kKeyHome, end = screen::kKeyEnd, left = screen::kKeyLeft,
-                right = screen::kKeyRight, del = screen::kKeyDelete, bs = screen::kKeyBackspace,
-                wordLeft = screen::kKeyCtrlLeft, wordRight = screen::kKeyCtrlRight;
+  const BiosKey home = screen::kBiosHome, end = screen::kBiosEnd, left = screen::kBiosLeft,
+                right = screen::kBiosRight, del = screen::kBiosDel, bs = screen::kBiosBackspace,
+                wordLeft = screen::kBiosCtrlLeft, wordRight = screen::kBiosCtrlRight;
   const KeyCase cases[] = {
       {"abcd", {bs}, "abc"},
       {"abcd", {home, bs}, "abcd"},
@@ -180,14 +180,14 @@ TEST_F(LineEditorTest, CursorKeysAndDeleting) {
 }
 
 TEST_F(LineEditorTest, ControlKeysQTAndY) {
-  const BiosKey home = screen::kKeyHome, right = screen::kKeyRight;
+  const BiosKey home = screen::kBiosHome, right = screen::kBiosRight;
   const BiosKey ctrlQ = screen::CtrlKey('Q'), ctrlT = screen::CtrlKey('T'),
                 ctrlY = screen::CtrlKey('Y');
   const KeyCase cases[] = {
       {"abcdef", {home, right, right, ctrlQ, 'y'}, "ab"},
       {"abcdef", {home, right, right, ctrlQ, 'Y'}, "ab"},
       {"abcdef", {home, ctrlQ, 'x'}, "abcdef"},  // any other key keeps the text
-      {"abcdef", {home, ctrlQ, screen::kKeyDelete}, "abcdef"},
+      {"abcdef", {home, ctrlQ, screen::kBiosDel}, "abcdef"},
       {"foo bar baz", {home, ctrlT}, "bar baz"},
       {"foo bar baz", {home, right, ctrlT}, "fbar baz"},
       {"a  b", {home, right, ctrlT}, "a b"},  // on a blank just that character
@@ -200,7 +200,7 @@ TEST_F(LineEditorTest, ControlKeysQTAndY) {
 }
 
 TEST_F(LineEditorTest, CtrlQShowsItsPromptAtColumn77AndRemovesIt) {
-  keys->Push(screen::kKeyHome);
+  keys->Push(screen::kBiosHome);
   keys->Push(screen::CtrlKey('Q'));
   // The queue runs dry at the wait for the second key: the prompt is on screen.
   std::string text = "abc";
@@ -209,16 +209,16 @@ TEST_F(LineEditorTest, CtrlQShowsItsPromptAtColumn77AndRemovesIt) {
   EXPECT_EQ(RowOf(Shown(), 25, 77, 78), "^Q");
   keys->Push(screen::CtrlKey('Q'));
   keys->Push('n');
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   EditLine(10, 5, 10, 0x4F, text, result, inputAny);
   EXPECT_EQ(Row(25, 77, 78), "  ");
 }
 
 TEST_F(LineEditorTest, YesNoModeOnlyBackspaceEdits) {
-  const std::vector<BiosKey> blocked = {screen::kKeyHome, screen::kKeyDelete, screen::CtrlKey('Y'),
+  const std::vector<BiosKey> blocked = {screen::kBiosHome, screen::kBiosDel, screen::CtrlKey('Y'),
                                         screen::CtrlKey('T'), screen::CtrlKey('Q'), BiosKey{127}};
   EXPECT_EQ(Edit("JN", 5, inputYesNo, blocked).text, "JN");
-  EXPECT_EQ(Edit("JN", 5, inputYesNo, {screen::kKeyBackspace}).text, "J");
+  EXPECT_EQ(Edit("JN", 5, inputYesNo, {screen::kBiosBackspace}).text, "J");
 }
 
 TEST_F(LineEditorTest, PreselectedTextIsReplacedByAFirstLetterButKeptByACursorKey) {
@@ -227,7 +227,7 @@ TEST_F(LineEditorTest, PreselectedTextIsReplacedByAFirstLetterButKeptByACursorKe
   EXPECT_FALSE(options.preselectField);
 
   options.preselectField = true;
-  EXPECT_EQ(Edit("ALT", 10, inputAny, Join({screen::kKeyRight}, Typed("x"))).text, "ALTx");
+  EXPECT_EQ(Edit("ALT", 10, inputAny, Join({screen::kBiosRight}, Typed("x"))).text, "ALTx");
   options.preselectField = true;
   EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("*")).text, "*");
   options.preselectField = true;
@@ -239,7 +239,7 @@ TEST_F(LineEditorTest, PreselectedTextIsReplacedByAFirstLetterButKeptByACursorKe
 TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
   options.preselectField = true;
   keys->Push('x');
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   std::string text = "ALT";
   int result = -1;
   screen::Video().cursorColumn = 2;
@@ -271,7 +271,7 @@ TEST_F(LineEditorTest, F1CallsHelpAndEditingGoesOn) {
   static int context = -1;
   Toolkit().helpProcedure = [](uint8_t c) { context = c; };
   Toolkit().helpContext = 36;
-  EXPECT_EQ(Edit("ab", 10, inputAny, Join({screen::kKeyF1}, Typed("c"))).text, "abc");
+  EXPECT_EQ(Edit("ab", 10, inputAny, Join({screen::kBiosF1}, Typed("c"))).text, "abc");
   EXPECT_EQ(context, 36);
 }
 

@@ -54,11 +54,11 @@ TEST_F(MenuBarTest, KeysMoveTheHighlightAndEndTheBar) {
     int result;
   };
   const Case cases[] = {
-      {1, {screen::kKeyRight, screen::kKeyRight, screen::kKeyEnter}, 3},
-      {1, {screen::kKeyLeft, screen::kKeyEnter}, 5},  // wraps to the last item
-      {5, {screen::kKeyRight, screen::kKeyDown}, 1},  // round to 1; Down is Enter
+      {1, {screen::kBiosRight, screen::kBiosRight, screen::kBiosEnter}, 3},
+      {1, {screen::kBiosLeft, screen::kBiosEnter}, 5},  // wraps to the last item
+      {5, {screen::kBiosRight, screen::kBiosDown}, 1},  // round to 1; Down is Enter
       {2, {'s'}, 4},
-      {3, {screen::kKeyEscape, screen::kKeyTab, screen::FunctionKey(2), 'x', 'e'}, 5},
+      {3, {screen::kBiosEscape, screen::kBiosTab, screen::FunctionKey(2), 'x', 'e'}, 5},
   };
   for (const Case& c : cases) {
     screen::ResetVideo();  // the desktop would draw the bar afresh
@@ -71,14 +71,14 @@ TEST_F(MenuBarTest, KeysMoveTheHighlightAndEndTheBar) {
 }
 
 TEST_F(MenuBarTest, ShowsTitleAndKeyLineWithEscOnlyWhenAllowed) {
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   RunMenuBar();
   EXPECT_EQ(RowOf(Shown(), 25), PadRight(" [\x1B][\x1A]  \x11\xD9-Auswahl", 80));
   EXPECT_EQ(Shown().Attr(3, 25), Attr(attrHotKey));
   EXPECT_EQ(RowOf(Shown(), 1, 67, 80), "     MENÜ     "_cp);
 
   Toolkit().menuBar.escAllowed = true;
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   EXPECT_EQ(RunMenuBar(), 0);
   EXPECT_EQ(RowOf(Shown(), 25), PadRight(" [\x1B][\x1A]  \x11\xD9-Auswahl  ESC-Abbruch", 80));
 }
@@ -89,9 +89,9 @@ TEST_F(MenuBarTest, ExitKeysEndTheBarWithTheirCode) {
     screen::BiosKey key;
     int result;
   };
-  const Case cases[] = {{screen::kKeyTab, 9},
+  const Case cases[] = {{screen::kBiosTab, 9},
                         {screen::FunctionKey(2), 60},
-                        {screen::kKeyShiftTab, 15}};
+                        {screen::kBiosShiftTab, 15}};
   for (const Case& c : cases) {
     keys->Push(screen::FunctionKey(3));  // not an exit key: ignored
     keys->Push(c.key);
@@ -103,7 +103,7 @@ TEST_F(MenuBarTest, F1CallsHelpWithTheContext) {
   static int calledWith = -1;
   Toolkit().helpProcedure = [](uint8_t context) { calledWith = context; };
   Toolkit().helpContext = 45;
-  keys->Push(screen::kKeyF1);
+  keys->Push(screen::kBiosF1);
   keys->Push('d');
   EXPECT_EQ(RunMenuBar(), 1);
   EXPECT_EQ(calledWith, 45);

@@ -48,7 +48,7 @@ TEST_F(MenuTest, DrawsFramedEntriesWithColoursKeyLineAndTitle) {
   const MenuRecord menu = SampleMenu();
   FillPattern();
   const screen::VideoMemory before = screen::Video();
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   EXPECT_EQ(Run(menu, 2), kMenuEscape);
   EXPECT_EQ(OpenWindowCount(), 1);  // the caller closes the menu
 
@@ -102,7 +102,7 @@ TEST_F(MenuTest, HotKeySearchStartsAtTheHighlightedEntry) {
 TEST_F(MenuTest, UnselectableEntryIsOnlyHighlighted) {
   const MenuRecord menu = SampleMenu();
   keys->Push('g');
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   EXPECT_THROW(Run(menu, 1), screen::NoMoreKeys);
   EXPECT_EQ(Shown().Attr(12, 7), Attr(attrSelected));
   EXPECT_EQ(Shown().Attr(11, 7), Attr(attrSelected));  // no hot-key colour when disabled
@@ -110,19 +110,19 @@ TEST_F(MenuTest, UnselectableEntryIsOnlyHighlighted) {
   CloseAllWindows();
 
   // Enter on it does nothing; the arrows still move on.
-  keys->Push(screen::kKeyEnter);
-  keys->Push(screen::kKeyDown);
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
+  keys->Push(screen::kBiosDown);
+  keys->Push(screen::kBiosEnter);
   EXPECT_EQ(Run(menu, 3), 4);
 }
 
 TEST_F(MenuTest, WithNothingSelectableOnlyEscLeaves) {
   MenuRecord menu = SampleMenu();
   menu.selectable.fill(false);
-  for (screen::BiosKey key : {screen::kKeyDown, screen::kKeyEnter, screen::BiosKey{'a'},
-                              screen::kKeyEnd, screen::kKeyEnter})
+  for (screen::BiosKey key : {screen::kBiosDown, screen::kBiosEnter, screen::BiosKey{'a'},
+                              screen::kBiosEnd, screen::kBiosEnter})
     keys->Push(key);
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   EXPECT_EQ(Run(menu, 1), kMenuEscape);
   EXPECT_EQ(HighlightedEntry(menu), 4);
 }
@@ -134,24 +134,24 @@ TEST_F(MenuTest, CursorKeysMoveAndWrap) {
     int result;
   };
   const Case cases[] = {
-      {4, {screen::kKeyDown}, 1},
-      {1, {screen::kKeyUp}, 4},
-      {2, {screen::kKeyUp, screen::kKeyUp}, 4},
-      {1, {screen::kKeyEnd}, 4},
-      {4, {screen::kKeyHome}, 1},
-      {1, {screen::kKeyPageDown}, 4},
-      {4, {screen::kKeyPageUp}, 1},
-      {1, {screen::kKeyLeft, screen::kKeyRight}, 1},  // ignored without arrowsClose
+      {4, {screen::kBiosDown}, 1},
+      {1, {screen::kBiosUp}, 4},
+      {2, {screen::kBiosUp, screen::kBiosUp}, 4},
+      {1, {screen::kBiosEnd}, 4},
+      {4, {screen::kBiosHome}, 1},
+      {1, {screen::kBiosPgDn}, 4},
+      {4, {screen::kBiosPgUp}, 1},
+      {1, {screen::kBiosLeft, screen::kBiosRight}, 1},  // ignored without arrowsClose
   };
   for (const Case& c : cases) {
     for (screen::BiosKey key : c.moves) keys->Push(key);
-    keys->Push(screen::kKeyEnter);
+    keys->Push(screen::kBiosEnter);
     EXPECT_EQ(Run(SampleMenu(), c.initial), c.result) << c.initial;
     CloseAllWindows();
   }
-  keys->Push(screen::kKeyLeft);
+  keys->Push(screen::kBiosLeft);
   EXPECT_EQ(Run(SampleMenu(), 1, {.arrowsClose = true}), kMenuLeft);
-  keys->Push(screen::kKeyRight);
+  keys->Push(screen::kBiosRight);
   EXPECT_EQ(Run(SampleMenu(), 1, {.arrowsClose = true}), kMenuRight);
 }
 
@@ -186,7 +186,7 @@ TEST_F(MenuTest, SecondKeysChooseByControlCharacterOrScanCode) {
     int result;
   };
   const Case cases[] = {{screen::CtrlKey('S'), 1},
-                        {screen::kKeyTab, 2},
+                        {screen::kBiosTab, 2},
                         {screen::FunctionKey(5), 3},
                         {screen::AltKey('Q'), 4}};
   for (const Case& c : cases) {
@@ -198,20 +198,20 @@ TEST_F(MenuTest, SecondKeysChooseByControlCharacterOrScanCode) {
 TEST_F(MenuTest, F1CallsTheHelpProcedureAndTheMenuStays) {
   Toolkit().helpProcedure = RecordHelp;
   Toolkit().helpContext = 25;
-  keys->Push(screen::kKeyF1);
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosF1);
+  keys->Push(screen::kBiosEnter);
   EXPECT_EQ(Run(SampleMenu(), 2), 2);
   EXPECT_EQ(helpCalls, std::vector<int>{25});
   Toolkit().helpProcedure = nullptr;  // F1 without a help viewer does nothing
-  keys->Push(screen::kKeyF1);
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosF1);
+  keys->Push(screen::kBiosEscape);
   EXPECT_EQ(Run(SampleMenu(), 2), 0);
 }
 
 TEST_F(MenuTest, WithoutWindowTheFrameIsDrawnButNothingSaved) {
   const std::string row25 = Row(25), row1 = Row(1);
   int selection = 1;
-  keys->Push(screen::kKeyEnter);
+  keys->Push(screen::kBiosEnter);
   RunMenu(SampleMenu(), false, selection, {.menuKeyLine = false, .menuTitle = false});
   EXPECT_EQ(selection, 1);
   EXPECT_EQ(OpenWindowCount(), 0);
@@ -231,7 +231,7 @@ TEST_F(MenuTest, RunMenuWorksOnACopyOfTheSharedRecord) {
     StartMenu(Toolkit().menuRecord, "", 30, 10, 4, 1);
     SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~X~"));
   };
-  keys->Push(screen::kKeyF1);
+  keys->Push(screen::kBiosF1);
   keys->Push('z');
   int selection = 1;
   RunMenu(Toolkit().menuRecord, true, selection);

@@ -24,7 +24,7 @@ TEST_F(MessagesTest, MessageShowsTextAndTasteThenRestoresRow25Exactly) {
   PaintKeyLine();
   const screen::VideoMemory before = screen::Video();
   keys->Push('x');  // typed ahead: flushed, it does not answer the message
-  keys->PushWhenWaiting(screen::kKeyF1);  // an extended key ends it as well
+  keys->PushWhenWaiting(screen::kBiosF1);  // an extended key ends it as well
   keys->PushWhenWaiting('z');
   ShowMessage("Datei ist leer!"_cp, 0x4E);
 
@@ -38,7 +38,7 @@ TEST_F(MessagesTest, MessageShowsTextAndTasteThenRestoresRow25Exactly) {
 }
 
 TEST_F(MessagesTest, EmptyMessageAsksForAnyKeyCentred) {
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   ShowMessage("", 0x3F);
   EXPECT_EQ(RowOf(Shown(), 25), PadRight(std::string(30, ' ') + "Beliebige Taste ...", 80));
   EXPECT_EQ(Shown().Attr(1, 25), 0x3F);
@@ -76,7 +76,7 @@ TEST_F(MessagesTest, NoticesByCodeWithTheirColours) {
     SCOPED_TRACE(c.code);
     keys->shown.clear();
     const int bells = keys->bells();
-    keys->PushWhenWaiting(screen::kKeyEscape);
+    keys->PushWhenWaiting(screen::kBiosEscape);
     ShowMessageCode(c.code);
     ASSERT_EQ(keys->shown.size(), 1u);
     EXPECT_EQ(RowOf(Shown(), 25, 3, 2 + static_cast<int>(c.text.size())), c.text);
@@ -105,12 +105,12 @@ TEST_F(MessagesTest, CheckAbortReactsOnlyToEsc) {
   keys->Push('b');
   EXPECT_FALSE(CheckAbort("Einlesen"));
   EXPECT_EQ(keys->PendingKeys(), 1u);  // the key was taken and thrown away
-  keys->Push(screen::kKeyF1);
+  keys->Push(screen::kBiosF1);
   EXPECT_FALSE(CheckAbort("Einlesen"));
   EXPECT_FALSE(CheckAbort("Einlesen"));
   EXPECT_EQ(keys->bells(), 0);
 
-  keys->Push(screen::kKeyEscape);
+  keys->Push(screen::kBiosEscape);
   keys->PushWhenWaiting(' ');
   EXPECT_TRUE(CheckAbort("Einlesen"));
   EXPECT_EQ(keys->bells(), 1);

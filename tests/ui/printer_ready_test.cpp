@@ -37,7 +37,7 @@ class PrinterReadyTest : public ScreenTest {
 
 TEST_F(PrinterReadyTest, MissingPrinterIsReportedAsOffline) {
   dos::SetPrinterTarget(std::nullopt);
-  keys->PushWhenWaiting(screen::kKeyEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);
   EXPECT_FALSE(CheckPrinterReady());
   EXPECT_EQ(RowOf(Shown(), 25), PadRight("  Drucker nicht bereit! (OFFLINE ?)", 69) + "<Taste>    ");
   EXPECT_EQ(Shown().Attr(3, 25), Attr(attrError));

@@ -124,13 +124,13 @@ screen::BiosKey Character(std::string_view utf8) {
 }
 
 const Step kSteps[] = {
-    {"Down", screen::kKeyDown},   {"Down", screen::kKeyDown},
-    {"Up", screen::kKeyUp},       {"Enter", screen::kKeyEnter},  // entry 2
+    {"Down", screen::kBiosDown},   {"Down", screen::kBiosDown},
+    {"Up", screen::kBiosUp},       {"Enter", screen::kBiosEnter},  // entry 2
     {"-l g", Character("g")},                                      // entry 3 at once
     {"-l M", Character("M")},     {"-l ä", Character("ä")},
     {"-l u", Character("u")},     {"-l s", Character("s")},
     {"-l e", Character("e")},     {"-l x", Character("x")},
-    {"BSpace", screen::kKeyBackspace}, {"Enter", screen::kKeyEnter},
+    {"BSpace", screen::kBiosBackspace}, {"Enter", screen::kBiosEnter},
 };
 constexpr int kMenuSteps = 5;  // key waits of the two menus
 

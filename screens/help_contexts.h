@@ -1,0 +1,56 @@
+// The help contexts of the program's screens: the number a screen puts into
+// Toolkit().helpContext before it reads keys, which selects the page F1 shows
+// (platform/help_file_format.h). 0 is "no help".
+#pragma once
+
+#include <cstdint>
+
+namespace karto {
+
+enum HelpContext : uint8_t {
+  kHelpNone = 0,
+  kHelpDriveMenu = 12,
+  kHelpFileName = 16,
+  kHelpMenuDatei = 21,
+  kHelpMenuExtra = 22,
+  kHelpMenuDiskette = 23,
+  kHelpMenuSonstiges = 24,
+  kHelpFileSort = 25,
+  kHelpDiskSort = 26,
+  kHelpMenuEnde = 27,
+  kHelpNameConflict = 28,
+  kHelpMenuDrucken = 29,
+  kHelpListContent = 30,
+  kHelpMenuPalette = 31,
+  kHelpLabelFormat = 32,
+  kHelpLineSpacing = 33,
+  kHelpReadArchive = 34,
+  kHelpDiskData = 36,  // the diskette-data form and the diskette card's field editing
+  kHelpDiskName = 37,
+  kHelpCopies = 38,
+  kHelpSearch = 39,
+  kHelpLabelLine = 40,
+  kHelpDeleteDiskette = 41,
+  kHelpPickList = 42,
+  kHelpDescription = 43,
+  kHelpFieldNames = 44,
+  kHelpMenuBar = 45,
+  kHelpArchiveView = 47,
+  kHelpPickDiskette = 48,
+  kHelpArchiveParameters = 51,
+  kHelpOutputTarget = 53,
+  kHelpFont = 54,
+  kHelpPrintQuality = 55,
+  kHelpLabelScreen = 56,
+  kHelpFileCardEdit = 57,
+  kHelpPrintEffects = 59,
+  kHelpLabelBrowse = 60,
+  kHelpLabelName = 61,
+  kHelpLabelScope = 62,
+  kHelpLabelPrint = 63,
+  kHelpLabelDelete = 64,
+  kHelpPrinterCode = 65,
+  kHelpPrinterCodes = 66,
+};
+
+}  // namespace karto
