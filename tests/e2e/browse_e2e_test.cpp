@@ -32,11 +32,15 @@ class BrowseTest : public KartoTest {
     ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
     s.Keys("F2");
     const bool done = tmux_support::Poll(60, [&] {
+      // Archives stay plain files; no label is made after the read-in.
+      bool counted = false, busy = false;
       for (const std::string& row : s.Rows()) {
-        if (row.find("Disketten:     1") != std::string::npos) return true;
+        counted = counted || row.find("Disketten:     1") != std::string::npos;
+        busy = busy || row.find("Beim Einlesen") != std::string::npos;
         if (row.find("Archiv auslesen?") != std::string::npos) s.Keys("N");
+        if (row.find("Etikett bearbeiten?") != std::string::npos) s.Keys("N");
       }
-      return false;
+      return counted && !busy;
     });
     ASSERT_TRUE(done) << s.Dump();
   }
