@@ -80,6 +80,10 @@ void CopyDialog(std::string_view title) {
 
 void CopyMarkedFiles(FileManagerState& state) {
   if (NoneMarked(state)) return;
+  // The dialog goes on every way out, so that the panel stands again.
+  struct CloseDialog {
+    ~CloseDialog() { CloseAllWindows(); }
+  } closeDialog;
   CopyDialog("Dateien kopieren:");
   const char letter = DriveMenu(45, 10, "ZIEL-Laufwerk:");
   if (letter == kKeyEscape) return;

@@ -78,6 +78,10 @@ class ManagerLoop {
     if (state_.selectMode) {
       DrawSelectWindow();
     } else {
+      // The normal mode takes the whole screen: the pull-downs that started it are
+      // closed first, so that the commands that close all windows down to the
+      // desktop find the file manager there.
+      CloseAllWindows();
       panelMask = "*.*";
       DrawNormalScreen();
     }

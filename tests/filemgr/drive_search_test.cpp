@@ -43,6 +43,7 @@ TEST_F(DriveSearchTest, FindPausesPerPageAndDirectoryAndSumsUp) {
   Press(screen::kBiosEnter, 3);
   keys->PushWhenWaiting(screen::kBiosEnter);  // the summary
   FindOnDrive(state_);
+  EXPECT_EQ(OpenWindowCount(), 0);
   EXPECT_EQ(Pauses(), 3);
   EXPECT_NE(RowOf(Shown(), 25).find("18 Datei(en) in         40 Bytes gefunden."), std::string::npos)
       << RowOf(Shown(), 25);
@@ -92,6 +93,7 @@ TEST_F(DriveSearchTest, DeleteByMaskTakesEveryHit) {
   Type("N");  // without confirmation
   keys->PushWhenWaiting(screen::kBiosEnter);
   DeleteOnDrive(state_);
+  EXPECT_EQ(OpenWindowCount(), 0);
   EXPECT_NE(RowOf(Shown(), 25).find("501 Datei(en) in 2.001 Bytes gelöscht."_cp), std::string::npos)
       << RowOf(Shown(), 25);
   EXPECT_EQ(ReadCurrent().files, 0);

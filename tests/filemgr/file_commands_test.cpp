@@ -48,6 +48,7 @@ TEST_F(FileCommandsTest, CopyFromRootAndFromSubdirectory) {
   Press(screen::kBiosEnter);
   Type("N");                      // without confirmation
   CopyMarkedFiles(state_);
+  EXPECT_EQ(OpenWindowCount(), 0) << "the panel stands again";
   EXPECT_EQ(drive_.Read("SUB/A.TXT"), "alpha");
   EXPECT_EQ(drive_.Read("SUB/B.TXT"), "bravo");
   EXPECT_EQ(state_.panel.marked, 2);  // the marks stay for another copy
@@ -88,6 +89,7 @@ TEST_F(FileCommandsTest, CopyOntoItselfThroughAnotherLetterIsRefused) {
   Type("N");
   keys->PushWhenWaiting(screen::kBiosEnter);  // the error message
   CopyMarkedFiles(state_);
+  EXPECT_EQ(OpenWindowCount(), 0);
   EXPECT_EQ(drive_.Read("A.TXT"), "alpha");
   EXPECT_EQ(keys->LaterKeys(), 0u);  // the refusal was shown
 }

@@ -1,0 +1,265 @@
+// The file commands on diskette images, judged by the real tools: after every
+// command `fsck.fat -n` finds nothing and the mtools show exactly the files and
+// bytes expected.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "filemgr/commands.h"
+#include "platform/image_drive.h"
+#include "tests/filemgr/file_manager_fixture.h"
+#include "tests/support/fat_tools.h"
+#include "ui/file_names.h"
+
+namespace karto::testing {
+namespace {
+
+struct Format {
+  const char* name;
+  const char* mkfsOptions;
+  int kilobytes;
+};
+
+class ImageCommandsTest : public FileManagerTest {
+ protected:
+  static void SetUpTestSuite() { setenv("MTOOLS_SKIP_CHECK", "1", 1); }
+
+  // A fresh image on the host with the files given ("SUB/NAME.TXT" makes SUB).
+  std::string MakeImage(const std::string& name, const Format& format,
+                        const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    const std::string image = Host(name);
+    Run(std::string("mkfs.fat -C ") + format.mkfsOptions + " " + Quoted(image) + " " +
+        std::to_string(format.kilobytes) + " >/dev/null");
+    for (const auto& [path, content] : files) {
+      const std::string source = Host("src/" + path);
+      drive_.Write("src/" + path, content);
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos)
+        std::system(("mmd -D s -i " + Quoted(image) + " ::/" + path.substr(0, slash) +
+                     " >/dev/null 2>&1").c_str());
+      Run("mcopy -m -i " + Quoted(image) + " " + Quoted(source) + " ::/" + path);
+    }
+    return image;
+  }
+  static std::string Content(const std::string& image, const std::string& path) {
+    return CommandOutput("mtype -i " + Quoted(image) + " ::/" + path);
+  }
+  // Every file of the image with its directory ("::/SUB/A.TXT"), sorted.
+  static std::vector<std::string> Listing(const std::string& image) {
+    std::vector<std::string> names;
+    std::istringstream lines(CommandOutput("mdir -/ -b -a -i " + Quoted(image) + " ::/"));
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("::/") && !line.ends_with("/")) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static void ExpectSound(const std::string& image, const std::string& after) {
+    EXPECT_EQ(Joined(FsckComplaints(image)), "") << "after " << after;
+  }
+
+  void ReadAndMark(std::initializer_list<std::string> names) {
+    ReadPanelEntries(state_.panel, "*.*", false);
+    SortPanel(state_.panel, PanelSort::kName);
+    for (const std::string& name : names) {
+      const std::size_t i = state_.panel.FindName(name);
+      ASSERT_LT(i, state_.panel.entries.size()) << name;
+      ASSERT_TRUE(state_.panel.ToggleMark(i));
+    }
+  }
+  void CursorTo(const std::string& name) {
+    state_.panel.cursor = state_.panel.FindName(name);
+    ASSERT_LT(state_.panel.cursor, state_.panel.entries.size()) << name;
+  }
+
+  FileManagerState state_;
+};
+
+class ImageFormatTest : public ImageCommandsTest, public ::testing::WithParamInterface<Format> {};
+
+// Copy, move, rename and delete, at the root and in a subdirectory of the image.
+TEST_P(ImageFormatTest, FileCommandsFromRootAndSubdirectory) {
+  const std::string image = MakeImage(
+      "disk.img", GetParam(), {{"A.TXT", "alpha"}, {"B.TXT", "bravo"}, {"SUB/INNER.TXT", "inner"}});
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+
+  ReadAndMark({"B.TXT"});
+  Type("A");
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
+  Type("N");
+  CopyMarkedFiles(state_);
+  ExpectSound(image, "copy from the root");
+  EXPECT_EQ(Content(image, "SUB/B.TXT"), "bravo");
+
+  ReadAndMark({"A.TXT"});
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
+  MoveMarkedFiles(state_);
+  ExpectSound(image, "move from the root");
+
+  CursorTo("B.TXT");
+  Type("C.TXT");
+  Press(screen::kBiosEnter);
+  RenameEntry(state_, false);
+  ExpectSound(image, "rename at the root");
+
+  ASSERT_EQ(dos::ChangeDirectory("A:\\SUB"), dos::kOk);
+  ReadAndMark({"INNER.TXT"});
+  Type("A");
+  Press(screen::kBiosUp);
+  Press(screen::kBiosEnter);
+  Type("N");
+  CopyMarkedFiles(state_);
+  ExpectSound(image, "copy from the subdirectory");
+
+  ReadAndMark({});
+  CursorTo("INNER.TXT");
+  Type("X.TXT");
+  Press(screen::kBiosEnter);
+  RenameEntry(state_, false);
+  ExpectSound(image, "rename in the subdirectory");
+
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+  ReadAndMark({"INNER.TXT"});
+  Press(screen::kBiosEnter);  // delete: Ja
+  DeleteMarkedFiles(state_);
+  ExpectSound(image, "delete at the root");
+
+  EXPECT_EQ(Listing(image), (std::vector<std::string>{"::/C.TXT", "::/SUB/A.TXT", "::/SUB/B.TXT",
+                                                      "::/SUB/X.TXT"}));
+  EXPECT_EQ(Content(image, "C.TXT"), "bravo");
+  EXPECT_EQ(Content(image, "SUB/A.TXT"), "alpha");
+  EXPECT_EQ(Content(image, "SUB/X.TXT"), "inner");
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ImageFormatTest,
+                         ::testing::Values(Format{"360 KB", "-F 12", 360},
+                                           Format{"1.44 MB", "-F 12", 1440},
+                                           Format{"FAT16", "-F 16", 16384}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
+TEST_F(ImageCommandsTest, CopyBetweenAFolderAndAnImage) {
+  const std::string image = MakeImage("disk.img", {"1.44 MB", "-F 12", 1440}, {{"IMG.TXT", "from the image"}});
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  drive_.Write("HOST.TXT", std::string(20000, 'h'));
+
+  ReadAndMark({"HOST.TXT"});
+  Type("A");
+  Press(screen::kBiosEnter);  // the root, the only directory
+  Type("N");
+  CopyMarkedFiles(state_);
+  ExpectSound(image, "copy onto the image");
+  EXPECT_EQ(Content(image, "HOST.TXT"), std::string(20000, 'h'));
+
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+  ReadAndMark({"IMG.TXT"});
+  Type("C");
+  Press(screen::kBiosEnter);  // C:\ holds only "src", below the root
+  Type("N");
+  CopyMarkedFiles(state_);
+  EXPECT_EQ(drive_.Read("IMG.TXT"), "from the image");
+}
+
+TEST_F(ImageCommandsTest, DeleteOnAWriteProtectedImageDeletesNothing) {
+  const std::string image = MakeImage("disk.img", {"1.44 MB", "-F 12", 1440}, {{"KEEP.TXT", "k"}});
+  ::chmod(image.c_str(), 0444);
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+  ReadAndMark({"KEEP.TXT"});
+  Press(screen::kBiosEnter);
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the write protection
+  DeleteMarkedFiles(state_);
+  EXPECT_EQ(keys->LaterKeys(), 0u);
+  EXPECT_EQ(Content(image, "KEEP.TXT"), "k");
+  EXPECT_EQ(state_.panel.marked, 1);
+  EXPECT_FALSE(state_.reread);
+}
+
+// The presenter that swaps the diskette behind A: when the full one is reported,
+// the way a user changes the image before answering.
+class SwappingPresenter : public CapturingPresenter {
+ public:
+  std::function<void()> onFull;
+  void Show(const screen::VideoMemory& video) override {  // video is screen::Video()
+    CapturingPresenter::Show(video);
+    for (int row = 1; row <= 25 && onFull; ++row)
+      if (screen::HeadlessPresenter::RowText(row).find("Diskette ist voll!") != std::string::npos) {
+        onFull();
+        onFull = nullptr;
+      }
+  }
+};
+
+// Backup of a folder onto 360 KB images: the file that no longer fits is removed
+// from the full one and goes whole onto the next; a second run copies nothing
+// that the target has with an equal or a newer time stamp.
+TEST_F(ImageCommandsTest, DirectoryBackupGoesOnOntoTheNextDiskette) {
+  auto owned = std::make_unique<SwappingPresenter>();
+  SwappingPresenter& presenter = *owned;
+  keys = owned.get();
+  screen::SetPresenter(std::move(owned));
+
+  const Format small{"360 KB", "-F 12", 360};
+  const std::string first = MakeImage("first.img", small);
+  const std::string second = MakeImage("second.img", small);
+  const std::string slot = Host("slot.img");
+  std::filesystem::create_symlink(first, slot);
+  dos::MountDrive(0, dos::MakeImageDrive(slot));
+  ScanDrives();
+  drive_.Write("DATA/ONE.BIN", std::string(150000, '1'));
+  drive_.Write("DATA/TWO.BIN", std::string(150000, '2'));
+  drive_.Write("DATA/THREE.BIN", std::string(150000, '3'));
+  ASSERT_EQ(dos::ChangeDirectory("C:\\DATA"), dos::kOk);
+  ReadAndMark({});
+  presenter.onFull = [&] {
+    std::filesystem::remove(slot);
+    std::filesystem::create_symlink(second, slot);
+  };
+
+  Type("A");                 // target drive
+  Press(screen::kBiosEnter);  // its root
+  Type("J");                 // "Kopieren starten?"
+  // Typed once the question stands (the copy's ESC check discards keys typed ahead).
+  keys->PushWhenWaiting(screen::MakeKey(0x31, 'N'));  // "Diskette ist voll! ...": the next one
+  keys->PushWhenWaiting(screen::kBiosEnter);           // the root of the next diskette
+  CopyDirectory(state_);
+  EXPECT_EQ(keys->LaterKeys(), 0u);
+
+  ExpectSound(first, "the first diskette filled up");
+  ExpectSound(second, "the second diskette");
+  EXPECT_EQ(Listing(first), (std::vector<std::string>{"::/ONE.BIN", "::/THREE.BIN"}));
+  EXPECT_EQ(Listing(second), (std::vector<std::string>{"::/TWO.BIN"}));
+  EXPECT_EQ(Content(second, "TWO.BIN"), std::string(150000, '2'));
+
+  // Again onto the second diskette: TWO.BIN there is newer, THREE.BIN gets an equal
+  // stamp (and other bytes) by mcopy -m, ONE.BIN is missing.
+  drive_.Write("other/THREE.BIN", "not the source's bytes");
+  // An even second, which the two-second DOS stamp keeps exactly.
+  Run("touch -d '2020-01-01 12:00:00' " + Quoted(Host("DATA/THREE.BIN")) + " " +
+      Quoted(Host("other/THREE.BIN")));
+  Run("mcopy -m -i " + Quoted(second) + " " + Quoted(Host("other/THREE.BIN")) + " ::/");
+  // Written by another program: KARTO meets it as a diskette put in anew.
+  dos::MountDrive(0, dos::MakeImageDrive(slot));
+  ReadAndMark({});
+  Type("A");
+  Press(screen::kBiosEnter);
+  Type("J");
+  CopyDirectory(state_);
+  ExpectSound(second, "the second run");
+  EXPECT_EQ(Listing(second), (std::vector<std::string>{"::/ONE.BIN", "::/THREE.BIN", "::/TWO.BIN"}));
+  EXPECT_EQ(Content(second, "THREE.BIN"), "not the source's bytes");
+  EXPECT_EQ(Content(second, "ONE.BIN"), std::string(150000, '1'));
+}
+
+}  // namespace
+}  // namespace karto::testing
