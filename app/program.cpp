@@ -15,6 +15,7 @@
 #include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "launch/launch.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 #include "platform/program_end.h"
@@ -106,6 +107,8 @@ void StartUp(const std::vector<std::string>& parameters) {
   BuildMenuBar();
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
+  Hooks().launchProgram = LaunchProgram;
+  Hooks().osShell = OsShell;
   ScanDrives();
   Hooks().runFileManager = [] { FileManager(false); };
   Hooks().filePicker = [] { return FileManager(true); };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,17 @@ int32_t IndexEntryCount(RecordFile* file, int index);
 void InsertKey(RecordFile* file, int index, int32_t recordNumber, std::string_view key);
 void DeleteKey(RecordFile* file, int index, int32_t recordNumber, std::string_view key);
 void ClearIndex(RecordFile* file, int index);
+
+// ---- Bulk building ----
+// Gives the next entry for BuildIndex; false after the last.
+using NextIndexEntry = std::function<bool(int32_t& recordNumber, std::string_view& key)>;
+// Fills an empty index (as ClearIndex leaves it) from entries given in entry order
+// (key order; with duplicates, equal keys by record number), building its pages
+// left to right instead of inserting key by key. The index then holds the same
+// entries as after inserting them one by one, in full pages. An entry out of order
+// or repeated fails with 10230, a key too long with 10125, an index that is not
+// empty with 10178; after a failure the index is empty.
+void BuildIndex(RecordFile* file, int index, const NextIndexEntry& next);
 
 // ---- Sequential access ----
 void RewindIndex(RecordFile* file, int index);

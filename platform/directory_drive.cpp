@@ -163,6 +163,14 @@ class DirectoryDrive final : public Drive {
     return kOk;
   }
 
+  uint16_t HostPath(const std::string& path, std::string& host) override {
+    if (const uint16_t error = Check()) return error;
+    struct stat st {};
+    return Locate(path, host, st);
+  }
+
+  std::string HostPlace() const override { return root_; }
+
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     if (const uint16_t error = Check()) return error;
     std::string host;

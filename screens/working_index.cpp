@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
+#include "catalogue/index_builder.h"
 #include "catalogue/keys.h"
 #include "catalogue/records.h"
 #include "catalogue/tables.h"
@@ -30,23 +31,16 @@ std::string FileSortKeyOfBytes(const uint8_t* bytes, int criterion) {
   return FileSortKey(FileFromBytes(bytes), criterion);
 }
 
-// Inserts the keys of one block; false when an insertion failed (shown).
-bool InsertBlockKeys(RecordFile* table, int index, const std::vector<uint8_t>& block,
-                     uint32_t bytes, uint32_t recordLength, int32_t& recordNumber,
-                     KeyOfRecord keyOf, int criterion) {
+// Adds the keys of one block to the builder.
+void AddBlockKeys(IndexBuilder& builder, const std::vector<uint8_t>& block, uint32_t bytes,
+                  uint32_t recordLength, int32_t& recordNumber, KeyOfRecord keyOf, int criterion) {
   for (uint32_t offset = 0; offset + recordLength <= bytes; offset += recordLength) {
     ++recordNumber;
     const uint8_t* record = block.data() + offset;
     if (RecordStatus(record) != 0) continue;
     const std::string key = keyOf(record, criterion);
-    if (key.empty()) continue;
-    InsertKey(table, index, recordNumber, key);
-    if (!dbOk) {
-      ShowErrorText(dbError);
-      return false;
-    }
+    if (!key.empty()) builder.Add(key, recordNumber);
   }
-  return true;
 }
 
 }  // namespace
@@ -68,10 +62,8 @@ bool FillWorkingIndex(int kind, int criterion) {
   }
 
   SelectTable(kind);
-  if (IndexEntryCount(table, index) > 0) {
-    ClearIndex(table, index);
-    if (!dbOk) ShowErrorText(dbError);
-  }
+  IndexBuilder builder;
+  if (!builder.Begin(table, index)) ShowErrorText(dbError);
 
   // The data file is read as a plain file: the sort needs every record in file order,
   // not an index walk, and the engine does not cache records.
@@ -90,9 +82,7 @@ bool FillWorkingIndex(int kind, int criterion) {
       filled = false;
       break;
     }
-    if (!InsertBlockKeys(table, index, block, bytes, recordLength, recordNumber, keyOf,
-                         criterion))
-      break;
+    AddBlockKeys(builder, block, bytes, recordLength, recordNumber, keyOf, criterion);
     // A short block is the end of the file; a piece of a record behind the last
     // whole one is ignored.
     if (bytes < block.size() || CheckAbort("Sortieren")) break;
@@ -100,6 +90,8 @@ bool FillWorkingIndex(int kind, int criterion) {
   if (!filled) ShowErrorText(dbError);
   ResetStatus();
   DosClose(file);
+  // What was read before an ESC or a failed read goes in.
+  if (!builder.Finish()) ShowErrorText(dbError);
   if (!filled) return false;
 
   if (IndexEntryCount(table, index) == 0) {

@@ -243,6 +243,60 @@ TEST_F(WorkingIndex, SizesSortNumericallyOverManyBlocks) {
   }
 }
 
+// The index built in one pass holds, for every criterion, exactly the entries that
+// inserting the key of each record in use one by one gives, in a sound tree.
+TEST_F(WorkingIndex, EveryCriterionHoldsTheKeysOfInsertingOneByOne) {
+  for (int d = 0; d < 30; ++d) {
+    DiskRecord disk = Disk("D" + std::to_string(d), 1457664 - d * 1000);
+    disk.UserField(1) = "FELD" + std::to_string(d % 4);
+    disk.sourceDrive = static_cast<char>('A' + d % 3);
+    AddDisk(disk);
+  }
+  for (int i = 0; i < 3000; ++i) {
+    FileRecord file = File("D" + std::to_string(i % 30), "F" + std::to_string(i % 300),
+                           i % 7 == 0 ? "" : "E" + std::to_string(i % 5), (i * 7919) % 100003);
+    if (i % 9 == 0) file.archiveName = "PAK" + std::to_string(i % 4) + ".ZIP";
+    file.timeStamp = 0x1A000000 + (i * 4099) % 500000;
+    AddFile(file);
+  }
+  for (int32_t number = 5; number <= 3000; number += 11) {
+    FileRecord file;
+    ASSERT_TRUE(ReadFileRecord(number, file));
+    ASSERT_TRUE(DeleteFileRecord(file, number));
+  }
+  struct Case {
+    int kind, criterion;
+  };
+  for (const Case c : {Case{kDiskTableKind, kDiskByUserField1}, Case{kDiskTableKind, kDiskByCapacity},
+                       Case{kDiskTableKind, kDiskBySourceDrive}, Case{kFileTableKind, kFileByExtension},
+                       Case{kFileTableKind, kFileBySize}, Case{kFileTableKind, kFileByDate},
+                       Case{kFileTableKind, kFileByArchive}}) {
+    const bool disks = c.kind == kDiskTableKind;
+    RecordFile* table = disks ? Catalogue().DiskTable : Catalogue().FileTable;
+    const int index = disks ? kDiskSortIndex : kFileSelectIndex;
+    std::vector<std::pair<std::string, int32_t>> expected;
+    for (int32_t n = 1; n <= table->sections[0].slotsUsed; ++n) {
+      std::string key;
+      if (disks) {
+        DiskRecord record;
+        if (ReadDiskRecord(n, record) && record.status == 0) key = DiskSortKey(record, c.criterion);
+      } else {
+        FileRecord record;
+        if (ReadFileRecord(n, record) && record.status == 0) key = FileSortKey(record, c.criterion);
+      }
+      if (!key.empty()) expected.emplace_back(key.substr(0, 30), n);
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? std::lexicographical_compare(
+                                      a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                      [](char x, char y) { return uint8_t(x) < uint8_t(y); })
+                                : a.second < b.second;
+    });
+    ASSERT_TRUE(FillWorkingIndex(c.kind, c.criterion)) << screen_->History();
+    EXPECT_EQ(Entries(table, index), expected) << c.kind << " " << c.criterion;
+  }
+}
+
 TEST_F(WorkingIndex, EscEndsTheFillAfterABlockAndKeepsItsEntries) {
   AddDisk(Disk("D"));
   for (int i = 0; i < kFillBlockRecords + 50; ++i) AddFile(File("D", "F" + std::to_string(i), "C"));

@@ -1,0 +1,56 @@
+// Filling a working index (a search result, a sort order) in one pass. Entries
+// are added in any order; Finish sorts them in memory and has the engine build
+// the index's pages left to right, which is much faster than inserting key by
+// key and leaves the same keys and record numbers in the index.
+//
+//   IndexBuilder builder;
+//   if (builder.Begin(FileTable, kFileSelectIndex)) {   // empties the index
+//     builder.Add(key, recordNumber);                   // any order, any number
+//     ...
+//     builder.Finish();                                 // dbOk / dbError: the outcome
+//   }
+//
+// Where memory for the entries runs out, the builder inserts them one by one
+// instead, with the same result.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/page_layout.h"
+#include "engine/record_file.h"
+
+namespace karto {
+
+class IndexBuilder {
+ public:
+  // Empties the index and starts collecting; false (with dbError) when the index
+  // cannot be emptied.
+  bool Begin(RecordFile* table, int index);
+  // One entry. Keys are cut to 30 characters as the engine cuts them; a key
+  // longer than the index's key length fails the Finish with 10125.
+  void Add(std::string_view key, int32_t recordNumber);
+  // Builds the index from everything added; false with dbError when that failed
+  // (the index is then empty, or holds what was inserted before a failure when
+  // memory had run out). An index without duplicates refuses an equal key twice
+  // (10230).
+  bool Finish();
+  size_t Count() const { return added_; }
+
+ private:
+  struct Entry {
+    StoredKey key;
+    int32_t recordNumber;
+  };
+  bool InsertDirectly(std::string_view key, int32_t recordNumber);
+
+  RecordFile* table_ = nullptr;
+  int index_ = 0;
+  std::vector<Entry> entries_;
+  size_t added_ = 0;
+  bool direct_ = false;       // memory ran out: entries go to the index at once
+  uint16_t firstFailure_ = 0;  // of a direct insertion
+};
+
+}  // namespace karto
