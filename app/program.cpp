@@ -22,6 +22,7 @@
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
 #include "print/file_list.h"
+#include "print/label_screen.h"
 #include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
@@ -104,6 +105,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   ApplyPalette();
   LoadPrinterCodes();
   Hooks().printFileList = PrintFileList;
+  Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
