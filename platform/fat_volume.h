@@ -151,6 +151,7 @@ class FatVolume {
     std::vector<uint32_t> clusters;  // its chain (empty for the root)
     std::vector<Slot> slots;         // listed entries in record order
     uint32_t endMark = 0;            // first record of 00h (or the record count)
+    bool brokenChain = false;        // the chain breaks behind the end mark
   };
   FatVolume(std::shared_ptr<ImageSource> image, const FatGeometry& geometry)
       : image_(std::move(image)), geometry_(geometry) {}

@@ -338,6 +338,36 @@ TEST_F(ImageWriteTest, WriteThatMeetsADamagedFatChangesNothing) {
   EXPECT_EQ(CommandOutput("mtype -i " + image + " ::OTHER.TXT"), "fine");
 }
 
+// A directory whose chain breaks behind its end mark is still read and takes
+// entries where it has room, but keeps its end mark and is neither grown nor
+// removed.
+TEST_F(ImageWriteTest, DirectoryWithABrokenChainTailIsReadButNotGrown) {
+  const std::string image = MakeImage("tail.img", "-F 12", 1440);
+  ASSERT_EQ(std::system(("mmd -i " + image + " ::SUB").c_str()), 0);
+  // SUB is cluster 2 of a fresh diskette: its link (byte 3 and the low nibble of
+  // byte 4 of the first FAT) is made a reserved value instead of the end mark.
+  std::string bytes = ImageBytes(image);
+  ASSERT_EQ(static_cast<uint8_t>(bytes[512 + 3]), 0xFF);
+  bytes[512 + 3] = static_cast<char>(0xF0);
+  temp_.Write("tail.img", bytes);
+  Mount(image);
+  std::vector<dos::DirEntry> entries;
+  ASSERT_EQ(dos::MountedDrive(0)->ListDirectory("\\SUB", entries), dos::kOk);
+  // 512-byte clusters: 16 records, "." and ".." and 13 files, the last one the end mark.
+  for (int n = 0; n < 13; ++n) ASSERT_EQ(Put("A:\\SUB\\F" + std::to_string(n), "x"), dos::kOk) << n;
+  const std::string before = ImageBytes(image);
+  dos::Handle handle = dos::kNoHandle;
+  EXPECT_EQ(dos::Create("A:\\SUB\\F13", 0, handle), dos::kReadFault);
+  EXPECT_EQ(ImageBytes(image), before);
+  for (int n = 0; n < 13; ++n) ASSERT_EQ(dos::Delete("A:\\SUB\\F" + std::to_string(n)), dos::kOk) << n;
+  EXPECT_EQ(dos::RemoveDirectory("A:\\SUB"), dos::kReadFault);
+  // Read afresh from the image: the directory is there and empty again.
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ASSERT_EQ(dos::MountedDrive(0)->ListDirectory("\\SUB", entries), dos::kOk);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].name, "..");
+}
+
 // Counts the image writes of a change, or fails every one from a given number on.
 int imageWrites = 0;
 int failFrom = -1;
