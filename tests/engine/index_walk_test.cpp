@@ -13,7 +13,7 @@
 namespace karto::testing {
 namespace {
 
-using Entry = std::pair<int32_t, std::string>;
+using Entry = std::pair<std::string, int32_t>;
 
 class IndexWalkTest : public EngineTest {
  protected:
@@ -23,12 +23,7 @@ class IndexWalkTest : public EngineTest {
     file_ = Create("WALK", 21, {{4, 1}, {4, 1}});
   }
   std::vector<Entry> Stepped(int index) {
-    std::vector<Entry> entries;
-    int32_t record = 0;
-    std::string key;
-    RewindIndex(file_, index);
-    for (NextEntry(file_, index, record, key); dbOk; NextEntry(file_, index, record, key))
-      entries.emplace_back(record, key);
+    const std::vector<Entry> entries = SteppedEntries(file_, index);
     EXPECT_EQ(dbError, kEndOfIndex);
     return entries;
   }
@@ -59,7 +54,7 @@ TEST_F(IndexWalkTest, VisitsWhatSteppingVisitsWhileAnotherIndexChanges) {
 
   std::vector<Entry> walked;
   WalkIndex(file_, 1, [&](std::string_view k, int32_t r) {
-    walked.emplace_back(r, std::string(k));
+    walked.emplace_back(std::string(k), r);
     InsertKey(file_, 2, r, k);  // takes cache buffers from the walked index
     return dbOk;
   });
@@ -67,7 +62,7 @@ TEST_F(IndexWalkTest, VisitsWhatSteppingVisitsWhileAnotherIndexChanges) {
   EXPECT_EQ(walked, expected);
   EXPECT_EQ(Stepped(2), expected);
   NextEntry(file_, 1, record, key);
-  EXPECT_EQ(Entry(record, key), expected[3]);
+  EXPECT_EQ(Entry(key, record), expected[3]);
   CloseRecordFile(file_);
   EXPECT_TRUE(CheckRecordFileNamed("C:\\WALK").empty());
 }
