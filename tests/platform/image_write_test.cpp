@@ -386,6 +386,7 @@ TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
   ASSERT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kOk);
   for (int n = 0; n < 16; ++n) ASSERT_EQ(Put("A:\\SUB\\F" + std::to_string(n), "x"), dos::kOk);  // one full cluster
   ASSERT_EQ(Put("A:\\OLD.BIN", Pattern(3000, 6)), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("A:\\EMPTYDIR"), dos::kOk);
   dos::UnmountAllDrives();
   const std::string pristine = ImageBytes(base);
   struct Change {
@@ -404,6 +405,18 @@ TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
       {"delete", [] { dos::Delete("A:\\OLD.BIN"); }},
       {"create over", [] { Put("A:\\OLD.BIN", "short"); }},
       {"move", [] { dos::Rename("A:\\OLD.BIN", "A:\\SUB\\MOVED.BIN"); }},
+      // A moved directory's ".." is set last: cut before, fsck points it home again.
+      {"move a directory", [] { dos::Rename("A:\\SUB", "A:\\EMPTYDIR\\SUB"); },
+       "/EMPTYDIR/SUB\n  Invalid '..' entry in the second slot. Fixing.\n"},
+      {"remove a directory", [] { dos::RemoveDirectory("A:\\EMPTYDIR"); }},
+      {"rename and attributes", [] {
+         dos::Rename("A:\\OLD.BIN", "A:\\NEW.BIN");
+         dos::SetAttributes("A:\\NEW.BIN", dos::kHidden);
+       }},
+      // Cutting writes the entry first, then frees the tail: cut in between, the
+      // file has its new size and the freed clusters still hang on its chain.
+      {"cut a file", [] { PutAt("A:\\OLD.BIN", 700, ""); },
+       "/OLD.BIN\n  File size is 700 bytes, cluster chain length is > 1024 bytes.\n  Truncating file to 700 bytes.\n"},
   };
   const std::string work = temp_ / "work.img";
   for (const Change& change : changes) {
