@@ -92,7 +92,7 @@ TEST_F(PickListTest, StoresADescriptionOnceWhateverItsCaseAndNeverAnEmptyOne) {
 TEST_F(PickListTest, AnEmptyListSaysSoInTheErrorColourAndKeepsTheText) {
   AddToPickList("");
   EXPECT_FALSE(PickListHasEntries());
-  screen_->Key(kSpace);
+  screen_->Key(testing::kSpace);
   std::string text = "Alte Beschreibung";
   EXPECT_FALSE(PickFromList(text));
   EXPECT_EQ(text, "Alte Beschreibung");
