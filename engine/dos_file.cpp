@@ -21,6 +21,9 @@ enum class Call { kCreate, kOpen, kClose, kDelete, kRename, kSeek, kRead, kWrite
 
 uint16_t EngineCodeFor(Call call, uint16_t error) {
   if (error == dos::kNotReady) return kDriveNotReady;
+  // A read-only file, file system or image: the DOS code stays, so that the user
+  // reads what happened instead of an unknown failure.
+  if (error == dos::kAccessDenied || error == dos::kWriteProtected) return error;
   switch (call) {
     case Call::kCreate:
       if (error == dos::kPathNotFound) return kEnginePathNotFound;
@@ -162,6 +165,12 @@ bool DosReserve(DosFileHandle& file, int64_t position, uint32_t length) {
 
 bool DosFileSize(DosFileHandle& file, uint32_t& size) {
   return Check(Call::kSeek, dos::Seek(file.handle, 0, dos::SeekOrigin::kEnd, size));
+}
+
+bool DosTruncateAt(DosFileHandle& file, int64_t position) {
+  if (!SeekTo(file, position, kShortWrite)) return false;
+  uint32_t transferred = 0;
+  return Check(Call::kWrite, dos::Write(file.handle, nullptr, 0, transferred));
 }
 
 bool DosCommit(DosFileHandle& file) {
