@@ -164,6 +164,12 @@ bool DosFileSize(DosFileHandle& file, uint32_t& size) {
   return Check(Call::kSeek, dos::Seek(file.handle, 0, dos::SeekOrigin::kEnd, size));
 }
 
+bool DosTruncateAt(DosFileHandle& file, int64_t position) {
+  if (!SeekTo(file, position, kShortWrite)) return false;
+  uint32_t transferred = 0;
+  return Check(Call::kWrite, dos::Write(file.handle, nullptr, 0, transferred));
+}
+
 bool DosCommit(DosFileHandle& file) {
   dos::Handle copy = dos::kNoHandle;
   if (dos::Duplicate(file.handle, copy) == dos::kOk) {
@@ -173,6 +179,11 @@ bool DosCommit(DosFileHandle& file) {
   }
   // Without a spare handle the file itself is closed and opened again.
   return DosClose(file) && DosOpen(file);
+}
+
+bool DosCommitAll(std::span<const dos::Handle> handles) {
+  const uint16_t error = dos::CommitFiles(handles);
+  return error == dos::kOk || Fail(error == dos::kInvalidHandle ? kEngineInvalidHandle : kOtherDosError);
 }
 
 bool DosCopyFile(std::string_view source, std::string_view target, bool deleteSource) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,12 @@ bool DosWriteZeros(DosFileHandle& file, int64_t position, uint32_t length);
 // otherwise the failure is recorded as a write's would be.
 bool DosReserve(DosFileHandle& file, int64_t position, uint32_t length);
 bool DosFileSize(DosFileHandle& file, uint32_t& size);
+// Cuts the file at the position (a DOS write of 0 bytes there).
+bool DosTruncateAt(DosFileHandle& file, int64_t position);
 // Makes DOS write the file's buffers and directory entry.
 bool DosCommit(DosFileHandle& file);
+// Commits several open files with their syncs overlapping.
+bool DosCommitAll(std::span<const dos::Handle> handles);
 bool DosCopyFile(std::string_view source, std::string_view target, bool deleteSource);
 
 }  // namespace karto

@@ -112,7 +112,12 @@ void ReadInDiskette() {
   FlushAllRecordFiles();
   if (!dbOk) ShowErrorText(dbError);
   if (result.ok) {
-    if (!SetDiskFileCount(result.fileCount)) return;
+    const bool counted = SetDiskFileCount(result.fileCount);
+    // The count changed the diskette table again; without this flush the catalogue
+    // would stay marked as not closed properly until it is closed.
+    FlushAllRecordFiles();
+    if (!dbOk) ShowErrorText(dbError);
+    if (!counted) return;
     UpdateStatusLine();
     if (editLabelForDisk) editLabelForDisk(Catalogue().currentDiskName);
     return;
