@@ -5,6 +5,7 @@
 #include "engine/record_file.h"
 #include "platform/cp437.h"
 #include "print/file_list.h"
+#include "print/label_screen.h"
 #include "print/printer_codes_dialog.h"
 #include "readin/archive_dialogs.h"
 #include "readin/delete_diskette.h"
@@ -42,6 +43,7 @@ void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); 
 void CommandPrintFileList() { PrintFileList(1, false); }
 void CommandExportFileList() { PrintFileList(2, false); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
+void CommandLabels() { LabelScreen(false, true); }
 
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
@@ -72,7 +74,6 @@ void CommandShowFiles() { ShowNotYetAvailable(); }
 void CommandShowDisks() { ShowNotYetAvailable(); }
 void CommandFindFiles() { ShowNotYetAvailable(); }
 void CommandListFiles() { ShowNotYetAvailable(); }
-void CommandLabels() { ShowNotYetAvailable(); }
 void CommandEditFieldNames() { ShowNotYetAvailable(); }
 
 }  // namespace karto

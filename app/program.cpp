@@ -15,12 +15,14 @@
 #include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "launch/launch.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
 #include "print/file_list.h"
+#include "print/label_screen.h"
 #include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
@@ -103,9 +105,12 @@ void StartUp(const std::vector<std::string>& parameters) {
   ApplyPalette();
   LoadPrinterCodes();
   Hooks().printFileList = PrintFileList;
+  Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();
   Hooks().catalogueStatusSource = CatalogueStatusNow;
   Hooks().labelStatusSource = LabelStatusNow;
+  Hooks().launchProgram = LaunchProgram;
+  Hooks().osShell = OsShell;
   ScanDrives();
   Hooks().runFileManager = [] { FileManager(false); };
   Hooks().filePicker = [] { return FileManager(true); };

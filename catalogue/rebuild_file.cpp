@@ -30,6 +30,31 @@ std::optional<int32_t> HeaderRecordLength(const std::string& name) {
   return GetInt32(field);
 }
 
+}  // namespace
+
+std::optional<int32_t> SaveFileRecordLength(std::string_view name) {
+  const RecordFileNames names = SplitRecordFileName(name);
+  const uint16_t code = dbError;
+  const bool ok = dbOk;
+  const std::string save = WithExtension(names.workBase, "SAV");
+  const std::optional<int32_t> length = DosExists(save) ? HeaderRecordLength(save) : std::nullopt;
+  dbOk = ok;
+  dbError = code;
+  return length;
+}
+
+namespace {
+
+// A file the rebuild must replace or delete, and that cannot be written, is refused
+// before anything is moved (its code, access denied or write-protected, stays).
+bool WritableIfPresent(const std::string& name) {
+  if (!DosExists(name)) return dbOk;
+  DosFileHandle file;
+  DosPrepareHandle(file, name);
+  if (!DosOpen(file)) return false;
+  return DosClose(file);
+}
+
 // Sets the openFlag of a data file, so that a pair whose rebuild stopped half-way
 // cannot be opened (and used) before the rebuild is finished.
 void MarkNotClosedProperly(const std::string& name) {
@@ -102,6 +127,7 @@ class Rebuild {
 
  private:
   bool MoveDataToSaveFile();
+  void PutDataFileBack();
   bool CopyPhase();
   bool KeyPhase();
   bool KeysOfIndex(int index, int32_t count, DosFileHandle& data);
@@ -124,6 +150,8 @@ class Rebuild {
   std::string dataName_, indexName_;
   DosFileHandle save_, report_;
   RecordFile* pair_ = nullptr;
+  // True while the save file holds the only whole copy of the old records.
+  bool saveHoldsData_ = false;
   std::vector<uint8_t> block_, newRecord_;
 };
 
@@ -133,11 +161,14 @@ void Rebuild::Run() {
     return void(Fail(kRecordLengthTooLarge));
   if (oldLength_ < kMinRecordLength || newLength_ < kMinRecordLength)
     return void(Fail(kRecordLengthTooSmall));
+  if (!WritableIfPresent(dataName_) || !WritableIfPresent(indexName_) || !WritableIfPresent(save_.name))
+    return;
   if (!MoveDataToSaveFile()) return;
+  saveHoldsData_ = true;
   CreateRecordFile(pair_, names_.dataBase + ";" + names_.indexBase, newLength_, indexCount_, keys_);
   if (!dbOk) {
     pair_ = nullptr;
-    return;
+    return Abandon();
   }
   try {
     block_.resize(RecordReader::kBlockRecords *
@@ -201,6 +232,7 @@ bool Rebuild::CopyPhase() {
   CloseRecordFile(pair_);
   if (!dbOk) return false;
   if (!DosClose(save_) || !DosDelete(save_.name)) return false;
+  saveHoldsData_ = false;
   OpenRecordFile(pair_, names_.dataBase + ";" + names_.indexBase);
   if (!dbOk) pair_ = nullptr;
   return dbOk;
@@ -264,12 +296,30 @@ bool Rebuild::ReportDuplicate(const std::string& key, int index, const std::vect
          DosWriteExact(report_, record.data(), static_cast<uint32_t>(record.size()));
 }
 
+// A catalogue is never left without its data file: the old one comes back in place
+// of the partial copy, and the next rebuild starts from it afresh.
+void Rebuild::PutDataFileBack() {
+  DosDelete(dataName_);
+  ResetStatus();
+  DosFileHandle save;
+  DosPrepareHandle(save, save_.name);
+  if (!DosRename(save, dataName_)) {
+    ResetStatus();
+    DosCopyFile(save_.name, dataName_, true);
+  }
+  ResetStatus();
+}
+
 void Rebuild::Abandon() {
   const uint16_t code = dbError;
   if (save_.handle != dos::kNoHandle) DosClose(save_);
   if (report_.handle != dos::kNoHandle) DosClose(report_);
   if (pair_) CloseRecordFile(pair_);
-  // Whatever the new pair holds now is incomplete.
+  if (saveHoldsData_) PutDataFileBack();
+  // The new index is incomplete whatever phase stopped. Without it (and with the
+  // openFlag set, where that can still be written) the next open refuses the pair
+  // until a rebuild has run, instead of showing a catalogue with holes.
+  DosDelete(indexName_);
   MarkNotClosedProperly(dataName_);
   block_.clear();
   newRecord_.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,9 +31,14 @@ using RebuildProgress = std::function<void(int index, int32_t first, int32_t sec
 // copies its first newLength bytes.
 bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLength);
 
+// The record length in the header of the save file that an interrupted rebuild of
+// the pair "DATA[;INDEX[;WORK]]" left, if there is one. The engine status stays.
+std::optional<int32_t> SaveFileRecordLength(std::string_view name);
+
 // Rebuilds the pair named "DATA[;INDEX[;WORK]]" with the engine's current extensions.
-// Reports through dbOk and dbError. An early end keeps the save file, and the next
-// rebuild of the same pair continues from it.
+// Reports through dbOk and dbError. A failure puts the old data file back (marked as
+// not closed properly, so it is rebuilt before use); a save file left by a killed
+// rebuild is where the next rebuild of the same pair continues from.
 void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,
                        std::span<const KeyDescriptor> keys, int32_t oldLength,
                        const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,

@@ -25,7 +25,7 @@ constexpr char kBell = '\a';
 // The four tables of one run and the console they report to.
 class Conversion {
  public:
-  explicit Conversion(Console& console) : console_(console) {}
+  Conversion(Console& console, int pageBuffers) : console_(console), pageBuffers_(pageBuffers) {}
 
   int Run(std::span<const std::string> parameters);
 
@@ -44,6 +44,7 @@ class Conversion {
   void CloseAll();
 
   Console& console_;
+  int pageBuffers_;
   Names names_;
   RecordFile* oldDisks_ = nullptr;
   RecordFile* oldFiles_ = nullptr;
@@ -85,7 +86,7 @@ int Conversion::Run(std::span<const std::string> parameters) {
   if (!DosExists(names_.oldFile)) return Fatal("Datei " + NotFound(names_.oldFile));
   names_.newFile = WithExtension(newBase, "DFD");
 
-  if (InitPageCache() == 0) return Fatal("Zu wenig RAM-Speicher!");
+  if (InitPageCache(pageBuffers_) == 0) return Fatal("Zu wenig RAM-Speicher!");
 
   for (const auto& index : {WithExtension(oldBase, "DSI"), WithExtension(oldBase, "DFI")})
     if (!DosExists(index)) return Fatal(NotFound(index));
@@ -214,8 +215,8 @@ void Conversion::CloseAll() {
 
 }  // namespace
 
-int RunConverter(std::span<const std::string> parameters, Console& console) {
-  Conversion conversion(console);
+int RunConverter(std::span<const std::string> parameters, Console& console, int pageBuffers) {
+  Conversion conversion(console, pageBuffers);
   return conversion.Run(parameters);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/console.h"
+#include "engine/page_cache.h"
 
 namespace karto {
 
@@ -12,7 +13,9 @@ inline constexpr std::size_t kMaxConverterNameLength = 67;
 
 // Runs the whole conversion for the command-line parameters (CP437, without the
 // program name) and returns the exit code: 1 when the user stops at the overwrite
-// warning, 0 otherwise. The record engine must have been initialised.
-int RunConverter(std::span<const std::string> parameters, Console& console);
+// warning, 0 otherwise. The record engine must have been initialised. The page
+// cache is set up with pageBuffers buffers for the run.
+int RunConverter(std::span<const std::string> parameters, Console& console,
+                 int pageBuffers = kDefaultPageBuffers);
 
 }  // namespace karto

@@ -21,6 +21,9 @@ enum class Call { kCreate, kOpen, kClose, kDelete, kRename, kSeek, kRead, kWrite
 
 uint16_t EngineCodeFor(Call call, uint16_t error) {
   if (error == dos::kNotReady) return kDriveNotReady;
+  // A read-only file, file system or image: the DOS code stays, so that the user
+  // reads what happened instead of an unknown failure.
+  if (error == dos::kAccessDenied || error == dos::kWriteProtected) return error;
   switch (call) {
     case Call::kCreate:
       if (error == dos::kPathNotFound) return kEnginePathNotFound;

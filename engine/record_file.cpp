@@ -38,6 +38,21 @@ bool DataHeaderPossible(const SectionHeader& s) {
          (s.freeHead == -1 || (s.freeHead >= 1 && s.freeHead <= s.slotsUsed));
 }
 
+// A file cut short (an image or disk that filled up, a copy broken off) lacks
+// records its header counts; reading them later would fail one by one.
+bool DataFileHoldsItsSlots(DosFileHandle& dataFile, const SectionHeader& s) {
+  uint32_t size = 0;
+  if (!DosFileSize(dataFile, size)) return false;
+  return (static_cast<int64_t>(s.slotsUsed) + 1) * s.slotSize <= size;
+}
+
+// After a failed append: a full disk may have taken part of the record, which is
+// cut off again, so that the file is never longer than its header says.
+void CutDataFileAt(RecordFile* file, int64_t position) {
+  uint32_t size = 0;
+  if (DosFileSize(file->dataFile, size) && size > position) DosTruncateAt(file->dataFile, position);
+}
+
 // Closes what is open of a pair that could not be set up; with `remove` the
 // files are deleted too. The status keeps the first failure.
 void Abandon(RecordFile* file, bool remove) {
@@ -230,13 +245,15 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
   data.freeCount = LoadInt32(header + 4);
   data.slotsUsed = LoadInt32(header + 8);
   data.slotSize = LoadInt32(header + 12);
-  if (!DataHeaderPossible(data)) {
-    Fail(kDataFileDamaged);
+  if (!DataHeaderPossible(data) || !DataFileHoldsItsSlots(pair->dataFile, data)) {
+    if (dbOk) Fail(kDataFileDamaged);
     return Abandon(pair.get(), false);
   }
 
   if (indexCount > 0 && !DosOpen(pair->indexFile)) {
-    if (dbError != kEngineTooManyOpenFiles) Fail(kIndexDamagedOrMissing);
+    // A read-only index is not damaged: a rebuild would not help.
+    if (dbError != kEngineTooManyOpenFiles && dbError != dos::kAccessDenied && dbError != dos::kWriteProtected)
+      Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }
   for (int k = 1; k <= indexCount; ++k) {
@@ -310,8 +327,15 @@ void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record) {
   ResetStatus();
   if (!MarkModified(file) || !AllocateSlot(file, recordNumber)) return;
   SectionHeader& s = file->sections[0];
-  if (s.fromFreeChain) WriteSlot(file, recordNumber, record);
-  else if (!AppendSlot(file, recordNumber, record)) --s.slotsUsed;
+  if (s.fromFreeChain) {
+    WriteSlot(file, recordNumber, record);
+    return;
+  }
+  if (AppendSlot(file, recordNumber, record)) return;
+  --s.slotsUsed;
+  const uint16_t code = dbError;  // the write's failure is the one reported
+  CutDataFileAt(file, SlotPosition(file, recordNumber));
+  Fail(code);
 }
 
 void ReadRecord(RecordFile* file, int32_t recordNumber, void* record) {

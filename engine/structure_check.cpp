@@ -102,7 +102,9 @@ class Checker {
     }
     const int32_t freeHead = LoadInt32(header), freeCount = LoadInt32(header + 4);
     slotsUsed_ = LoadInt32(header + 8);
-    const int32_t length = LoadInt32(header + 12), indexes = LoadInt32(header + 16);
+    // The engine reads only the low byte of the index count; the other three are
+    // not significant.
+    const int32_t length = LoadInt32(header + 12), indexes = header[16];
     if (header[20] != 0) Report("data header: openFlag is set (not flushed or closed after a change)");
     if (indexes < 0 || indexes > kMaxIndexes) {
       Report("data header: index count " + std::to_string(indexes) + " outside 0..10");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/child_program.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mapping.drive >= 10 || seen[mapping.drive] || mapping.place.empty()) std::abort();
     seen[mapping.drive] = true;
   }
+  // A runner line that was taken splits into words again.
+  std::vector<std::string> words;
+  if (map.runner && !dos::SplitRunnerLine(*map.runner, words)) std::abort();
 
   // Paths resolve without touching the drive, so an absent place serves.
   if (!dos::IsDriveMapped(2)) dos::MountDrive(2, dos::MakeDirectoryDrive("/nonexistent/karto-fuzz"));

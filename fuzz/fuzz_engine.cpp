@@ -1,11 +1,12 @@
 // Opens and walks arbitrary data/index pairs: the structure checker, every
 // stepping and search operation, and a few changes, on files taken from the
-// input. Input: two bytes giving the data file's share, then the two files.
+// input. Input: two bytes giving the data file's share, then the two files. The
+// files live in memory.
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,12 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "engine/structure_check.h"
-#include "platform/directory_drive.h"
-#include "platform/drive.h"
+#include "fuzz/memory_drive.h"
+#include "platform/dos.h"
 
 namespace {
 
-std::string directory;
-
-void WriteHostFile(const std::string& name, const uint8_t* bytes, size_t size) {
-  std::ofstream out(directory + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
+fuzzing::MemoryDrive* drive = nullptr;
 
 void Walk(karto::RecordFile* file, const std::string& probe) {
   using namespace karto;
@@ -72,10 +68,9 @@ void Change(karto::RecordFile* file, const std::string& probe) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/karto-fuzz-engine-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  directory = pattern;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  auto owned = std::make_unique<fuzzing::MemoryDrive>();
+  drive = owned.get();
+  dos::MountDrive(2, std::move(owned));
   karto::InitRecordEngine();
   karto::InitPageCache(8);
   karto::SetRecordFileExtensions("DAT", "IDX");
@@ -87,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t rest = size - 2;
   const size_t dataSize = rest == 0 ? 0 : (static_cast<size_t>(data[0]) | data[1] << 8) % (rest + 1);
-  WriteHostFile("PAIR.DAT", data + 2, dataSize);
-  WriteHostFile("PAIR.IDX", data + 2 + dataSize, rest - dataSize);
+  drive->Clear();
+  drive->Put("PAIR.DAT", data + 2, dataSize);
+  drive->Put("PAIR.IDX", data + 2 + dataSize, rest - dataSize);
   const std::string probe(reinterpret_cast<const char*>(data + 2), std::min<size_t>(rest, 1 + data[0] % 12));
 
   CheckRecordFilePair("C:\\PAIR.DAT", "C:\\PAIR.IDX");

@@ -133,9 +133,15 @@ class DirectoryDrive final : public Drive {
         if (::stat(HostJoin(host, dots).c_str(), &st) == 0)
           entries.push_back(EntryOf(dots, HostJoin(host, dots), "", st));
     }
+    const std::vector<HostIdentity> path = IdentitiesAlong(directory);
     for (const auto& [hostName, dosName] : table.ByHost()) {
-      const std::string path = HostJoin(host, hostName);
-      if (StatShown(path, st)) entries.push_back(EntryOf(dosName, path, hostName, st));
+      const std::string entryPath = HostJoin(host, hostName);
+      if (!StatShown(entryPath, st)) continue;
+      // A link back to this directory or one above it would make the tree endless
+      // (a walk would catalogue it again and again); DOS trees have no such entry.
+      if (S_ISDIR(st.st_mode) && std::find(path.begin(), path.end(), HostIdentity{st.st_dev, st.st_ino}) != path.end())
+        continue;
+      entries.push_back(EntryOf(dosName, entryPath, hostName, st));
     }
     return kOk;
   }
@@ -162,6 +168,14 @@ class DirectoryDrive final : public Drive {
     identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
     return kOk;
   }
+
+  uint16_t HostPath(const std::string& path, std::string& host) override {
+    if (const uint16_t error = Check()) return error;
+    struct stat st {};
+    return Locate(path, host, st);
+  }
+
+  std::string HostPlace() const override { return root_; }
 
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     if (const uint16_t error = Check()) return error;
@@ -350,6 +364,25 @@ class DirectoryDrive final : public Drive {
     std::string found = Names(hostDirectory).HostName(dosName);
     if (found.empty()) found = Refresh(hostDirectory).HostName(dosName);
     return found.empty() ? std::string() : HostJoin(hostDirectory, found);
+  }
+
+  using HostIdentity = std::pair<dev_t, ino_t>;
+
+  // The host directories a DOS directory path passes through, from the root down.
+  std::vector<HostIdentity> IdentitiesAlong(const std::string& directory) {
+    std::vector<HostIdentity> identities;
+    struct stat st {};
+    std::string host = root_;
+    if (::stat(host.c_str(), &st) == 0) identities.emplace_back(st.st_dev, st.st_ino);
+    std::size_t start = 1;
+    while (start < directory.size()) {
+      const auto end = std::min(directory.find('\\', start), directory.size());
+      host = FindHost(host, directory.substr(start, end - start));
+      if (host.empty() || ::stat(host.c_str(), &st) != 0) break;
+      identities.emplace_back(st.st_dev, st.st_ino);
+      start = end + 1;
+    }
+    return identities;
   }
 
   // The host path of an existing entry shown by this drive.

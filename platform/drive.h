@@ -69,6 +69,10 @@ class Drive {
   virtual uint16_t Stat(const std::string& path, DirEntry& entry) = 0;
   // The identity of an existing file or directory.
   virtual uint16_t Identify(const std::string&, FileIdentity&) { return kInvalidFunction; }
+  // The host path of an existing file or directory; only a directory drive has one.
+  virtual uint16_t HostPath(const std::string&, std::string&) { return kInvalidFunction; }
+  // The host place behind the letter: the folder or the image file.
+  virtual std::string HostPlace() const { return {}; }
 
   virtual uint16_t OpenFile(const std::string& path, OpenMode mode,
                             std::unique_ptr<DriveFile>& file) = 0;

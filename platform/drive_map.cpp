@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/child_program.h"
 #include "platform/cp437.h"
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
@@ -140,6 +141,19 @@ DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, s
       }
       continue;
     }
+    if (key == "RUN") {
+      std::vector<std::string> words;
+      if (rest.empty()) {
+        report("kein Befehl angegeben"_cp);
+      } else if (map.runner) {
+        report("RUN doppelt angegeben"_cp);
+      } else if (!SplitRunnerLine(rest, words)) {
+        report("Anführungszeichen nicht geschlossen"_cp);
+      } else {
+        map.runner = rest;
+      }
+      continue;
+    }
     if (key.size() != 1 || key[0] < 'A' || key[0] > 'Z') {
       report("nicht verstanden"_cp);
       continue;
@@ -170,6 +184,7 @@ void InstallDriveMap(const DriveMap& map) {
   std::sort(installed.begin(), installed.end(), [](const auto& a, const auto& b) { return a.drive < b.drive; });
   for (const DriveMapping& mapping : installed) MountDrive(mapping.drive, MakeMappedDrive(mapping.place, mapping.removable));
   SetPrinterTarget(map.printer);
+  SetRunnerLine(map.runner);
   ChooseStartingDirectory();
 }
 

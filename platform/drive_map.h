@@ -4,8 +4,10 @@
 //     A: ~/disks/disk1.img      # a diskette image
 //     B: /media/floppy removable
 //     LPT1: |lp -o raw
+//     RUN: dosbox {drive} -c "{dospath} {params}"
 //
-// One line per entry, "#" at the start or after a blank begins a comment, "~"
+// RUN: is the runner of DOS programs (platform/child_program.h names its
+// placeholders). One line per entry, "#" at the start or after a blank begins a comment, "~"
 // is the home directory, relative places are taken from the map's directory.
 #pragma once
 
@@ -26,6 +28,7 @@ struct DriveMapping {
 struct DriveMap {
   std::vector<DriveMapping> drives;    // in the order of the file; a letter at most once
   std::optional<std::string> printer;  // the LPT1 line's target
+  std::optional<std::string> runner;   // the RUN line's command
 };
 
 inline constexpr const char* kDriveMapFileName = "KARTO.DRV";
@@ -40,7 +43,7 @@ bool LoadDriveMap(std::vector<std::string>& problems);
 
 // Mounts every mapped letter (a place that is missing now is a drive without a
 // diskette), C: as the host root unless mapped otherwise, sets the printer
-// target, and makes current the drive and directory that hold the host's
+// target and the runner, and makes current the drive and directory that hold the host's
 // current directory.
 void InstallDriveMap(const DriveMap& map);
 

@@ -218,6 +218,8 @@ class ImageDrive : public Drive {
     return kOk;
   }
 
+  std::string HostPlace() const override { return hostPath_; }
+
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     std::shared_ptr<FatVolume> volume;
     uint16_t error = mode == OpenMode::kRead ? Mount(volume) : MountForWriting(volume);

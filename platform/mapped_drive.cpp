@@ -64,6 +64,10 @@ class MappedDrive final : public Drive {
   uint16_t Identify(const std::string& path, FileIdentity& identity) override {
     return Forward([&](Drive& d) { return d.Identify(path, identity); });
   }
+  uint16_t HostPath(const std::string& path, std::string& host) override {
+    return Forward([&](Drive& d) { return d.HostPath(path, host); });
+  }
+  std::string HostPlace() const override { return place_; }
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     return Forward([&](Drive& d) { return Keep(d.OpenFile(path, mode, file), file); });
   }

@@ -96,6 +96,11 @@ class Presenter {
   // Hands the terminal to a child program and takes it back.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While suspended, the terminal is the plain console a child program left: a
+  // line written there (CP437) and one key read there, as DOS programs speak to
+  // the console around a child.
+  virtual void ConsoleWrite(std::string_view cp437Text) = 0;
+  virtual void ConsoleWaitKey() = 0;
 };
 
 // The presenter in use; the program installs the terminal presenter at start, tests
@@ -154,10 +159,18 @@ class HeadlessPresenter : public Presenter {
   bool KeyWaiting() override { return !keys_.empty(); }
   void FlushKeys() override { keys_.clear(); }
   void Bell() override { ++bells_; }
-  void Suspend() override {}
-  void Resume() override {}
+  void Suspend() override { ++suspends_; }
+  void Resume() override { ++resumes_; }
+  void ConsoleWrite(std::string_view cp437Text) override { console_ += cp437Text; }
+  void ConsoleWaitKey() override { WaitKey(); }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
+  const std::string& consoleText() const { return console_; }
 
  private:
+  int suspends_ = 0;
+  int resumes_ = 0;
+  std::string console_;
   std::deque<BiosKey> keys_;
   std::deque<BiosKey> later_;
   int bells_ = 0;

@@ -1,9 +1,11 @@
 #include "platform/terminal_presenter.h"
 
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <climits>
 #include <cstdio>
@@ -128,6 +130,34 @@ class TerminalPresenter final : public Presenter {
   void Resume() override {
     reset_prog_mode();
     RedrawAll();
+  }
+
+  void ConsoleWrite(std::string_view cp437Text) override {
+    const std::string text = cp437::ToUtf8(cp437Text);
+    for (std::size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+  }
+
+  // One key in the console's own modes, only without line buffering and echo for
+  // the moment of the read.
+  void ConsoleWaitKey() override {
+    termios modes {};
+    const bool haveModes = ::tcgetattr(STDIN_FILENO, &modes) == 0;
+    if (haveModes) {
+      termios single = modes;
+      single.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      single.c_cc[VMIN] = 1;
+      single.c_cc[VTIME] = 0;
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &single);
+    }
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::tcflush(STDIN_FILENO, TCIFLUSH);  // the rest of a key sequence goes too
+    if (haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
 
  private:

@@ -24,7 +24,6 @@ using namespace cp437_literals;
 namespace {
 
 constexpr int kCodeColumn = 38, kWorkingColumn = 54, kCodeRow = 13;
-constexpr int kNothingToSave = 310, kInvalidInput = 314;
 
 void ShowDialogKeys() {
   ShowTitle("DRUCKER");

@@ -13,8 +13,7 @@
 namespace karto {
 
 struct ArchiveMember {
-  // As stored, at most its first 12 characters; LZH names whole, since there a
-  // directory in front of the name is usual.
+  // As stored, at most its first 12 characters (in every format alike).
   std::string storedName;
   uint32_t size = 0;       // unpacked size
   uint32_t timeStamp = 0;  // DOS time in the low word, date in the high word

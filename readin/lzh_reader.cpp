@@ -2,6 +2,7 @@
 // size (not counting the size and checksum bytes); a size of 0 ends the archive.
 // A level-1 header's extended headers count as packed data, and a level-0 header
 // may carry extra bytes behind the name, so the next header is found by the size.
+#include <algorithm>
 #include <cstring>
 
 #include "readin/archive_buffer.h"
@@ -38,9 +39,10 @@ ArchiveScan ScanLzhMembers(ByteSource& source, const MemberSink& sink) {
     if (buffer.endOfFile()) break;
     const uint32_t packed = DoubleWord(header + 7);
     ArchiveMember member;
-    // The whole name: a path in front ("TOOLS\LIST.COM") must not cost the
-    // extension; the path is split off later.
-    member.storedName.assign(reinterpret_cast<const char*>(header + kNameOffset), nameLength);
+    // Its first 12 characters, as every reader takes them, so that one member gets
+    // the same catalogue name from each archive format.
+    member.storedName.assign(reinterpret_cast<const char*>(header + kNameOffset),
+                             std::min<uint8_t>(nameLength, 12));
     member.size = DoubleWord(header + 11);
     member.timeStamp = DoubleWord(header + 15);
     sink(member);

@@ -22,6 +22,7 @@
 #include "screens/desktop.h"
 #include "screens/error_display.h"
 #include "screens/masks.h"
+#include "screens/program_hooks.h"
 #include "ui/ask_choice.h"
 #include "ui/keyboard.h"
 #include "ui/messages.h"
@@ -119,7 +120,8 @@ void ReadInDiskette() {
     if (!dbOk) ShowErrorText(dbError);
     if (!counted) return;
     UpdateStatusLine();
-    if (editLabelForDisk) editLabelForDisk(Catalogue().currentDiskName);
+    // The label of the diskette just read, offered with a question.
+    if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
     return;
   }
   if (!result.diskAdded) return;

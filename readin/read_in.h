@@ -38,8 +38,4 @@ bool WritePendingEntries(const std::string& path);
 // the message that it is empty, and answers false.
 bool SetDiskFileCount(uint16_t fileCount);
 
-// Offered after a successful read-in: the label of the diskette (asks first).
-// Installed by the program; nothing is offered while it is empty.
-inline void (*editLabelForDisk)(const std::string& diskName) = nullptr;
-
 }  // namespace karto

@@ -9,6 +9,7 @@ namespace karto {
 
 enum HelpContext : uint8_t {
   kHelpNone = 0,
+  kHelpLaunchParameters = 6,
   kHelpDriveMenu = 12,
   kHelpFileName = 16,
   kHelpMenuDatei = 21,

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
+#include "catalogue/records.h"
 #include "catalogue/rebuild_file.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
@@ -38,8 +39,10 @@ bool Exists(const std::string& name) {
   return exists;
 }
 
-bool ReportMissing(const std::string& name) {
-  if (Exists(name)) return false;
+// A data file that a killed rebuild left only as its save file is not missing: the
+// rebuild continues from the save file.
+bool ReportMissing(const std::string& name, std::size_t recordLength) {
+  if (Exists(name) || SaveFileRecordLength(name) == static_cast<int32_t>(recordLength)) return false;
   ShowMessage(name + " nicht gefunden!", Attr(attrError));
   return true;
 }
@@ -75,17 +78,20 @@ void RebuildCatalogue() {
   const std::string diskName = Catalogue().diskDataName, fileName = Catalogue().fileDataName;
   Catalogue().diskDataName = keptDisk;
   Catalogue().fileDataName = keptFile;
-  if (ReportMissing(diskName) || ReportMissing(fileName)) return;
+  if (ReportMissing(diskName, kDiskRecordLength) || ReportMissing(fileName, kFileRecordLength)) return;
   const std::string name = SplitPath(diskName, pathName);
   if (!Confirm("Katalog", name)) return;
 
   CloseCatalogue();
   MaskRebuild();
   ShowCenteredLine("Wiederaufbau Katalog : " + name, kKeyLineRow, Attr(attrInfo));
-  // The file table is rebuilt only after the diskette table succeeded: until then
-  // the shared save file may hold diskette records.
-  bool rebuilt = RebuildTable(kDiskTableKind, diskName, DiskKeyOfBytes);
-  if (rebuilt) rebuilt = RebuildTable(kFileTableKind, fileName, FileKeyOfBytes);
+  // Both tables share one save file, so the table whose records it holds (left by a
+  // rebuild that was killed) is finished first, and the other one is rebuilt only
+  // after that succeeded.
+  const bool fileTableFirst = SaveFileRecordLength(fileName) == static_cast<int32_t>(kFileRecordLength);
+  const auto rebuildDisks = [&] { return RebuildTable(kDiskTableKind, diskName, DiskKeyOfBytes); };
+  const auto rebuildFiles = [&] { return RebuildTable(kFileTableKind, fileName, FileKeyOfBytes); };
+  const bool rebuilt = fileTableFirst ? rebuildFiles() && rebuildDisks() : rebuildDisks() && rebuildFiles();
   const uint16_t code = dbError;
   CloseWindow();
   if (rebuilt)
@@ -97,7 +103,7 @@ void RebuildCatalogue() {
 
 void RebuildLabelFile() {
   if (!AskLabelFileName()) return;
-  if (ReportMissing(Catalogue().labelDataName)) return;
+  if (ReportMissing(Catalogue().labelDataName, kLabelRecordLength)) return;
   const std::string name = SplitPath(Catalogue().labelDataName, pathName);
   if (!Confirm("Etikettdatei", name)) return;
 

@@ -6,9 +6,10 @@
 #   FUZZ_SECONDS=10 scripts/run-fuzzers.sh fuzz_image fuzz_key_decoder
 #
 # Each target keeps its growing corpus in build-fuzz/corpus/<target>/ (seeded from
-# fuzz/corpus/<target>/ when that exists) and writes crash, leak and timeout
-# inputs to build-fuzz/artifacts/<target>/. The exit status is non-zero when any
-# target failed.
+# fuzz/corpus/<target>/ and from the seeds the build makes in
+# build-fuzz/fuzz/seeds/<target>/, when they exist) and writes crash, leak and
+# timeout inputs to build-fuzz/artifacts/<target>/. Each target's run length and
+# executions are printed. The exit status is non-zero when any target failed.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,11 +54,15 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   seeds=()
   [[ -d $root/fuzz/corpus/$target ]] && seeds+=("$root/fuzz/corpus/$target")
+  [[ -d $build/fuzz/seeds/$target ]] && seeds+=("$build/fuzz/seeds/$target")
   echo "== $target: ${seconds} s"
   if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "${seeds[@]}" >"$build/$target.log" 2>&1; then
-    tail -n 12 "$build/$target.log" | grep -E '^(stat::number_of_executed_units|Done)' || true
+    executions=$(awk '/^stat::number_of_executed_units/ {n = $2} END {print n}' "$build/$target.log")
+    speed=$(awk '/^stat::average_exec_per_sec/ {n = $2} END {print n}' "$build/$target.log")
+    inputs=$(find "$corpus" -type f | wc -l)
+    echo "   ${seconds} s, ${executions:-?} executions (${speed:-?} a second), corpus ${inputs} inputs"
   else
     echo "!! $target failed; see $build/$target.log and $artifacts/"
     grep -E 'ERROR|SUMMARY|runtime error' "$build/$target.log" | head -n 5 || true

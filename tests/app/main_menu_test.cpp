@@ -282,7 +282,7 @@ namespace {
 TEST_F(EmptyCatalogueMenuTest, UnconnectedCommandsSayNotYetAvailable) {
   const std::pair<const char*, void (*)()> commands[] = {
       {"Dateien zeigen", karto::CommandShowFiles},
-      {"Etiketten", karto::CommandLabels},
+      {"Dateisuche", karto::CommandFindFiles},
       {"Dateimanager", karto::CommandFileManager},
       {"Betriebssystem", karto::CommandShell},
   };

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "catalogue/rebuild_file.h"
@@ -161,10 +163,10 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
   RebuildDisks();
   dos::SetFaultInjector(nullptr);
   EXPECT_FALSE(dbOk);
-  ASSERT_TRUE(HostExists("ARCHIV.SAV")) << "the old records stay in the save file";
-  EXPECT_EQ(HostBytes("ARCHIV.SAV").size(), 21u * kDiskRecordLength);
+  EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+  EXPECT_EQ(HostBytes("ARCHIV.DSD").size(), 21u * kDiskRecordLength) << "the old records are back";
 
-  // Half-copied: it must not be opened as if it were whole.
+  // Not rebuilt: it must not be opened as if it were whole.
   SelectTable(kDiskTableKind);
   OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
   EXPECT_FALSE(dbOk);
@@ -182,11 +184,195 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
   ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
 }
 
+// ---- A rebuild stopped at any point is finished by the next one ----
+
+// Which step of "Katalog wiederaufbauen" is running, read from its progress mask:
+// blank before the first record, index 0 while copying, 1.. while filling indexes;
+// the counters fall back to 0 when the second table starts.
+enum RebuildPhase { kBeforeCopy, kDiskCopy, kDiskKeys, kFileCopy, kFileKeys };
+int phaseNow = kBeforeCopy;
+int writesLeft = 0;
+std::vector<int> phaseOfWrite;  // filled while a whole rebuild is counted
+
+void FollowPhaseOnScreen() {
+  const std::string counter = screen::HeadlessPresenter::RowText(16, 41, 45);
+  if (counter.find_first_not_of(' ') == std::string::npos ||
+      counter.find_first_not_of(" 0123456789") != std::string::npos)
+    return;  // the mask is not up yet
+  const int index = std::stoi(counter);
+  if (index == 0 && phaseNow == kBeforeCopy) phaseNow = kDiskCopy;
+  if (index > 0 && phaseNow == kDiskCopy) phaseNow = kDiskKeys;
+  if (index == 0 && phaseNow == kDiskKeys) phaseNow = kFileCopy;
+  if (index > 0 && phaseNow == kFileCopy) phaseNow = kFileKeys;
+}
+
+// Counts the writes; at the last one the process ends at once, as a kill ends it:
+// no handler runs, nothing is flushed. The exit status names the phase it hit.
+uint16_t KillAtLastWrite(dos::Operation operation, dos::Handle) {
+  if (operation != dos::Operation::kWrite) return 0;
+  FollowPhaseOnScreen();
+  if (--writesLeft == 0) _exit(10 + phaseNow);
+  return 0;
+}
+
+// From the last counted write on, every write fails as on a full disk.
+uint16_t FullFromLastWrite(dos::Operation operation, dos::Handle) {
+  if (operation != dos::Operation::kWrite) return 0;
+  FollowPhaseOnScreen();
+  phaseOfWrite.push_back(phaseNow);
+  return --writesLeft <= 0 ? dos::kWriteFault : 0;
+}
+
+class InterruptedRebuild : public Rebuild {
+ protected:
+  static constexpr int kDisks = 25, kFilesPerDisk = 6;
+
+  void SetUp() override {
+    Rebuild::SetUp();
+    CreateCatalogue("ARCHIV");
+    for (int d = 0; d < kDisks; ++d) {
+      const std::string disk = "DISK" + std::to_string(d);
+      AddDisk(Disk(disk));
+      for (int f = 0; f < kFilesPerDisk; ++f) AddFile(File(disk, "F" + std::to_string(f), "DAT", 10 * f));
+    }
+    CloseCatalogue();
+    for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) original_[ext] = HostBytes(std::string("ARCHIV.") + ext);
+    // The writes of one whole rebuild, counted on the way.
+    writesLeft = 1 << 30;
+    phaseNow = kBeforeCopy;
+    phaseOfWrite.clear();
+    dos::SetFaultInjector(FullFromLastWrite);
+    RunRebuildCatalogue();
+    dos::SetFaultInjector(nullptr);
+    ASSERT_EQ(phaseNow, kFileKeys);
+    Restore();
+  }
+
+  void Restore() {
+    for (const auto& [ext, bytes] : original_) WriteHostBytes("ARCHIV." + ext, bytes);
+    std::filesystem::remove(Host("ARCHIV.SAV"));
+    std::filesystem::remove(Host("ARCHIV.MSG"));
+    screen_->waits.clear();
+  }
+
+  // One more rebuild from the menu brings back every record, and the pairs are sound.
+  void ExpectRebuildRestoresEverything() {
+    RunRebuildCatalogue();
+    EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut ..."_cp)) << screen_->History();
+    EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+    OpenArchiv();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
+    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), kDisks * kFilesPerDisk);
+    ExpectIndexesMatchData();
+    ExpectSoundCatalogue("ARCHIV");
+  }
+
+  // Up to `perPhase` writes (1-based) spread evenly over each phase of the rebuild,
+  // its first and last write among them.
+  static std::vector<int> FaultPoints(int perPhase) {
+    std::map<int, std::vector<int>> byPhase;
+    for (std::size_t i = 0; i < phaseOfWrite.size(); ++i) byPhase[phaseOfWrite[i]].push_back(static_cast<int>(i) + 1);
+    std::vector<int> points;
+    for (const auto& [phase, writes] : byPhase) {
+      const std::size_t n = std::min<std::size_t>(perPhase, writes.size());
+      for (std::size_t k = 0; k < n; ++k) points.push_back(writes[n == 1 ? 0 : k * (writes.size() - 1) / (n - 1)]);
+    }
+    return points;
+  }
+
+  std::map<std::string, std::vector<uint8_t>> original_;
+};
+
+TEST_F(InterruptedRebuild, KilledAtAnyPointIsFinishedFromTheMenu) {
+  std::set<int> phasesHit;
+  for (const int kill : FaultPoints(16)) {
+    SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(phaseOfWrite.size()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      writesLeft = kill;
+      phaseNow = kBeforeCopy;
+      dos::SetFaultInjector(KillAtLastWrite);
+      RunRebuildCatalogue();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) >= 10) << "status " << status;
+    phasesHit.insert(WEXITSTATUS(status) - 10);
+    ResetCatalogueState();
+    ExpectRebuildRestoresEverything();
+    Restore();
+  }
+  EXPECT_EQ(phasesHit, (std::set<int>{kBeforeCopy, kDiskCopy, kDiskKeys, kFileCopy, kFileKeys}));
+}
+
+TEST_F(InterruptedRebuild, FullDiskInAnyPhaseLeavesEveryDataFileInPlace) {
+  std::set<int> phasesHit;
+  const std::vector<int> points = FaultPoints(5);
+  for (const int full : points) {
+    SCOPED_TRACE("disk full from write " + std::to_string(full));
+    writesLeft = full;
+    phaseNow = kBeforeCopy;
+    dos::SetFaultInjector(FullFromLastWrite);
+    RunRebuildCatalogue();
+    dos::SetFaultInjector(nullptr);
+    phasesHit.insert(phaseNow);
+    EXPECT_FALSE(screen_->Showed("wiederaufgebaut ..."));
+    for (const char* data : {"ARCHIV.DSD", "ARCHIV.DFD"}) EXPECT_TRUE(HostExists(data)) << data;
+    EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+    ExpectRebuildRestoresEverything();
+    Restore();
+  }
+  EXPECT_EQ(phasesHit, (std::set<int>{kBeforeCopy, kDiskCopy, kDiskKeys, kFileCopy, kFileKeys}));
+}
+
+TEST_F(InterruptedRebuild, ReadOnlyFileIsRefusedBeforeAnythingMoves) {
+  for (const char* file : {"ARCHIV.DSD", "ARCHIV.DSI", "ARCHIV.DFD", "ARCHIV.DFI"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::permissions(Host(file), std::filesystem::perms::owner_write |
+                                                 std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    RunRebuildCatalogue();
+    EXPECT_TRUE(screen_->Showed("Dateizugriff verweigert!"_cp)) << screen_->History();
+    EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+    for (const auto& [ext, bytes] : original_)
+      EXPECT_EQ(HostBytes("ARCHIV." + ext), bytes) << ext << ": nothing changed";
+    std::filesystem::permissions(Host(file), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    screen_->waits.clear();
+    ExpectRebuildRestoresEverything();
+    Restore();
+  }
+}
+
+TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecords) {
+  std::vector<uint8_t> cut = original_["DFD"];
+  const std::size_t whole = 100;  // records behind the header slot that stay whole
+  cut.resize((whole + 1) * kFileRecordLength + 40);
+  WriteHostBytes("ARCHIV.DFD", cut);
+  screen_->Key(screen::kBiosEnter);
+  OpenArchiv();
+  EXPECT_FALSE(Catalogue().catalogueOpen);
+  EXPECT_TRUE(screen_->Showed("Datendatei defekt!"_cp)) << screen_->History();
+
+  screen_->waits.clear();
+  RunRebuildCatalogue();
+  OpenArchiv();
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), static_cast<int32_t>(whole));
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
+  ExpectIndexesMatchData();
+  ExpectSoundCatalogue("ARCHIV");
+}
+
 TEST_F(Rebuild, FailingDiskTableLeavesTheFileTableUntouched) {
   MakeCatalogue();
-  // A save file of the file table, left by an earlier interrupted rebuild.
-  std::vector<uint8_t> save(2 * kFileRecordLength, 0);
-  save[12] = static_cast<uint8_t>(kFileRecordLength);
+  // A save file of neither table: the diskette table's rebuild refuses it.
+  std::vector<uint8_t> save(2 * 50, 0);
+  save[12] = 50;
   WriteHostBytes("ARCHIV.SAV", save);
   const auto dfd = HostBytes("ARCHIV.DFD"), dfi = HostBytes("ARCHIV.DFI"),
              dsd = HostBytes("ARCHIV.DSD");

@@ -359,6 +359,7 @@ TEST_F(KartoTest, StatusLineCountsTheCatalogueOnceItExists) {
   ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
   s.Keys("F2");
   ASSERT_TRUE(s.WaitFor("Disketten:     1       Dateien:      1")) << s.Dump();
+  AnswerLabelQuestion("N");
   diskette.selectable.assign(6, true);
   ExpectPullDown(s, diskette);
   s.Keys("Escape");

@@ -116,6 +116,14 @@ class KartoTest : public testing::Test {
     s.Keys("Enter");
   }
   void CreateCatalogue(const std::string& dosName) { CatalogueCommand("A", dosName); }
+  // After a read-in KARTO offers the diskette's label; answer "J" or "N".
+  void AnswerLabelQuestion(const std::string& answer) {
+    ASSERT_TRUE(session_->WaitFor("Etikett bearbeiten?", 60)) << session_->Dump();
+    session_->Keys(answer);
+    ASSERT_TRUE(tmux_support::Poll(20, [&] {
+      return session_->Dump().find("Etikett bearbeiten?") == std::string::npos;
+    })) << session_->Dump();
+  }
   void OpenCatalogue(const std::string& dosName) { CatalogueCommand("Ö", dosName); }
 
   karto::testing::TempDir temp_{"karto_e2e"};

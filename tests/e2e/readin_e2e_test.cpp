@@ -153,6 +153,7 @@ TEST_F(ReadInTest, TheArchiveQuestionDecidesWhetherMembersAreCatalogued) {
     StartReadIn();
     EXPECT_EQ(AnswerArchiveQuestions(s, answer), disk.archives);
     ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 1, catalogued))) << s.Dump();
+    AnswerLabelQuestion("N");
     // Back in the Diskette pull-down.
     ASSERT_TRUE(s.WaitForRow(4, std::string(8, '\xB1') + "\xB3 Dateien zeigen")) << s.Dump();
     s.Keys("Escape");
@@ -213,6 +214,7 @@ TEST_F(ReadInTest, CreatingOverAFilledCatalogueAsksFirst) {
   StartReadIn();
   EXPECT_EQ(AnswerArchiveQuestions(first, {"N", nullptr, false}), disk.archives);
   ASSERT_TRUE(first.WaitForRow(24, StatusRow("VOLL", 1, disk.files))) << first.Dump();
+  AnswerLabelQuestion("N");
   first.Keys("Escape");
   ASSERT_TRUE(first.WaitForRow(3, std::string(80, '\xB1'))) << first.Dump();
   ASSERT_EQ(Quit(), 0);

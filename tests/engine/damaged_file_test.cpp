@@ -116,6 +116,10 @@ TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
       {"data file cut inside its header", [](auto& d, auto&) { d.resize(10); }, kDataFileDamaged},
       {"index file cut inside the headers", [](auto&, auto& x) { x.resize(100); }, kIndexDamagedOrMissing},
       {"index file cut in half", [](auto&, auto& x) { x.resize(x.size() / 2); }, kShortRead},
+      {"data file cut in the middle of its records",
+       [](auto& d, auto&) { d.resize(d.size() - 3 * kLength - 5); }, kDataFileDamaged},
+      {"data file cut at a record boundary", [](auto& d, auto&) { d.resize(d.size() - kLength); },
+       kDataFileDamaged},
       {"more free records than records", [](auto& d, auto&) { PutInt32(d, 4, 1000); }, kDataFileDamaged},
       {"record length 0", [](auto& d, auto&) { PutInt32(d, 12, 0); }, kDataFileDamaged},
       {"eleven indexes", [](auto& d, auto&) { d[16] = 11; }, kBadIndexCountInFile},
@@ -171,6 +175,13 @@ TEST_F(DamagedFileTest, ALoopingRecordChainNeverHandsOutARecordInUse) {
   ReadRecord(file, 109, read.data());
   EXPECT_EQ(read[10], 200);  // the first record written is still there
   CloseRecordFile(file);
+}
+
+TEST_F(DamagedFileTest, BytesAboveTheIndexCountAreNotSignificant) {
+  // The engine reads the index count from one byte; the checker must agree with it.
+  WriteDamagedPair([](auto& d, auto&) { d[17] = 1, d[18] = 0x80, d[19] = 0xFF; });
+  EXPECT_TRUE(CheckRecordFileNamed("C:\\SOUND").empty());
+  EXPECT_EQ(Workout(), 0);
 }
 
 TEST_F(DamagedFileTest, TheCheckerNamesSubtleDamage) {

@@ -1,6 +1,7 @@
 // Data files: layout, free chain, names, create/open/close checks, crashes and a
 // drive that goes away.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "engine/dos_file.h"
+#include "engine/structure_check.h"
 #include "engine_fixture.h"
 
 namespace karto::testing {
@@ -167,6 +169,24 @@ TEST_F(RecordFileTest, OpenRefusesMissingFiles) {
   EXPECT_TRUE(DosDelete("C:\\NOIDX.DAT"));
 }
 
+TEST_F(RecordFileTest, ReadOnlyFilesAreReportedAsSuchNotAsDamaged) {
+  RecordFile* file = Create("RDONLY", kLength, {{4, 0}});
+  Insert(file, 1);
+  CloseRecordFile(file);
+  for (const char* name : {"RDONLY.DAT", "RDONLY.IDX"}) {
+    SCOPED_TRACE(name);
+    const auto writable = std::filesystem::status(Host(name)).permissions();
+    std::filesystem::permissions(Host(name), std::filesystem::perms::none);
+    file = Open("RDONLY");
+    EXPECT_EQ(dbError, dos::kAccessDenied) << "a rebuild would not help";
+    EXPECT_EQ(file, nullptr);
+    std::filesystem::permissions(Host(name), writable);
+  }
+  file = Open("RDONLY");
+  EXPECT_TRUE(dbOk) << dbError;
+  CloseRecordFile(file);
+}
+
 TEST_F(RecordFileTest, CreateWithoutIndexesRemovesAStaleIndexFile) {
   WriteHostBytes("PLAIN.IDX", {1, 2, 3});
   RecordFile* file = Create("PLAIN", kLength, {});
@@ -300,6 +320,38 @@ TEST_F(RecordFileTest, DriveNotReadyDuringAWriteIsReportedAndCountsStay) {
   EXPECT_EQ(Insert(file, 2), 2);
   CloseRecordFile(file);
   EXPECT_TRUE(dbOk);
+}
+
+// A full disk during an append: the host file may not grow past `limit` bytes, so
+// the record's write stops part-way as it does on a disk that fills up.
+void InsertWithFileSizeLimit(RecordFile* file, rlim_t limit, uint8_t fill) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = limit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int32_t number = 0;
+  const auto record = Record(fill);
+  InsertRecord(file, number, record.data());
+  const uint16_t code = dbError;
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  dbError = code;
+}
+
+TEST_F(RecordFileTest, FailedAppendOnAFullDiskLeavesTheFileAsLongAsItsHeaderSays) {
+  RecordFile* file = Create("FULL", kLength, {{4, 0}});
+  for (uint8_t i = 1; i <= 3; ++i) Insert(file, i);
+  InsertWithFileSizeLimit(file, 4 * kLength + kLength / 2, 4);
+  EXPECT_EQ(dbError, kShortWrite);
+  EXPECT_EQ(RecordSlots(file), 3);
+  EXPECT_EQ(HostBytes("FULL.DAT").size(), 4u * kLength) << "no piece of the failed record stays";
+  EXPECT_EQ(Insert(file, 5), 4) << "the next append takes the same slot";
+  CloseRecordFile(file);
+  ASSERT_TRUE(dbOk);
+  EXPECT_EQ(HostBytes("FULL.DAT").size(), 5u * kLength);
+  EXPECT_TRUE(CheckRecordFileNamed("C:\\FULL").empty());
 }
 
 TEST_F(RecordFileTest, CloseAllRecordFilesClosesEveryPair) {

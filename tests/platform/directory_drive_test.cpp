@@ -186,6 +186,28 @@ TEST(DirectoryDrive, OtherHostObjectsAreNotShown) {
   EXPECT_EQ(drive->CreateFile("\\PIPE", 0, file), kAccessDenied);  // the pipe is there
 }
 
+TEST(DirectoryDrive, LinksBackUpTheTreeAreNotShownOtherLinkedDirectoriesAre) {
+  TempDir tree;
+  tree.Write("a/b/file.txt", "x");
+  tree.Write("c/other.txt", "y");
+  struct Link {
+    const char* target;
+    const char* at;
+  };
+  for (const Link& link : {Link{"..", "a/b/up"}, Link{"../..", "a/b/top"}, Link{".", "a/b/here"},
+                           Link{"../../c", "a/b/side"}, Link{"a", "again"}})
+    ASSERT_EQ(symlink(link.target, (tree / link.at).c_str()), 0) << link.at;
+
+  auto drive = MakeDirectoryDrive(tree.path());
+  const auto deep = Listing(*drive, "\\A\\B");
+  for (const char* loop : {"UP", "TOP", "HERE"}) EXPECT_FALSE(deep.count(loop)) << loop;
+  ASSERT_TRUE(deep.count("SIDE")) << "a linked directory off the path stays";
+  EXPECT_EQ(deep.at("SIDE").attributes, kDirectory);
+  EXPECT_TRUE(deep.count("FILE.TXT"));
+  EXPECT_TRUE(Listing(*drive, "\\").count("AGAIN")) << "a second way into a sibling is no loop";
+  EXPECT_FALSE(Listing(*drive, "\\AGAIN\\B").count("TOP"));
+}
+
 TEST(DirectoryDrive, TimesAndSizesAreClamped) {
   TempDir tree;
   tree.Write("old", "");

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "platform/child_program.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
 #include "platform/printer.h"
@@ -76,6 +77,36 @@ TEST(DriveMap, ParsesLinesAndReportsTheBadOnesByNumber) {
   EXPECT_TRUE(problems[1].starts_with("KARTO.DRV, Zeile 8:")) << problems[1];
   EXPECT_TRUE(problems[2].starts_with("KARTO.DRV, Zeile 9:")) << problems[2];
   EXPECT_TRUE(problems[3].starts_with("KARTO.DRV, Zeile 10:")) << problems[3];
+}
+
+TEST(DriveMap, RunnerLineIsTakenOnceAndSplitIntoWords) {
+  const std::string text =
+      "RUN: dosbox {drive} -c \"{dospath} {params}\"  # the emulator\n"
+      "run: other\n"
+      "RUN:\n"
+      "RUN: broken \"quote\n";
+  std::vector<std::string> problems;
+  DriveMap map = ParseDriveMap(text, "/etc/karto", problems);
+  ASSERT_TRUE(map.runner);
+  std::vector<std::string> words;
+  ASSERT_TRUE(SplitRunnerLine(*map.runner, words));
+  EXPECT_EQ(words, (std::vector<std::string>{"dosbox", "{drive}", "-c", "{dospath} {params}"}));
+  ASSERT_EQ(problems.size(), 3u);
+  for (std::size_t i = 0; i < problems.size(); ++i)
+    EXPECT_TRUE(problems[i].starts_with("KARTO.DRV, Zeile " + std::to_string(i + 2) + ":")) << problems[i];
+  // Installing the map installs its runner, and a map without one removes it.
+  InstallDriveMap(map);
+  EXPECT_EQ(RunnerLine(), map.runner);
+  InstallDriveMap(DriveMap{});
+  EXPECT_FALSE(RunnerLine());
+  UnmountAllDrives();
+  const std::vector<std::pair<const char*, std::vector<std::string>>> splits = {
+      {"a  b\tc", {"a", "b", "c"}}, {"\"\" x", {"", "x"}}, {"pre\"fix  mid\"post", {"prefix  midpost"}}};
+  for (const auto& [line, expected] : splits) {
+    EXPECT_TRUE(SplitRunnerLine(line, words)) << line;
+    EXPECT_EQ(words, expected) << line;
+  }
+  EXPECT_FALSE(SplitRunnerLine("   ", words));
 }
 
 TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {

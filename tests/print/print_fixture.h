@@ -10,10 +10,12 @@
 
 #include "catalogue/day_number.h"
 #include "platform/printer.h"
+#include "print/label_forms.h"
 #include "print/printer_stream.h"
 #include "render/page_model.h"
 #include "screens/config_record.h"
 #include "tests/catalogue/catalogue_fixture.h"
+#include "ui/text.h"
 
 namespace karto::testing {
 
@@ -36,6 +38,7 @@ class PrintTest : public CatalogueTest {
     std::filesystem::current_path(dir_);
     ::setenv("KARTO_HOME", dir_.c_str(), 1);
     LoadPrinterCodesFrom("");
+    Labels().insertMode = false;
     UsePrinterFile();
   }
   void TearDown() override {
@@ -54,6 +57,9 @@ class PrintTest : public CatalogueTest {
     const std::vector<uint8_t> bytes = HostBytes(name);
     return std::string(bytes.begin(), bytes.end());
   }
+
+  static std::string Row(int row) { return screen::HeadlessPresenter::RowText(row); }
+  static uint8_t CharAt(int x, int y) { return screen::Video().Char(x, y); }
 
   std::filesystem::path previousDirectory_;
 

@@ -121,6 +121,25 @@ TEST_F(ArchiveTools, LzhOfLevelsZeroAndOneAndSeveralMethods) {
   }
 }
 
+TEST_F(ArchiveTools, EveryReaderCutsALongMemberNameAtTwelveCharacters) {
+  dir_.Write("VERYLONGNAME.TXT", "long name\n");  // 10 bytes
+  struct Case {
+    const char* command;
+    const char* archive;
+    Scanner scanner;
+  };
+  const Case cases[] = {
+      {"zip -X A.ZIP VERYLONGNAME.TXT", "A.ZIP", ScanZipMembers},
+      {"lha a0 A.LZH VERYLONGNAME.TXT", "A.LZH", ScanLzhMembers},
+      {"lha a1 B.LZH VERYLONGNAME.TXT", "B.LZH", ScanLzhMembers},
+      {"arj a -y -2d A.ARJ VERYLONGNAME.TXT", "A.ARJ", ScanArjMembers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ExpectMembers(ScanBytes(c.scanner, Make(c.command, c.archive)), {{"VERYLONG", "", 10}});
+  }
+}
+
 TEST_F(ArchiveTools, LzhLevelTwoIsNotRead) {
   const auto bytes = Make("lha a2 A.LZH KARTO.TXT", "A.LZH");
   const Listing listing = ScanBytes(ScanLzhMembers, bytes);
