@@ -40,12 +40,12 @@ bool HasArchiveExtension(const std::string& extension) {
   return false;
 }
 
-void ShowCurrentName(const std::string& name, int width) {
-  WriteAt(23, 17, Attr(attrValue), PadRight(FormatShortName(name, true), width));
-}
-
 void ShowFileCounter() {
   WriteAt(23, 15, Attr(attrValue), PadRight(IntToText(ReadIn().readInSession.fileCounter), 10));
+}
+
+void ShowCurrentName(const std::string& name, int width) {
+  WriteAt(23, 17, Attr(attrValue), PadRight(FormatShortName(name, true), width));
 }
 
 // The name and count of every file would be far more than anyone can read: they
@@ -69,6 +69,8 @@ bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
   if (!DetectArchiveType(fullPath, extension)) return false;
   int answer = kReadYes;
   if (Settings().ArchiveMode == ArchiveAsk) {
+    // The user looks at the progress while answering: it is brought up to date.
+    ShowFileCounter();
     ShowCurrentName(name, 40);
     SaveKeyLine();
     answer = AskReadArchive();
