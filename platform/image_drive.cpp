@@ -26,8 +26,8 @@ bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.
 
 // The image file, kept open for reading while its diskette is in the drive. The
 // first write opens it for writing once and makes sure it is still the same file;
-// after each write its new time stamp is remembered, so that KARTO's own writes
-// are no change of diskette.
+// after each write its new time stamp is remembered at once, so that KARTO's own
+// writes are no change of diskette and everybody else's are.
 class FileImage : public ImageSource {
  public:
   FileImage(int fd, std::string path, const struct stat& known) : fd_(fd), path_(std::move(path)), known_(known) {}
@@ -39,10 +39,7 @@ class FileImage : public ImageSource {
   FileImage& operator=(const FileImage&) = delete;
 
   // The image file as KARTO last left it.
-  const struct stat& known() {
-    if (written_ && writeFd_ >= 0 && ::fstat(writeFd_, &known_) == 0) written_ = false;
-    return known_;
-  }
+  const struct stat& known() const { return known_; }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
     auto* out = static_cast<char*>(buffer);
@@ -79,7 +76,10 @@ class FileImage : public ImageSource {
       offset += static_cast<uint64_t>(n);
       length -= static_cast<std::size_t>(n);
     }
-    written_ = true;
+    // Taken at once, not at the next access: a program that writes into the image
+    // meanwhile must count as a change of diskette, or KARTO's next change would
+    // start from its stale FAT and directories and overwrite what that program wrote.
+    ::fstat(writeFd_, &known_);
     return error;
   }
 
@@ -123,7 +123,6 @@ class FileImage : public ImageSource {
   int fd_;
   int writeFd_ = -1;
   uint64_t writableSize_ = 0;
-  bool written_ = false;  // known_ is older than our last write
   std::string path_;
   struct stat known_;
 };
