@@ -27,7 +27,7 @@ bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.
 // The image file, kept open for reading while its diskette is in the drive. The
 // first write opens it for writing once and makes sure it is still the same file;
 // after each write its new time stamp is remembered at once, so that KARTO's own
-// writes are no change of diskette and everybody else's are.
+// writes are no change of diskette and another program's writes are.
 class FileImage : public ImageSource {
  public:
   FileImage(int fd, std::string path, const struct stat& known) : fd_(fd), path_(std::move(path)), known_(known) {}
@@ -38,8 +38,11 @@ class FileImage : public ImageSource {
   FileImage(const FileImage&) = delete;
   FileImage& operator=(const FileImage&) = delete;
 
-  // The image file as KARTO last left it.
   const struct stat& known() const { return known_; }
+
+  // Whether the image file, as a stat of its path shows it now, is still the
+  // diskette KARTO knows: KARTO's own writes are in known_ already.
+  bool StillInPlace(const struct stat& now) const { return SameFile(now, known_); }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
     auto* out = static_cast<char*>(buffer);
@@ -77,21 +80,24 @@ class FileImage : public ImageSource {
       length -= static_cast<std::size_t>(n);
     }
     // Taken at once, not at the next access: a program that writes into the image
-    // meanwhile must count as a change of diskette, or KARTO's next change would
-    // start from its stale FAT and directories and overwrite what that program wrote.
+    // meanwhile (same file, same size) must count as a change of diskette, or KARTO's
+    // next change would start from its stale FAT and directories and overwrite what
+    // that program wrote.
     ::fstat(writeFd_, &known_);
     return error;
   }
 
   // kOk when the image can be written now, without writing anything. Asked before
-  // every change, so that write permission taken away meanwhile counts at once.
-  uint16_t CheckWritable() {
+  // every change, so that write permission taken away meanwhile counts at once;
+  // `fresh` is a stat of the image just taken, which spares another.
+  uint16_t CheckWritable(const struct stat* fresh = nullptr) {
     if (writeFd_ < 0) {
       const uint16_t error = OpenForWriting();
       if (error != kOk) return error;
     }
     struct stat now {};
-    if (::fstat(writeFd_, &now) != 0) return kNotReady;
+    if (fresh != nullptr) now = *fresh;
+    else if (::fstat(writeFd_, &now) != 0) return kNotReady;
     // An image without write permission has its tab set, for root too.
     if ((now.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kWriteProtected;
     return kOk;
@@ -186,7 +192,8 @@ class ImageDrive : public Drive {
       Forget();
       return kNotReady;
     }
-    if (image_ && !SameFile(now, image_->known())) Forget();
+    if (image_ && !image_->StillInPlace(now)) Forget();
+    seen_ = now;
     return kOk;
   }
 
@@ -310,7 +317,7 @@ class ImageDrive : public Drive {
 
   uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume) {
     const uint16_t error = Mount(volume);
-    return error != kOk ? error : image_->CheckWritable();
+    return error != kOk ? error : image_->CheckWritable(&seen_);
   }
 
   template <typename Call>
@@ -328,6 +335,7 @@ class ImageDrive : public Drive {
   }
 
   std::string hostPath_;
+  struct stat seen_ {};  // the image file at the last Check
   std::shared_ptr<FileImage> image_;
   std::shared_ptr<FatVolume> volume_;
 };
