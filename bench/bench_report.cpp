@@ -49,13 +49,14 @@ bool RunOnce(const Side& side, std::vector<double>& times, double& peakMegabytes
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+}  // namespace
+
 double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-
-}  // namespace
 
 double Seconds() {
   using namespace std::chrono;

@@ -14,6 +14,8 @@
 namespace bench {
 
 double Seconds();  // a monotonic clock
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+double Median(std::vector<double> values);
 
 struct SideResult {
   std::vector<double> phaseSeconds;  // the median of each phase over the runs

@@ -1,6 +1,6 @@
 // The file manager's panel at scale: a host folder of 100,000 files mapped to a
 // drive letter, read and sorted as the panel does it, and every file marked with
-// "+". There is no peer program doing the same; the figures are set against the
+// "+" (in place, as the key does it). There is no peer program doing the same; the figures are set against the
 // goals (read and sort within 1 s, marking all within 0.2 s), as medians of
 // several runs.
 #include <fcntl.h>
@@ -70,8 +70,7 @@ int main() {
     listed = panel.entries.size();
 
     start = bench::Seconds();
-    karto::ReadPanelEntries(panel, "*.*", true);
-    karto::SortPanel(panel, karto::PanelSort::kName);
+    panel.MarkAll(true);
     markAll.push_back(bench::Seconds() - start);
     marked = panel.marked;
   }
@@ -81,6 +80,6 @@ int main() {
 
   std::printf("panel of %zu entries, %d runs\n", listed, runs);
   std::printf("read and sort: karto %.3f s (goal 1.000 s)\n", Median(readSort));
-  std::printf("mark all (+): karto %.3f s for %d files (goal 0.200 s)\n", Median(markAll), marked);
+  std::printf("mark all (+): karto %.4f s for %d files (goal 0.200 s)\n", Median(markAll), marked);
   return listed == static_cast<std::size_t>(kEntries) ? 0 : 1;
 }

@@ -6,16 +6,20 @@
 namespace karto {
 namespace {
 
-bool ReadCurrent(RecordFile* file, int index, int32_t& recordNumber, std::string& key) {
-  const SectionHeader& s = file->sections[index];
-  const PathEntry& top = s.path[s.pathDepth - 1];
-  PageBuffer* buffer = GetPage(file, top.page, index);
-  if (buffer == nullptr) return false;
+// The entry at the top of the path, from the buffer that holds its page.
+bool ReadItem(PageBuffer* buffer, const PathEntry& top, int32_t& recordNumber, std::string& key) {
   PageView view = buffer->view();
   if (top.item < 1 || top.item > view.count()) return Fail(kIndexPageDamaged);
   recordNumber = view.record(top.item);
   key.assign(reinterpret_cast<const char*>(view.key(top.item) + 1), view.key(top.item)[0]);
   return true;
+}
+
+bool ReadCurrent(RecordFile* file, int index, int32_t& recordNumber, std::string& key) {
+  const SectionHeader& s = file->sections[index];
+  const PathEntry& top = s.path[s.pathDepth - 1];
+  PageBuffer* buffer = GetPage(file, top.page, index);
+  return buffer != nullptr && ReadItem(buffer, top, recordNumber, key);
 }
 
 int PageCount(RecordFile* file, int index, int32_t page) {
@@ -51,7 +55,8 @@ bool StepForward(RecordFile* file, int index, int32_t& recordNumber, std::string
     PathEntry& current = s.path[s.pathDepth - 1];
     if (current.item < top->view().count()) {
       ++current.item;
-      if (!ReadCurrent(file, index, recordNumber, key)) return false;
+      // top holds the page on top of the path: no second lookup per entry.
+      if (!ReadItem(top, current, recordNumber, key)) return false;
     } else {
       s.pathDepth = 0;
     }

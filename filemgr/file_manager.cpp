@@ -227,7 +227,12 @@ class ManagerLoop {
       }
       case '+':
       case '-':
-        if (!state_.selectMode) ReadPanel(state_, key == '+');
+        // Marked in place: reading a large folder again would take far longer than
+        // the marking, and gives the same marks.
+        if (!state_.selectMode) {
+          panel().MarkAll(key == '+');
+          DrawPanelList(state_);
+        }
         break;
       default: break;
     }

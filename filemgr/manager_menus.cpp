@@ -8,6 +8,7 @@
 #include "readin/read_in_state.h"
 #include "screens/program_hooks.h"
 #include "platform/cp437.h"
+#include "platform/child_program.h"
 #include "platform/dos.h"
 #include "ui/file_names.h"
 #include "ui/help_hook.h"
@@ -167,9 +168,8 @@ void SortMenu(FileManagerState& state, std::string_view title) {
 }
 
 bool IsLaunchable(const PanelEntry& entry) {
-  if (entry.IsDirectory()) return false;
-  const std::string extension = SplitPath(entry.name, pathExtension);
-  return extension == ".EXE" || extension == ".BAT" || extension == ".COM";
+  // .EXE, .COM and .BAT files, and files with the execute bit on a directory drive.
+  return !entry.IsDirectory() && dos::IsProgramFile(dos::JoinPath(CurrentDirectory(), entry.name));
 }
 
 void LaunchEntry(FileManagerState& state) {

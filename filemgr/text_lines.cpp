@@ -13,6 +13,7 @@ void TextLines::EndPiece() {
 }
 
 bool TextLines::Add(std::string_view bytes) {
+  bytesRead_ += bytes.size();
   for (const char c : bytes) {
     if (ended_) break;
     if (c == '\n' && afterCr_) {  // the LF of CR LF
@@ -42,7 +43,8 @@ bool TextLines::Add(std::string_view bytes) {
       split_ = true;
     }
   }
-  return text_.size() + starts_.size() * sizeof(uint32_t) <= kViewerBudget;
+  return bytesRead_ <= kViewerBudget &&
+         text_.size() + starts_.size() * sizeof(uint32_t) <= kViewerBudget;
 }
 
 void TextLines::Finish() {

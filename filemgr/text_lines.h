@@ -10,7 +10,8 @@ namespace karto {
 
 inline constexpr std::size_t kViewerLineWidth = 79;
 inline constexpr std::size_t kTextReadMax = 255;  // one read of a text line
-// What the viewer may hold: the kept text and the bookkeeping of its lines.
+// The viewer's memory budget: a text of more bytes is not shown, and neither is one
+// whose kept lines and their bookkeeping would take more.
 inline constexpr std::size_t kViewerBudget = std::size_t{64} << 20;
 
 // The lines as DOS text reading gives them: a line ends at CR LF, LF or a lone CR;
@@ -31,6 +32,7 @@ class TextLines {
   std::string text_;                 // the kept characters of all lines
   std::vector<uint32_t> starts_;     // where each line begins in text_
   std::size_t pieceLength_ = 0;      // characters read of the current piece
+  std::size_t bytesRead_ = 0;
   bool inPiece_ = false;
   bool afterCr_ = false;
   bool split_ = false;               // a full read just ended, the line may go on

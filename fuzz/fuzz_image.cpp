@@ -1,5 +1,8 @@
 // Diskette images as outside input: every byte may be damaged. Walks the whole
-// tree, reads every file and changes the label, as a read-in with label writing does.
+// tree, reads every file and changes the label, as a read-in with label writing does,
+// then writes as the file manager does: makes a directory, creates, grows, cuts,
+// renames, moves and deletes files, on whatever the damaged image holds. The image
+// never grows.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,5 +57,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volume->CreateVolumeLabel("FUZZ LABEL", 0, 0);
   std::vector<dos::DirEntry> root;
   volume->ListDirectory("\\", root);
+
+  // Writes on the first entries found and on new ones.
+  const std::vector<uint8_t> bytes(3000, 0x5A);
+  volume->MakeDirectory("\\FUZZDIR", 0, 0);
+  std::shared_ptr<dos::FatVolume::OpenEntry> file;
+  uint32_t written = 0;
+  if (volume->CreateFile("\\FUZZDIR\\NEW.DAT", 0, 0, 0, file) == dos::kOk) {
+    volume->WriteFile(*file, 0, bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0, written);
+    volume->WriteFile(*file, 5000, bytes.data(), 100, 0, 0, written);
+    volume->TruncateFile(*file, 700, 0, 0);
+    file.reset();
+  }
+  int touched = 0;
+  for (const dos::DirEntry& entry : root) {
+    if (touched >= 4 || entry.name.empty() || (entry.attributes & dos::kVolumeLabel) != 0 ||
+        entry.name.find('\\') != std::string::npos)
+      continue;
+    ++touched;
+    const std::string path = "\\" + entry.name;
+    if ((entry.attributes & dos::kDirectory) != 0) {
+      volume->Rename(path, "\\FUZZDIR\\MOVED" + std::to_string(touched));
+      continue;
+    }
+    if (volume->OpenEntryOf(path, file) == dos::kOk) {
+      volume->WriteFile(*file, file->slot.entry.size, bytes.data(), 1000, 0, 0, written);
+      file.reset();
+    }
+    volume->SetAttributes(path, 0);
+    volume->Rename(path, "\\FUZZDIR\\F" + std::to_string(touched));
+    volume->DeleteFile("\\FUZZDIR\\F" + std::to_string(touched));
+  }
+  volume->DeleteFile("\\FUZZDIR\\NEW.DAT");
+  volume->RemoveDirectory("\\FUZZDIR");
+  if (image->bytes().size() != size) __builtin_trap();
   return 0;
 }

@@ -74,7 +74,9 @@ uint16_t FatVolume::FreeRecord(uint32_t directoryCluster, uint32_t& record) {
     }
   }
   const auto count = static_cast<uint32_t>(directory->records.size() / kRecordSize);
-  if (directory->endMark < count) {
+  // Behind a broken chain the end mark is what keeps the directory readable.
+  const bool keepEndMark = directory->brokenChain && directory->endMark + 1 >= count;
+  if (directory->endMark < count && !keepEndMark) {
     record = directory->endMark;
     // Whatever lies behind the end mark was never part of the directory; keep it out.
     const std::size_t next = std::size_t{record + 1} * kRecordSize;
@@ -85,6 +87,7 @@ uint16_t FatVolume::FreeRecord(uint32_t directoryCluster, uint32_t& record) {
     }
     return kOk;
   }
+  if (directory->brokenChain) return kReadFault;
   // The root has a fixed size; a subdirectory grows by a cleared cluster.
   if (directoryCluster == 0 || count + geometry_.ClusterBytes() / kRecordSize > kMaxDirectoryEntries)
     return kAccessDenied;
@@ -262,6 +265,7 @@ uint16_t FatVolume::RemoveDirectory(const std::string& path) {
   if ((error = ReadDirectory(slot.firstCluster, directory)) != kOk) return error;
   for (const Slot& inside : directory->slots)
     if (inside.entry.name != "." && inside.entry.name != "..") return kAccessDenied;
+  if (directory->brokenChain) return kReadFault;
   const std::vector<uint32_t> chain = directory->clusters;
   if ((error = EraseEntry(slot)) != kOk) return error;
   directories_.erase(slot.firstCluster);

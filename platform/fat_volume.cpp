@@ -129,6 +129,12 @@ std::string EntryName(const uint8_t* record) {
   return UpperCase(name);
 }
 
+bool HasEndMark(const std::vector<uint8_t>& records) {
+  for (std::size_t at = 0; at < records.size(); at += kRecordSize)
+    if (records[at] == 0x00) return true;
+  return false;
+}
+
 // Reads the geometry from the first sector; `fatStart` is the first bytes of the
 // sector after it (where a BPB-less diskette's FAT begins with its media byte).
 uint16_t ParseGeometry(const uint8_t* bootSector, std::size_t bootSize, const uint8_t* fatStart,
@@ -269,9 +275,16 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, Directory*& directory) 
     std::vector<bool> seen(fat_.size());
     const uint32_t clusterBytes = geometry_.ClusterBytes();
     for (uint32_t cluster = firstCluster; cluster < kEndOfChain; cluster = Next(cluster)) {
-      if (!IsDataCluster(cluster) || seen[cluster]) return kReadFault;
+      const bool broken = !IsDataCluster(cluster) || seen[cluster] ||
+                          read.records.size() / kRecordSize >= kMaxDirectoryEntries;
+      // Behind the end mark nothing is listed: a break there still lets the
+      // directory be read, only not grown or removed.
+      if (broken && HasEndMark(read.records)) {
+        read.brokenChain = true;
+        break;
+      }
+      if (broken) return kReadFault;
       seen[cluster] = true;
-      if (read.records.size() / kRecordSize >= kMaxDirectoryEntries) return kReadFault;
       read.clusters.push_back(cluster);
       read.records.resize(read.records.size() + clusterBytes);
       const uint16_t error = ReadCluster(cluster, 0, &read.records[read.records.size() - clusterBytes], clusterBytes);

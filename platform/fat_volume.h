@@ -14,7 +14,11 @@
 // Writing keeps one order for every change, so that an image cut off at any write
 // holds at worst lost clusters, never an entry that points at foreign data: new
 // data first, then the FAT (every copy), then the directory entry; a removal goes
-// the other way (entry first, then the FAT). Before the first write, each change
+// the other way (entry first, then the FAT). Three changes cannot be made in one
+// write and leave fsck something to mend when cut in the middle, never a file
+// pointing at foreign data: a file grown (new clusters linked before the entry's
+// new size), a file cut short (new size before the tail is freed), and a directory
+// moved (its ".." set after its entry moved). Before the first write, each change
 // checks everything it will touch: a broken chain it would follow or free refuses
 // the change (kReadFault) with nothing written. A volume whose image failed a write
 // takes no more writes (the caller loads the image afresh).
@@ -151,6 +155,7 @@ class FatVolume {
     std::vector<uint32_t> clusters;  // its chain (empty for the root)
     std::vector<Slot> slots;         // listed entries in record order
     uint32_t endMark = 0;            // first record of 00h (or the record count)
+    bool brokenChain = false;        // the chain breaks behind the end mark
   };
   FatVolume(std::shared_ptr<ImageSource> image, const FatGeometry& geometry)
       : image_(std::move(image)), geometry_(geometry) {}

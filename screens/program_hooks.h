@@ -29,7 +29,8 @@ struct ProgramHooks {
   // The counts of the open catalogue and label file for the status line.
   std::function<CatalogueStatus()> catalogueStatusSource;
   std::function<CatalogueStatus()> labelStatusSource;
-  // The number of diskette drives; with one, "B:" names the same drive as "A:".
+  // The read-in's FloppyDriveCount (readin/read_in_state.h) for the file-name
+  // dialog below it: with one diskette drive, "B:" names the same drive as "A:".
   std::function<int()> floppyDriveCount;
   // The file manager's panel, run by the main menu's "Dateimanager".
   std::function<void()> runFileManager;

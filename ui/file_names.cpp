@@ -127,29 +127,49 @@ CompiledMask::CompiledMask(std::string_view mask) {
     if (nameStar != std::string_view::npos) nameCut_ = static_cast<int>(nameStar);
     if (extensionStar != std::string_view::npos) extensionCut_ = static_cast<int>(extensionStar);
   }
-  rebuiltLength_ = Rebuild(mask, rebuilt_);
-  hasQuestion_ = std::find(rebuilt_, rebuilt_ + rebuiltLength_, '?') != rebuilt_ + rebuiltLength_;
+  rebuiltNameLength_ = CutAndPad(parts.name, nameCut_, 8, rebuilt_);
+  rebuilt_[rebuiltNameLength_] = '.';
+  rebuiltLength_ =
+      rebuiltNameLength_ + 1 + CutAndPad(extension, extensionCut_, 3, rebuilt_ + rebuiltNameLength_ + 1);
 }
 
-int CompiledMask::Rebuild(std::string_view text, char* out) const {
-  const MaskParts parts = SplitMaskParts(text);
-  int length = CutAndPad(parts.name, nameCut_, 8, out);
-  out[length++] = '.';
-  length += CutAndPad(std::string_view(parts.extension, parts.extensionLength), extensionCut_, 3,
-                      out + length);
-  return length;
+namespace {
+
+// One part (name or extension) of a key against the same part of the rebuilt mask,
+// as if the key's part had been cut and padded like the mask's: a "?" of the mask
+// takes any character, padding matches only a "?".
+bool PartMatches(const char* mask, int maskLength, int cut, int width, const char* part, int length) {
+  int kept = length;
+  if (cut >= 0) {
+    kept = std::min(cut, length);
+    length = width;
+  }
+  if (length != maskLength) return false;
+  for (int i = 0; i < length; ++i)
+    if (mask[i] != '?' && (i >= kept || mask[i] != part[i])) return false;
+  return true;
 }
 
+}  // namespace
+
+// Compares part by part without rebuilding the key: this runs once per entry of a
+// search over the whole name index.
 bool CompiledMask::Matches(std::string_view key) const {
   key = key.substr(0, std::min<std::size_t>(key.size(), kMaxKey));
   if (!hasWildcard_) return key == std::string_view(plain_, plainLength_);
-  char rebuiltKey[kBuffer];
-  const int length = Rebuild(key, rebuiltKey);
-  if (length != rebuiltLength_) return false;
-  if (hasQuestion_)
-    for (int i = 0; i < length; ++i)
-      if (rebuilt_[i] == '?') rebuiltKey[i] = '?';
-  return std::equal(rebuilt_, rebuilt_ + length, rebuiltKey);
+  std::size_t start = key.size();
+  while (start > 0 && key[start - 1] != '\\' && key[start - 1] != ':') --start;
+  const char* name = key.data() + start;
+  const int rest = static_cast<int>(key.size() - start);
+  int nameLength = 0;
+  while (nameLength < rest && name[nameLength] != '.') ++nameLength;
+  char extension[3];
+  int extensionLength = 0;
+  for (int i = nameLength; i < std::min(rest, nameLength + 4); ++i)
+    if (name[i] != '.') extension[extensionLength++] = name[i];
+  return PartMatches(rebuilt_, rebuiltNameLength_, nameCut_, 8, name, std::min(nameLength, 8)) &&
+         PartMatches(rebuilt_ + rebuiltNameLength_ + 1, rebuiltLength_ - rebuiltNameLength_ - 1,
+                     extensionCut_, 3, extension, extensionLength);
 }
 
 bool MatchMask(std::string_view mask, std::string_view key) { return CompiledMask(mask).Matches(key); }

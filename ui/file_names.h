@@ -51,11 +51,8 @@ class CompiledMask {
   int nameCut_ = -1;       // characters of the name kept before a "*", or -1
   int extensionCut_ = -1;  // likewise for the extension
   char rebuilt_[kBuffer] = {};  // the mask's name "." extension after cutting
+  int rebuiltNameLength_ = 0;   // where the "." stands in rebuilt_
   int rebuiltLength_ = 0;
-  bool hasQuestion_ = false;  // the rebuilt mask holds a "?"
-
-  // Splits key as the mask was split and rebuilds it into out; returns its length.
-  int Rebuild(std::string_view text, char* out) const;
 };
 
 }  // namespace karto

@@ -1,6 +1,6 @@
-// The command shell from the real KARTO in tmux: Sonstiges, Betriebssystem, a
-// command in the shell, EXIT, and KARTO's screen again, with the terminal modes
-// as they were.
+// The command shell and a program launch from the real KARTO in tmux: Sonstiges,
+// Betriebssystem, a command in the shell, EXIT and KARTO's screen again; "Aufruf"
+// in the file manager through the runner line; the terminal modes as they were.
 #include "tests/e2e/karto_fixture.h"
 
 namespace karto_e2e {
@@ -33,6 +33,51 @@ TEST_F(KartoTest, BetriebssystemRunsTheShellAndComesBack) {
   const std::string before = ReadFile(root_ / "work" / "stty.before");
   EXPECT_FALSE(before.empty());
   EXPECT_EQ(ReadFile(root_ / "work" / "stty.shell"), before);
+  EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), before);
+}
+
+// From the file manager: "Aufruf" on a DOS program of C:, with a parameter, runs
+// the runner line of the drive map; its output stays until a key, then the panel
+// is back.
+TEST_F(KartoTest, FileManagerStartsADosProgramThroughTheRunnerLine) {
+  if (!tmux_support::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path runner = root_ / "runner.sh";
+  std::ofstream(runner) << "#!/bin/sh\nstty -g > " << (root_ / "work" / "stty.runner").string()
+                        << "\nfor a in \"$@\"; do echo \"$a\"; done > " << (root_ / "work" / "runner.args").string()
+                        << "\necho RUNNER DONE\n";
+  fs::permissions(runner, fs::perms::owner_all);
+  std::ofstream(root_ / "c" / "PROG.EXE") << "MZ";
+  WriteDriveMap("C: " + (root_ / "c").string() + "\nRUN: " + runner.string() + " {dospath} {drive} {params}\n");
+  TmuxSession& s = StartDesktop();
+  s.Keys("D");
+  ASSERT_TRUE(s.WaitFor("Extra")) << s.Dump();
+  s.Keys("E");
+  ASSERT_TRUE(s.WaitFor("Dateimanager")) << s.Dump();
+  s.Keys("D");
+  ASSERT_TRUE(s.WaitFor("DATEIMANAGER")) << s.Dump();
+  s.Keys("F6");
+  ASSERT_TRUE(s.WaitFor("Wechseln nach")) << s.Dump();
+  s.Keys("C");
+  ASSERT_TRUE(s.WaitFor("PROG    .EXE")) << s.Dump();
+  s.Text("p");
+  s.Keys("M-o");
+  ASSERT_TRUE(s.WaitFor("Aufruf: PROG.EXE")) << s.Dump();
+  s.Keys("A");
+  ASSERT_TRUE(s.WaitFor("Parameter :")) << s.Dump();
+  s.Text("eins");
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitForDump("RUNNER DONE")) << s.Dump();
+  ASSERT_TRUE(s.WaitForDump("Beliebige Taste...")) << s.Dump();
+  s.Keys("x");
+  ASSERT_TRUE(s.WaitFor("F2-Zeigen F3/9-Verz.")) << s.Dump();
+  EXPECT_EQ(ReadFile(root_ / "work" / "runner.args"), "C:\\PROG.EXE\n" + (root_ / "c").string() + "\nEINS\n");
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitFor("Anlegen")) << s.Dump();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+  EXPECT_EQ(Quit(), 0);
+  const std::string before = ReadFile(root_ / "work" / "stty.before");
+  EXPECT_EQ(ReadFile(root_ / "work" / "stty.runner"), before);
   EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), before);
 }
 

@@ -50,15 +50,7 @@ class BuildIndexTest : public EngineTest {
     });
   }
 
-  static std::vector<Entry> Walk(RecordFile* file, int index) {
-    std::vector<Entry> entries;
-    int32_t record = 0;
-    std::string key;
-    RewindIndex(file, index);
-    for (NextEntry(file, index, record, key); dbOk; NextEntry(file, index, record, key))
-      entries.emplace_back(key, record);
-    return entries;
-  }
+  static std::vector<Entry> Walk(RecordFile* file, int index) { return SteppedEntries(file, index); }
 
   std::mt19937 random_{4711};
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/index_walk.h"
 #include "engine/structure_check.h"
 #include "engine_fixture.h"
 
@@ -76,6 +77,8 @@ class DamagedFileTest : public EngineTest {
         first = dbError;
     };
     for (int index = 1; index <= 2; ++index) {
+      WalkIndex(file, index, [](std::string_view, int32_t) { return true; });
+      note();
       int32_t record = 0;
       std::string key;
       RewindIndex(file, index);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/btree.h"
@@ -47,6 +48,17 @@ class EngineTest : public TempDriveTest {
     return file;
   }
 };
+
+// Every entry of an index as stepping from its start meets them: key, record number.
+inline std::vector<std::pair<std::string, int32_t>> SteppedEntries(RecordFile* file, int index) {
+  std::vector<std::pair<std::string, int32_t>> entries;
+  int32_t record = 0;
+  std::string key;
+  RewindIndex(file, index);
+  for (NextEntry(file, index, record, key); dbOk; NextEntry(file, index, record, key))
+    entries.emplace_back(key, record);
+  return entries;
+}
 
 inline int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
   return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |

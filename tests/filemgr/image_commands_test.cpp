@@ -185,6 +185,36 @@ TEST_F(ImageCommandsTest, DeleteOnAWriteProtectedImageDeletesNothing) {
   EXPECT_FALSE(state_.reread);
 }
 
+// Find and delete by mask over the whole tree of an image.
+TEST_F(ImageCommandsTest, FindAndDeleteByMaskOnAnImage) {
+  const std::string image = MakeImage(
+      "disk.img", {"1.44 MB", "-F 12", 1440},
+      {{"A.TXT", "12"}, {"KEEP.DOC", "k"}, {"SUB/B.TXT", "345"}, {"SUB/DEEP/C.TXT", "6789"}});
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+
+  Type("A");
+  Type("*.TXT");
+  Press(screen::kBiosEnter);
+  Press(screen::kBiosEnter, 3);  // after the hits of each of the three directories
+  keys->PushWhenWaiting(screen::kBiosEnter);
+  FindOnDrive(state_);
+  EXPECT_EQ(keys->LaterKeys(), 0u);
+  EXPECT_NE(RowOf(Shown(), 25).find("3 Datei(en) in          9 Bytes gefunden."), std::string::npos)
+      << RowOf(Shown(), 25);
+
+  Type("*.TXT");
+  Press(screen::kBiosEnter);
+  Type("A");
+  Type("N");
+  keys->PushWhenWaiting(screen::kBiosEnter);
+  DeleteOnDrive(state_);
+  EXPECT_NE(RowOf(Shown(), 25).find("3 Datei(en) in 9 Bytes gel"), std::string::npos)
+      << RowOf(Shown(), 25);
+  ExpectSound(image, "deleting by mask");
+  EXPECT_EQ(Listing(image), std::vector<std::string>{"::/KEEP.DOC"});
+}
+
 // The presenter that swaps the diskette behind A: when the full one is reported,
 // the way a user changes the image before answering.
 class SwappingPresenter : public CapturingPresenter {

@@ -1,4 +1,6 @@
 // How a text file is cut into the viewer's lines, and the viewer's refusals.
+#include <filesystem>
+
 #include "filemgr/commands.h"
 #include "filemgr/text_lines.h"
 #include "ui/text.h"
@@ -40,15 +42,24 @@ TEST(TextLinesTest, LineEndsAndLongLines) {
   for (const auto& c : cases) EXPECT_EQ(LinesOf(c.text), c.lines) << c.what;
 }
 
+// More text than the budget is refused, whether its lines are short (what is kept
+// grows with it) or long (only 79 characters of each are kept).
 TEST(TextLinesTest, TextOverTheBudgetIsRefused) {
-  TextLines lines;
-  const std::string block(1 << 20, 'z');  // a megabyte on one "line" keeps 79 characters
-  std::string lineBlock;
-  for (int i = 0; i < (1 << 20) / 80; ++i) lineBlock += std::string(79, 'a') + "\n";
-  bool fits = true;
-  for (int i = 0; i < 80 && fits; ++i) fits = lines.Add(lineBlock);
-  EXPECT_FALSE(fits);
-  EXPECT_TRUE(TextLines().Add(block));
+  std::string shortLines;
+  for (int i = 0; i < (1 << 20) / 10; ++i) shortLines += "123456789\n";
+  std::string longLine(1 << 20, 'z');
+  for (const std::string* block : {&shortLines, &longLine}) {
+    TextLines lines;
+    std::size_t fed = 0;
+    bool fits = true;
+    while (fits && fed <= kViewerBudget) {
+      fits = lines.Add(*block);
+      fed += block->size();
+    }
+    EXPECT_FALSE(fits) << "still taken after " << fed << " bytes";
+  }
+  TextLines small;
+  EXPECT_TRUE(small.Add(longLine));
 }
 
 class ViewerTest : public FileManagerTest {};
@@ -70,6 +81,18 @@ TEST_F(ViewerTest, ShowsTheFirstPageAndScrolls) {
   EXPECT_EQ(RowOf(keys->shown[keys->shown.size() - 2], 3), PadRight("Zeile 2", 80));
   EXPECT_EQ(RowOf(Shown(), 3), PadRight("Zeile 20", 80));
   EXPECT_EQ(RowOf(Shown(), 23), PadRight("Zeile 40", 80));
+}
+
+TEST_F(ViewerTest, AFileOverTheBudgetShowsMemoryOverflow) {
+  drive_.Write("GROSS.TXT", "");
+  std::filesystem::resize_file(Host("GROSS.TXT"), kViewerBudget + 1);
+  PanelEntry entry;
+  entry.name = "GROSS.TXT";
+  keys->PushWhenWaiting(screen::kBiosEnter);
+  ViewTextFile(entry);
+  EXPECT_EQ(keys->LaterKeys(), 0u);
+  EXPECT_NE(RowOf(Shown(), 25).find("Speicherüberlauf!"_cp), std::string::npos);
+  EXPECT_EQ(OpenWindowCount(), 0);
 }
 
 TEST_F(ViewerTest, ProgramFilesAreRefusedWithTheirText) {

@@ -338,6 +338,36 @@ TEST_F(ImageWriteTest, WriteThatMeetsADamagedFatChangesNothing) {
   EXPECT_EQ(CommandOutput("mtype -i " + image + " ::OTHER.TXT"), "fine");
 }
 
+// A directory whose chain breaks behind its end mark is still read and takes
+// entries where it has room, but keeps its end mark and is neither grown nor
+// removed.
+TEST_F(ImageWriteTest, DirectoryWithABrokenChainTailIsReadButNotGrown) {
+  const std::string image = MakeImage("tail.img", "-F 12", 1440);
+  ASSERT_EQ(std::system(("mmd -i " + image + " ::SUB").c_str()), 0);
+  // SUB is cluster 2 of a fresh diskette: its link (byte 3 and the low nibble of
+  // byte 4 of the first FAT) is made a reserved value instead of the end mark.
+  std::string bytes = ImageBytes(image);
+  ASSERT_EQ(static_cast<uint8_t>(bytes[512 + 3]), 0xFF);
+  bytes[512 + 3] = static_cast<char>(0xF0);
+  temp_.Write("tail.img", bytes);
+  Mount(image);
+  std::vector<dos::DirEntry> entries;
+  ASSERT_EQ(dos::MountedDrive(0)->ListDirectory("\\SUB", entries), dos::kOk);
+  // 512-byte clusters: 16 records, "." and ".." and 13 files, the last one the end mark.
+  for (int n = 0; n < 13; ++n) ASSERT_EQ(Put("A:\\SUB\\F" + std::to_string(n), "x"), dos::kOk) << n;
+  const std::string before = ImageBytes(image);
+  dos::Handle handle = dos::kNoHandle;
+  EXPECT_EQ(dos::Create("A:\\SUB\\F13", 0, handle), dos::kReadFault);
+  EXPECT_EQ(ImageBytes(image), before);
+  for (int n = 0; n < 13; ++n) ASSERT_EQ(dos::Delete("A:\\SUB\\F" + std::to_string(n)), dos::kOk) << n;
+  EXPECT_EQ(dos::RemoveDirectory("A:\\SUB"), dos::kReadFault);
+  // Read afresh from the image: the directory is there and empty again.
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ASSERT_EQ(dos::MountedDrive(0)->ListDirectory("\\SUB", entries), dos::kOk);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].name, "..");
+}
+
 // Counts the image writes of a change, or fails every one from a given number on.
 int imageWrites = 0;
 int failFrom = -1;
@@ -356,6 +386,7 @@ TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
   ASSERT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kOk);
   for (int n = 0; n < 16; ++n) ASSERT_EQ(Put("A:\\SUB\\F" + std::to_string(n), "x"), dos::kOk);  // one full cluster
   ASSERT_EQ(Put("A:\\OLD.BIN", Pattern(3000, 6)), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("A:\\EMPTYDIR"), dos::kOk);
   dos::UnmountAllDrives();
   const std::string pristine = ImageBytes(base);
   struct Change {
@@ -374,6 +405,18 @@ TEST_F(ImageWriteTest, ChangeCutOffAtAnyWriteLeavesAtWorstLostClusters) {
       {"delete", [] { dos::Delete("A:\\OLD.BIN"); }},
       {"create over", [] { Put("A:\\OLD.BIN", "short"); }},
       {"move", [] { dos::Rename("A:\\OLD.BIN", "A:\\SUB\\MOVED.BIN"); }},
+      // A moved directory's ".." is set last: cut before, fsck points it home again.
+      {"move a directory", [] { dos::Rename("A:\\SUB", "A:\\EMPTYDIR\\SUB"); },
+       "/EMPTYDIR/SUB\n  Invalid '..' entry in the second slot. Fixing.\n"},
+      {"remove a directory", [] { dos::RemoveDirectory("A:\\EMPTYDIR"); }},
+      {"rename and attributes", [] {
+         dos::Rename("A:\\OLD.BIN", "A:\\NEW.BIN");
+         dos::SetAttributes("A:\\NEW.BIN", dos::kHidden);
+       }},
+      // Cutting writes the entry first, then frees the tail: cut in between, the
+      // file has its new size and the freed clusters still hang on its chain.
+      {"cut a file", [] { PutAt("A:\\OLD.BIN", 700, ""); },
+       "/OLD.BIN\n  File size is 700 bytes, cluster chain length is > 1024 bytes.\n  Truncating file to 700 bytes.\n"},
   };
   const std::string work = temp_ / "work.img";
   for (const Change& change : changes) {

@@ -37,6 +37,11 @@ TEST(MaskTest, WildcardsMatchAsTheCatalogueSearchDoes) {
       {"README", "README", true},     {"README", "README.TXT", false},
       {"*.TXT", "readme.txt", false}, {"r*.*", "README", false},     {"r*.*", "readme", true},
       {"*.T?T", "A.TXT", true},       {"*.T?T", "A.TT", false},      {"????.*", "ABC", false},
+      // a "?" before a "*" also takes the padding of a short name; dots inside the
+      // extension are dropped; a name is cut to 8 before it is compared
+      {"A?*.*", "A", true},           {"AB*.*", "A", false},         {"*.T?T", "A.T.T", false},
+      {"*.TT", "A.T.T", true},        {"*.TXT", "A..TXT", false},    {"ABCDEFG?.*", "ABCDEFGHIJ", true},
+      {"AB?.*", "ABCDEFGHIJ", false}, {"X?.C", "C:\\DOS\\XY.C", true}, {"?.*", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchMask(c.mask, c.key), c.matches) << c.mask << " ~ " << c.key;
