@@ -184,6 +184,11 @@ bool DosCommit(DosFileHandle& file) {
   return DosClose(file) && DosOpen(file);
 }
 
+bool DosCommitAll(std::span<const dos::Handle> handles) {
+  const uint16_t error = dos::CommitFiles(handles);
+  return error == dos::kOk || Fail(error == dos::kInvalidHandle ? kEngineInvalidHandle : kOtherDosError);
+}
+
 bool DosCopyFile(std::string_view source, std::string_view target, bool deleteSource) {
   std::vector<uint8_t> buffer;
   try {

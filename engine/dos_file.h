@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,8 @@ bool DosFileSize(DosFileHandle& file, uint32_t& size);
 bool DosTruncateAt(DosFileHandle& file, int64_t position);
 // Makes DOS write the file's buffers and directory entry.
 bool DosCommit(DosFileHandle& file);
+// Commits several open files with their syncs overlapping.
+bool DosCommitAll(std::span<const dos::Handle> handles);
 bool DosCopyFile(std::string_view source, std::string_view target, bool deleteSource);
 
 }  // namespace karto

@@ -75,16 +75,26 @@ bool WriteHeldLinks(RecordFile* file) {
   return true;
 }
 
+// Writes the slot at the end at once. A full disk may have taken part of it: that
+// piece is cut off again, so that the file stays as long as its header says; the
+// write's failure is the one reported.
+bool AppendAtOnce(RecordFile* file, int64_t position, uint32_t length, const void* record) {
+  if (!WriteHeldAppends(file)) return false;
+  if (DosWriteAt(file->dataFile, position, length, record)) return true;
+  const uint16_t code = dbError;
+  DosTruncateAt(file->dataFile, position);
+  return Fail(code);
+}
+
 }  // namespace
 
 bool AppendSlot(RecordFile* file, int32_t recordNumber, const void* record) {
   const uint32_t length = static_cast<uint32_t>(file->sections[0].slotSize);
   const int64_t position = SlotPosition(file, recordNumber);
-  if (!file->inBatch) return WriteHeldAppends(file) && DosWriteAt(file->dataFile, position, length, record);
+  if (!file->inBatch) return AppendAtOnce(file, position, length, record);
   const bool follows = file->heldAppends.empty() || recordNumber == file->heldFirst + HeldCount(file);
   if ((!follows || file->heldAppends.size() + length > kGatherBytes) && !WriteHeldAppends(file)) return false;
-  if (!DosReserve(file->dataFile, position, length))
-    return dbOk && WriteHeldAppends(file) && DosWriteAt(file->dataFile, position, length, record);
+  if (!DosReserve(file->dataFile, position, length)) return dbOk && AppendAtOnce(file, position, length, record);
   if (file->heldAppends.empty()) file->heldFirst = recordNumber;
   const auto* bytes = static_cast<const uint8_t*>(record);
   file->heldAppends.insert(file->heldAppends.end(), bytes, bytes + length);

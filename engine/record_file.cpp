@@ -104,6 +104,31 @@ bool AllocateSlot(RecordFile* file, int32_t& recordNumber) {
   return true;
 }
 
+// Flushes the changed pairs: every index first, then the data files whose cleared
+// openFlag says the pair is consistent. The syncs of each step run side by side.
+void FlushPairs(std::span<RecordFile* const> files) {
+  std::vector<RecordFile*> changed;
+  std::vector<dos::Handle> indexFiles, dataFiles;
+  for (RecordFile* file : files) {
+    if (!file->modified) continue;
+    changed.push_back(file);
+    if (!WriteHeldSlots(file)) return;
+    if (file->indexCount == 0) continue;
+    if (!FlushPages(file, false) || !WriteChangedIndexHeaders(file)) return;
+    indexFiles.push_back(file->indexFile.handle);
+  }
+  if (!DosCommitAll(indexFiles)) return;
+  // The openFlag set by the first change is cleared whenever the pair is flushed,
+  // not only when the record counters changed: a flushed pair is consistent.
+  for (RecordFile* file : changed) {
+    if (!WriteDataHeader(file, 0)) return;
+    file->sections[0].headerDirty = 0;
+    dataFiles.push_back(file->dataFile.handle);
+  }
+  if (!DosCommitAll(dataFiles)) return;
+  for (RecordFile* file : changed) file->modified = 0;
+}
+
 }  // namespace
 
 void InitRecordEngine() {
@@ -276,25 +301,14 @@ void CloseRecordFile(RecordFile*& file) {
 
 void FlushRecordFile(RecordFile* file) {
   ResetStatus();
-  if (!file->modified) return;
-  if (!WriteHeldSlots(file)) return;
-  if (file->indexCount > 0) {
-    if (!FlushPages(file, false) || !WriteChangedIndexHeaders(file) || !DosCommit(file->indexFile)) return;
-  }
-  // The openFlag set by the first change is cleared whenever the pair is flushed,
-  // not only when the record counters changed: a flushed pair is consistent.
-  if (!WriteDataHeader(file, 0)) return;
-  file->sections[0].headerDirty = 0;
-  if (!DosCommit(file->dataFile)) return;
-  file->modified = 0;
+  FlushPairs({&file, 1});
 }
 
 void FlushAllRecordFiles() {
   ResetStatus();
-  for (const auto& open : openFiles) {
-    FlushRecordFile(open.get());
-    if (!dbOk) return;
-  }
+  std::vector<RecordFile*> files;
+  for (const auto& open : openFiles) files.push_back(open.get());
+  FlushPairs(files);
 }
 
 bool IsRecordFileOpen(const RecordFile* file) { return file != nullptr && FindOpen(file) != openFiles.end(); }

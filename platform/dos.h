@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,10 @@ uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& positi
 // call. The fault injector is asked as for a write, and its error returned.
 uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& reserved);
 uint16_t Duplicate(Handle handle, Handle& copy);
+// Not a DOS service: makes several files durable, as closing a duplicate handle
+// of each would, with their syncs overlapping where the drives allow it (the
+// waits for the disk then add up to about one). Returns the first error.
+uint16_t CommitFiles(std::span<const Handle> handles);
 uint16_t GetFileTime(Handle handle, uint16_t& time, uint16_t& date);
 uint16_t SetFileTime(Handle handle, uint16_t time, uint16_t date);
 

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_devices.h"
@@ -175,6 +178,35 @@ uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& r
       return reserved = true, kOk;
     }
   }
+  return kOk;
+}
+
+uint16_t CommitFiles(std::span<const Handle> handles) {
+  std::vector<std::shared_ptr<OpenFile>> files;
+  for (const Handle handle : handles) {
+    auto open = Lookup(handle);
+    if (!open) return kInvalidHandle;
+    files.push_back(std::move(open));
+  }
+  std::vector<uint16_t> results(files.size(), kOk);
+  std::vector<std::thread> syncs;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    DriveFile& file = *files[i]->file;
+    uint16_t& result = results[i];
+    // The last one runs here while the others run beside it.
+    if (file.CommitsOnItsOwn() && i + 1 < files.size()) {
+      try {
+        syncs.emplace_back([&file, &result] { result = file.Commit(); });
+        continue;
+      } catch (const std::system_error&) {
+        // No thread to be had: this one waits its turn.
+      }
+    }
+    result = file.Commit();
+  }
+  for (std::thread& sync : syncs) sync.join();
+  for (const uint16_t result : results)
+    if (result != kOk) return result;
   return kOk;
 }
 

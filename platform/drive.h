@@ -48,6 +48,9 @@ class DriveFile {
   virtual bool Reserve(uint32_t /*position*/, uint32_t /*length*/) { return false; }
   // Make written data durable (what DOS does when a duplicate handle is closed).
   virtual uint16_t Commit() = 0;
+  // True when Commit touches nothing but this file, so that the commits of
+  // several such files may run at the same time.
+  virtual bool CommitsOnItsOwn() const { return false; }
   virtual uint16_t GetTime(uint16_t& time, uint16_t& date) = 0;
   virtual uint16_t SetTime(uint16_t time, uint16_t date) = 0;
 };

@@ -76,6 +76,8 @@ class HostFile final : public DriveFile {
     return result == 0;
   }
 
+  bool CommitsOnItsOwn() const override { return true; }
+
   uint16_t Commit() override {
     if (::fdatasync(fd_) != 0 && errno != EINVAL) return ErrorFromErrno(errno, kWriteFault);
     return kOk;

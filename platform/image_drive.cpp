@@ -38,10 +38,17 @@ class FileImage : public ImageSource {
   FileImage(const FileImage&) = delete;
   FileImage& operator=(const FileImage&) = delete;
 
-  // The image file as KARTO last left it.
-  const struct stat& known() {
-    if (written_ && writeFd_ >= 0 && ::fstat(writeFd_, &known_) == 0) written_ = false;
-    return known_;
+  const struct stat& known() const { return known_; }
+
+  // Whether the image file, as a stat of its path shows it now, is still the
+  // diskette KARTO knows. After KARTO's own writes its time stamp is newer; the
+  // same file of the same size is then taken as it is now.
+  bool StillInPlace(const struct stat& now) {
+    if (written_ && now.st_dev == known_.st_dev && now.st_ino == known_.st_ino && now.st_size == known_.st_size) {
+      known_ = now;
+      written_ = false;
+    }
+    return SameFile(now, known_);
   }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
@@ -84,14 +91,16 @@ class FileImage : public ImageSource {
   }
 
   // kOk when the image can be written now, without writing anything. Asked before
-  // every change, so that write permission taken away meanwhile counts at once.
-  uint16_t CheckWritable() {
+  // every change, so that write permission taken away meanwhile counts at once;
+  // `fresh` is a stat of the image just taken, which spares another.
+  uint16_t CheckWritable(const struct stat* fresh = nullptr) {
     if (writeFd_ < 0) {
       const uint16_t error = OpenForWriting();
       if (error != kOk) return error;
     }
     struct stat now {};
-    if (::fstat(writeFd_, &now) != 0) return kNotReady;
+    if (fresh != nullptr) now = *fresh;
+    else if (::fstat(writeFd_, &now) != 0) return kNotReady;
     // An image without write permission has its tab set, for root too.
     if ((now.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kWriteProtected;
     return kOk;
@@ -187,7 +196,8 @@ class ImageDrive : public Drive {
       Forget();
       return kNotReady;
     }
-    if (image_ && !SameFile(now, image_->known())) Forget();
+    if (image_ && !image_->StillInPlace(now)) Forget();
+    seen_ = now;
     return kOk;
   }
 
@@ -311,7 +321,7 @@ class ImageDrive : public Drive {
 
   uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume) {
     const uint16_t error = Mount(volume);
-    return error != kOk ? error : image_->CheckWritable();
+    return error != kOk ? error : image_->CheckWritable(&seen_);
   }
 
   template <typename Call>
@@ -329,6 +339,7 @@ class ImageDrive : public Drive {
   }
 
   std::string hostPath_;
+  struct stat seen_ {};  // the image file at the last Check
   std::shared_ptr<FileImage> image_;
   std::shared_ptr<FatVolume> volume_;
 };

@@ -1,5 +1,6 @@
 // One directory of the diskette being read: its files and archive members
 // collected in pendingList, then written sorted by name.
+#include <chrono>
 #include <string>
 
 #include "catalogue/catalogue_state.h"
@@ -39,8 +40,24 @@ bool HasArchiveExtension(const std::string& extension) {
   return false;
 }
 
+void ShowFileCounter() {
+  WriteAt(23, 15, Attr(attrValue), PadRight(IntToText(ReadIn().readInSession.fileCounter), 10));
+}
+
 void ShowCurrentName(const std::string& name, int width) {
   WriteAt(23, 17, Attr(attrValue), PadRight(FormatShortName(name, true), width));
+}
+
+// The name and count of every file would be far more than anyone can read: they
+// are written when the screen can next show them (every 50 ms), and the count
+// again at the end of each directory.
+bool ProgressDue() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point& shown = ReadIn().readInSession.progressShown;
+  const Clock::time_point now = Clock::now();
+  if (now - shown < std::chrono::milliseconds(50)) return false;
+  shown = now;
+  return true;
 }
 
 // Whether the entry's members went into pendingList; false leaves it a plain file.
@@ -52,6 +69,8 @@ bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
   if (!DetectArchiveType(fullPath, extension)) return false;
   int answer = kReadYes;
   if (Settings().ArchiveMode == ArchiveAsk) {
+    // The user looks at the progress while answering: it is brought up to date.
+    ShowFileCounter();
     ShowCurrentName(name, 40);
     SaveKeyLine();
     answer = AskReadArchive();
@@ -92,17 +111,19 @@ void ReadDirectoryFiles(const std::string& path) {
         archiveRead = ReadArchiveEntry(prefix, found.name);
         if (ReadIn().readInSession.abort) return;  // nothing of this directory is written
       }
+      const bool show = ProgressDue();
       if (!archiveRead) {
-        ShowCurrentName(found.name, 12);
+        if (show) ShowCurrentName(found.name, 12);
         AddPlainFile(found);
       }
       ++ReadIn().readInSession.fileCounter;
-      WriteAt(23, 15, Attr(attrValue), PadRight(IntToText(ReadIn().readInSession.fileCounter), 10));
+      if (show) ShowFileCounter();
       if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
     }
     error = dos::FindNext(found);
     if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
   }
+  ShowFileCounter();
   if (!ReadIn().readInSession.abort && !ReadIn().pendingList.Empty() && !WritePendingEntries(path))
     ReadIn().readInSession.abort = true;
 }
@@ -112,6 +133,16 @@ bool WritePendingEntries(const std::string& path) {
   const std::string directory = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
   FileRecord record;
   ClearFileRecord(record);
+  // One directory is one batch: its records are written together at its end.
+  RecordFile* table = Catalogue().FileTable;
+  BeginRecordBatch(table);
+  const auto endBatch = [table](bool written) {
+    const uint16_t code = dbError;
+    EndRecordBatch(table);
+    if (written && !dbOk) ShowErrorText(dbError);
+    if (!written) Fail(code);  // the failure of the record stays the one reported
+    return written && dbOk;
+  };
   for (const PendingEntry& entry : ReadIn().pendingList) {
     record.diskName = Catalogue().currentDiskName;
     record.fileName = entry.fileName;
@@ -124,10 +155,10 @@ bool WritePendingEntries(const std::string& path) {
     if (!AddFileRecord(record, number)) {
       // The store leaves the message to its caller for file records.
       ShowErrorText(dbError);
-      return false;
+      return endBatch(false);
     }
   }
-  return true;
+  return endBatch(true);
 }
 
 bool SetDiskFileCount(uint16_t fileCount) {

@@ -113,7 +113,12 @@ void ReadInDiskette() {
   FlushAllRecordFiles();
   if (!dbOk) ShowErrorText(dbError);
   if (result.ok) {
-    if (!SetDiskFileCount(result.fileCount)) return;
+    const bool counted = SetDiskFileCount(result.fileCount);
+    // The count changed the diskette table again; without this flush the catalogue
+    // would stay marked as not closed properly until it is closed.
+    FlushAllRecordFiles();
+    if (!dbOk) ShowErrorText(dbError);
+    if (!counted) return;
     UpdateStatusLine();
     // The label of the diskette just read, offered with a question.
     if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);

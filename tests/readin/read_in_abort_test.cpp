@@ -1,5 +1,9 @@
 // Read-ins that do not finish leave nothing of the diskette behind; the limits on
 // the catalogue and on empty diskettes.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "catalogue/catalogue_state.h"
@@ -108,6 +112,42 @@ TEST_F(AbortedReadIn, FailingFileRecordInsertLeavesNoRecord) {
   dos::SetFaultInjector(nullptr);
   EXPECT_FALSE(failNextWrite);
   EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(kDriveNotReady)))) << watcher_->History();
+  ExpectOnlyOther();
+}
+
+// The catalogue's disk fills up half-way through a read-in of many files: the host
+// limit on file sizes ends every write past it short, as a full disk does (and
+// refuses to reserve space there). The insert that meets it reports the error, and
+// the read-in removes the records it wrote.
+TEST_F(AbortedReadIn, FullDiskDuringTheReadInIsReportedAndLeavesNoRecord) {
+  Format(1440, "VOLL");
+  const std::string tree = Host("tree");
+  for (int d = 0; d < 8; ++d) {
+    const std::string directory = tree + "/D" + std::to_string(d);
+    std::filesystem::create_directories(directory);
+    for (int f = 0; f < 30; ++f) std::ofstream(directory + "/F" + std::to_string(f) + ".TXT") << "x";
+  }
+  Shell("cd tree && mcopy -s -m -i '" + Image() + "' * ::/");
+  MountImage();
+  CatalogueOther();
+  FlushAllRecordFiles();
+  ASSERT_TRUE(dbOk);
+  // Room for about a hundred more file records in each catalogue file.
+  uintmax_t largest = 0;
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"})
+    largest = std::max(largest, std::filesystem::file_size(Host(std::string("KAT.") + ext)));
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = largest + 100 * kFileRecordLength;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});  // the last one answers the error text
+  ReadInDiskette();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(kShortWrite)))) << watcher_->History();
+  EXPECT_EQ(watcher_->KeysLeft(), 0u);
   ExpectOnlyOther();
 }
 

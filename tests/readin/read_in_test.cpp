@@ -123,6 +123,11 @@ TEST_P(ImageFormats, ReadInCataloguesTheWholeDiskette) {
   EXPECT_TRUE(disk.readDate == ReadDateText(dayBefore) || disk.readDate == ReadDateText(dayAfter));
   EXPECT_EQ(disk.sourceDrive, 'A');
   EXPECT_EQ(disk.fileCount, kFileCount);
+  // Flushed once more after the count was stored: the files on disk hold it and
+  // are marked as closed properly.
+  for (const char* name : {"KAT.DSD", "KAT.DFD"})
+    EXPECT_EQ(HostBytes(name)[kDataHeaderOpenFlagOffset], 0) << name;
+  EXPECT_EQ(DiskFromBytes(HostBytes("KAT.DSD").data() + kDiskRecordLength).fileCount, kFileCount);
 
   const std::vector<FileRecord> files = FileRecords();
   ASSERT_EQ(files.size(), kExpected.size());

@@ -1,0 +1,189 @@
+// The real karto in tmux prints: the demo diskette's file list to a printer file,
+// through the page renderer to a PDF, and into a text file; and a label made after
+// the read-in, edited with an effect, saved, printed to the renderer and found
+// again from the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/karto_fixture.h"
+
+namespace {
+
+using namespace karto_e2e;
+using namespace cp437_literals;
+
+class PrintTest : public KartoTest {
+ protected:
+  void SetUp() override {
+    KartoTest::SetUp();
+    image_ = root_ / "demo.img";
+    fs::copy_file(KARTO_DEMO_IMAGE, image_);
+    fs::create_directories(root_ / "c" / "KAT");
+  }
+  void UsePrinter(const std::string& target) {
+    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\nLPT1: " + target + "\n");
+  }
+  // A new catalogue with the demo read in; every archive is kept as a plain file and
+  // the label question gets `labelAnswer`.
+  void ReadDemo(const std::string& labelAnswer) {
+    TmuxSession& s = *session_;
+    CreateCatalogue("C:\\KAT\\DEMO");
+    ASSERT_TRUE(s.WaitFor("Aktive Datei: DEMO")) << s.Dump();
+    s.Keys("I");
+    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+    s.Keys("E");
+    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+    s.Keys("A");
+    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    s.Keys("F2");
+    // Each archive is answered once, by the name the progress window shows; a
+    // question counts when two captures in a row agree (none caught half drawn).
+    std::set<std::string> asked;
+    std::vector<std::string> rows, previous;
+    ASSERT_TRUE(tmux_support::Poll(60, [&] {
+      previous = std::exchange(rows, s.Rows());
+      if (rows.size() < 26 || rows != previous) return false;
+      bool archive = false;
+      for (const std::string& row : rows) {
+        if (row.find("Etikett bearbeiten?") != std::string::npos) return true;
+        archive = archive || row.find("Archiv auslesen?") != std::string::npos;
+      }
+      const std::string name = rows[17].substr(22, 40);
+      if (archive && rows[25].find("-Auswahl  ESC-Abbruch") != std::string::npos && asked.insert(name).second)
+        s.Keys("N");
+      return false;
+    })) << s.Dump();
+    s.Keys(labelAnswer);
+    if (labelAnswer == "N") LeavePullDown();
+  }
+  // Back from a command started in a pull-down: the pull-down closed.
+  void LeavePullDown(const std::string& entry = "Dateien zeigen") {
+    TmuxSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor(entry)) << s.Dump();
+    s.Keys("Escape");
+    ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+  }
+  // "Drucken", the entry by its hot key, the diskette shown first, the style.
+  void ListCommand(const std::string& entry, const std::string& style) {
+    TmuxSession& s = *session_;
+    s.Keys("R");
+    ASSERT_TRUE(s.WaitFor("Dateiliste drucken")) << s.Dump();
+    s.Keys(entry);
+    if (entry == "T") {
+      ASSERT_TRUE(s.WaitFor("Textdatei:")) << s.Dump();
+      s.Text("C:\\LISTE");
+      s.Keys("Enter");
+    }
+    ASSERT_TRUE(s.WaitFor(std::string("Liste für Diskette:"_cp))) << s.Dump();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Dateiliste ausgeben mit:")) << s.Dump();
+    s.Keys(style);
+    ASSERT_TRUE(s.WaitFor("Drucken beendet ...", 60)) << s.Dump();
+    s.Keys("Enter");
+    LeavePullDown("Etikett beschriften");
+  }
+  std::string PdfText(const fs::path& pdf) {
+    return tmux_support::Run("pdftotext -layout " + tmux_support::Quote(pdf.string()) + " -");
+  }
+  fs::path image_;
+};
+
+TEST_F(PrintTest, FileListToAPrinterFileToThePageRendererAndToATextFile) {
+  UsePrinter((root_ / "printer.prn").string());
+  StartDesktop();
+  ReadDemo("N");
+  ListCommand("D", "G");
+  const std::string printed = ReadFile(root_ / "printer.prn");
+  EXPECT_NE(printed.find("\x1BP\x1B\x32\x1Bl"), std::string::npos) << "the list's own pitch, spacing, margin";
+  EXPECT_NE(printed.find(std::string("  Datei-Liste f\x81r Diskette: KARTO DEMO") + "  [Eingelesen von A am "),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("\r\n"), std::string::npos);
+  ListCommand("T", "D");
+  const std::string text = ReadFile(root_ / "c" / "LISTE.TXT");
+  EXPECT_NE(text.find("  Datei-Liste f\x81r Diskette: KARTO DEMO"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\x1B"), std::string::npos) << "no printer codes in a text file";
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    ASSERT_EQ(text[at - 1], '\r') << "a line ends without CR at " << at;
+  ASSERT_EQ(Quit(), 0);
+
+  // The same catalogue again, the printer now the page renderer.
+  const fs::path pdf = root_ / "liste.pdf";
+  UsePrinter("|" + std::string(DRUCKBILD_EXECUTABLE) + " -o " + pdf.string());
+  TmuxSession& s = StartDesktop();
+  OpenCatalogue("C:\\KAT\\DEMO");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei: DEMO")) << s.Dump();
+  ListCommand("D", "B");
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string pages = PdfText(pdf);
+  EXPECT_NE(pages.find("Datei-Liste für Diskette: KARTO DEMO"), std::string::npos) << pages;
+  EXPECT_NE(pages.find("README"), std::string::npos) << pages;
+  ASSERT_EQ(Quit(), 0);
+}
+
+TEST_F(PrintTest, LabelAfterTheReadInEditedSavedPrintedAndFoundAgain) {
+  const fs::path pdf = root_ / "etikett.pdf";
+  UsePrinter("|" + std::string(DRUCKBILD_EXECUTABLE) + " -o " + pdf.string());
+  TmuxSession& s = StartDesktop();
+  ReadDemo("J");
+  ASSERT_TRUE(s.WaitFor("Etikett-Format:")) << s.Dump();
+  s.Keys("Enter");  // form 1; the editor opens on the label made from the diskette
+  ASSERT_TRUE(s.WaitFor("Etikettname :")) << s.Dump();
+  ASSERT_TRUE(s.WaitFor("KARTO DEMO  [A:]")) << s.Dump();
+  // Line 2: "ein " FETT (bold) " Wort".
+  s.Keys("Down");
+  s.Text("ein ");
+  s.Keys("C-f");
+  s.Text("FETT");
+  s.Keys("C-f");
+  s.Text(" Wort");
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitFor("F2-Speich")) << s.Dump();
+  ASSERT_TRUE(s.WaitFor("ein FFETTF Wort")) << s.Dump();
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitFor("Dateiname:")) << s.Dump();  // the label file, named at its first use
+  s.Text("C:\\ETIK");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor(std::string("Name für Etikett:"_cp))) << s.Dump();
+  s.Keys("Enter");  // the diskette's name as offered
+  ASSERT_TRUE(s.WaitFor("Anzahl Etiketten :      1")) << s.Dump();
+  s.Keys("F4");
+  ASSERT_TRUE(s.WaitFor("Anzahl Etiketten :", 10)) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(tmux_support::Poll(30, [&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << s.Dump();
+  ASSERT_TRUE(s.WaitFor("F2-Speich")) << s.Dump();
+  const std::string page = PdfText(pdf);
+  EXPECT_NE(page.find("KARTO DEMO"), std::string::npos) << page;
+  EXPECT_NE(page.find("ein FETT Wort"), std::string::npos) << page;
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitFor("Disketten:")) << s.Dump();
+  LeavePullDown();
+
+  // "Etikett beschriften" from the menu finds the label in the label file.
+  s.Keys("R");
+  ASSERT_TRUE(s.WaitFor("Etikett beschriften")) << s.Dump();
+  s.Keys("E");
+  ASSERT_TRUE(s.WaitFor("Etikett-Format:")) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("Etikettname :")) << s.Dump();
+  s.Keys("F3");
+  ASSERT_TRUE(s.WaitFor("Dateiname:")) << s.Dump();
+  s.Text("C:\\ETIK");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("1/1")) << s.Dump();
+  ASSERT_TRUE(s.WaitFor("ein FFETTF Wort")) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("F2-Speich")) << s.Dump();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitFor("Disketten:")) << s.Dump();
+  LeavePullDown("Etikett beschriften");
+  ASSERT_EQ(Quit(), 0);
+  const CheckResult check = CheckStructure(root_ / "c" / "ETIK.AD");
+  EXPECT_EQ(check.status, 0) << check.output;
+}
+
+}  // namespace
