@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/main_menu.h"
+#include "browse/disk_cards.h"
 #include "browse/field_names.h"
 #include "browse/file_card.h"
 #include "browse/file_search.h"
@@ -78,7 +79,7 @@ void CommandShell() {
 }
 
 // Commands whose subsystem is not connected yet say so instead of doing nothing.
-void CommandShowDisks() { ShowNotYetAvailable(); }
+void CommandShowDisks() { ShowDiskCards(); }
 void CommandListFiles() { ShowNotYetAvailable(); }
 
 }  // namespace karto
