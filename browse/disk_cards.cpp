@@ -60,6 +60,9 @@ class DiskCardView {
   void Step(bool forward);
   // Home and End: the first or the last entry.
   void FromEnd(bool forward);
+  // One entry on; the card shows it as the one at position. A failure (shown)
+  // leaves the card as it was.
+  void StepTo(bool forward, int32_t position);
   // False when the view must close.
   bool TypeAhead(uint8_t key);
   bool EditUserFields();
@@ -98,12 +101,24 @@ void DiskCardView::DrawAll() {
 
 void DiskCardView::ReturnToCard() {
   Catalogue().currentDiskName = disk_.diskName;
-  const uint16_t code = dbError;
   std::string key = key_;
   int32_t number = diskNumber_;
   FindNearestKey(Catalogue().DiskTable, index_, number, key, 0);
-  dbOk = false;
-  dbError = code;
+}
+
+void DiskCardView::StepTo(bool forward, int32_t position) {
+  std::string key;
+  int32_t number = 0;
+  DiskRecord disk;
+  if (!StepDiskEntry(index_, forward, key, number, disk)) {
+    ReturnToCard();
+    return;
+  }
+  key_ = key;
+  diskNumber_ = number;
+  disk_ = disk;
+  position_ = position;
+  WriteDiskCardValues(kValueColumn, kCardY, disk_);
 }
 
 void DiskCardView::Step(bool forward) {
@@ -111,35 +126,13 @@ void DiskCardView::Step(bool forward) {
     ShowMessageCode(forward ? kEndOfFile : kStartOfFile);
     return;
   }
-  std::string key;
-  int32_t number = 0;
-  DiskRecord disk;
-  if (!StepDiskEntry(index_, forward, key, number, disk)) {
-    ReturnToCard();
-    return;
-  }
-  key_ = key;
-  diskNumber_ = number;
-  disk_ = disk;
-  position_ += forward ? 1 : -1;
-  WriteDiskCardValues(kValueColumn, kCardY, disk_);
+  StepTo(forward, position_ + (forward ? 1 : -1));
 }
 
 void DiskCardView::FromEnd(bool forward) {
   SelectTable(kDiskTableKind);
   RewindIndex(Catalogue().DiskTable, index_);
-  std::string key;
-  int32_t number = 0;
-  DiskRecord disk;
-  if (!StepDiskEntry(index_, forward, key, number, disk)) {
-    ReturnToCard();
-    return;
-  }
-  key_ = key;
-  diskNumber_ = number;
-  disk_ = disk;
-  position_ = forward ? 1 : count_;
-  WriteDiskCardValues(kValueColumn, kCardY, disk_);
+  StepTo(forward, forward ? 1 : count_);
 }
 
 bool DiskCardView::TypeAhead(uint8_t key) {
