@@ -31,11 +31,7 @@ using namespace cp437_literals;
 
 namespace {
 
-
-RecordFile* Table() {
-  SelectTable(kLabelTableKind);
-  return Catalogue().LabelTable;
-}
+RecordFile* Table() { return SelectedLabelTable(); }
 
 // The position in one index of the label table and the label read there.
 class LabelCursor {
