@@ -133,8 +133,11 @@ void FlushPairs(std::span<RecordFile* const> files) {
 
 void InitRecordEngine() {
   ResetStatus();
+  // What the pairs still hold goes to disk like the cache's changed pages.
+  for (const auto& open : openFiles) WriteHeldSlots(open.get());
   ReleasePageCache();  // first: its buffers still point at the pairs
   openFiles.clear();
+  ResetStatus();
   if (!exitHandlerRegistered) {
     exitHandlerRegistered = true;
     std::atexit(CloseAllRecordFiles);

@@ -25,9 +25,10 @@ Drive* DriveByNumber(uint8_t number, uint8_t& drive) {
 
 int32_t Clamp(uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes, INT32_MAX)); }
 
-// DOS keeps a current directory in 67 bytes ("X:\", 63 characters, NUL), so a
-// directory with a longer name can be neither entered nor made.
-constexpr std::size_t kMaxDirectoryPath = 64;
+// The longest directory path, without its drive: with "X:" it is the 67 characters
+// a catalogue's file record keeps of a directory, so every directory that can be
+// entered can also be stored. A longer one can be neither entered nor made.
+constexpr std::size_t kMaxDirectoryPath = 65;
 
 bool IsWithin(const std::string& directory, const std::string& path) {
   return path == directory || (directory == "\\" ? true : path.starts_with(directory + "\\"));

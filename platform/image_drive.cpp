@@ -26,8 +26,8 @@ bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.
 
 // The image file, kept open for reading while its diskette is in the drive. The
 // first write opens it for writing once and makes sure it is still the same file;
-// after each write its new time stamp is remembered, so that KARTO's own writes
-// are no change of diskette.
+// after each write its new time stamp is remembered at once, so that KARTO's own
+// writes are no change of diskette and another program's writes are.
 class FileImage : public ImageSource {
  public:
   FileImage(int fd, std::string path, const struct stat& known) : fd_(fd), path_(std::move(path)), known_(known) {}
@@ -41,15 +41,8 @@ class FileImage : public ImageSource {
   const struct stat& known() const { return known_; }
 
   // Whether the image file, as a stat of its path shows it now, is still the
-  // diskette KARTO knows. After KARTO's own writes its time stamp is newer; the
-  // same file of the same size is then taken as it is now.
-  bool StillInPlace(const struct stat& now) {
-    if (written_ && now.st_dev == known_.st_dev && now.st_ino == known_.st_ino && now.st_size == known_.st_size) {
-      known_ = now;
-      written_ = false;
-    }
-    return SameFile(now, known_);
-  }
+  // diskette KARTO knows: KARTO's own writes are in known_ already.
+  bool StillInPlace(const struct stat& now) const { return SameFile(now, known_); }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
     auto* out = static_cast<char*>(buffer);
@@ -86,7 +79,11 @@ class FileImage : public ImageSource {
       offset += static_cast<uint64_t>(n);
       length -= static_cast<std::size_t>(n);
     }
-    written_ = true;
+    // Taken at once, not at the next access: a program that writes into the image
+    // meanwhile (same file, same size) must count as a change of diskette, or KARTO's
+    // next change would start from its stale FAT and directories and overwrite what
+    // that program wrote.
+    ::fstat(writeFd_, &known_);
     return error;
   }
 
@@ -132,7 +129,6 @@ class FileImage : public ImageSource {
   int fd_;
   int writeFd_ = -1;
   uint64_t writableSize_ = 0;
-  bool written_ = false;  // known_ is older than our last write
   std::string path_;
   struct stat known_;
 };

@@ -75,23 +75,27 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
     if (showProgress) ShowMessage(target + " nicht gefunden!", Attr(attrError));
     return false;
   }
-  // A failed DeleteDiskRecord has shown its error; the file records stay then.
-  if (DeleteDiskRecord(target, diskNumber)) {
-    if (showProgress) ShowProgress();
-    for (;;) {
-      SelectTable(kFileTableKind);
-      int32_t fileNumber = 0;
-      FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
-      if (!dbOk) break;
-      FileRecord file;
-      // A record that cannot be read would be found again and again: stop there.
-      if (!ReadFileRecord(fileNumber, file)) {
-        ShowErrorText(dbError);
-        return false;
-      }
-      if (!DeleteFileRecord(file, fileNumber)) return false;
+  // The file records go first and the diskette record last: a deletion that is
+  // broken off leaves the diskette in the catalogue, where "Löschen" finds it again,
+  // never file records that no diskette leads to.
+  if (showProgress) ShowProgress();
+  for (;;) {
+    SelectTable(kFileTableKind);
+    int32_t fileNumber = 0;
+    FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
+    if (!dbOk) break;
+    FileRecord file;
+    // A record that cannot be read would be found again and again: stop there.
+    if (!ReadFileRecord(fileNumber, file)) {
+      ShowErrorText(dbError);
+      return false;
     }
+    if (!DeleteFileRecord(file, fileNumber)) return false;
   }
+  // A failed DeleteDiskRecord has shown its error; its file records are gone.
+  DeleteDiskRecord(target, diskNumber);
+  FlushAllRecordFiles();
+  if (!dbOk) ShowErrorText(dbError);
   Catalogue().currentDiskName.clear();
   UpdateStatusLine();
   return true;

@@ -124,6 +124,13 @@ void ReadDirectoryFiles(const std::string& path) {
     if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
   }
   ShowFileCounter();
+  // Anything but the end of the entries is a read error (an image cut short or
+  // taken away, a directory gone): the diskette is not complete, and a read-in that
+  // stored it as if it were would hide that. It ends as with ESC, with the text.
+  if (!ReadIn().readInSession.abort && error != dos::kNoMoreFiles && error != dos::kFileNotFound) {
+    ShowErrorText(error);
+    ReadIn().readInSession.abort = true;
+  }
   if (!ReadIn().readInSession.abort && !ReadIn().pendingList.Empty() && !WritePendingEntries(path))
     ReadIn().readInSession.abort = true;
 }

@@ -8,9 +8,11 @@
 #include "readin/drives.h"
 #include "readin/read_in_state.h"
 #include "screens/error_display.h"
+#include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/toolkit_state.h"
 
 namespace karto {
 
@@ -25,7 +27,25 @@ struct Walk {
   bool buildDisplay;
   int depth = 1;
   bool full = false;
+  uint16_t error = 0;  // the read error that broke the walk off
 };
+
+// The normal ends of a search: nothing (more) found.
+bool SearchEnded(uint16_t error) { return error == dos::kNoMoreFiles || error == dos::kFileNotFound; }
+
+// A directory the walk cannot enter is named, so that the user knows it is missing
+// from the catalogue. The message line holds 67 characters: a long path gives way
+// at its front.
+void ReportLeftOut(const std::string& path, uint16_t error) {
+  constexpr std::size_t kLongestPath = 67, kMessageWidth = 67;
+  const std::string reason = path.size() > kLongestPath ? "Pfad zu lang" : std::string(ErrorText(error));
+  const std::string tail = " nicht eingelesen: " + reason;
+  std::string shown = path;
+  const std::size_t room = kMessageWidth > tail.size() + 6 ? kMessageWidth - tail.size() : 6;
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  Beep(100, 20, Toolkit().soundOn);
+  ShowMessage(shown + tail, Attr(attrError));
+}
 
 std::string CurrentPath(char letter) {
   std::string directory;
@@ -36,15 +56,17 @@ std::string CurrentPath(char letter) {
 void WalkCurrentDirectory(Walk& walk) {
   dos::FindData found;
   uint16_t error = dos::FindFirst("*.*", dos::kDirectory, found);
-  if (error == dos::kNotReady || error == dos::kPathNotFound) return;
   while (error == dos::kOk) {
     const bool walkable = found.attributes == dos::kDirectory && !found.name.starts_with('.');
     if (walkable && static_cast<int>(ReadIn().DirectoryList.size()) >= kMaxDirectories) {
       walk.full = true;  // a directory that cannot be taken any more
       return;
     }
-    // A directory that cannot be entered is left out.
-    if (walkable && dos::ChangeDirectory(found.name) == dos::kOk) {
+    const uint16_t entered = walkable ? dos::ChangeDirectory(found.name) : uint16_t{dos::kOk};
+    if (entered != dos::kOk) {
+      const std::string here = CurrentPath(walk.letter);
+      ReportLeftOut((here.ends_with('\\') ? here : here + "\\") + found.name, entered);
+    } else if (walkable) {
       DirectoryEntry entry;
       entry.path = CurrentPath(walk.letter);
       if (walk.buildDisplay) {
@@ -54,9 +76,13 @@ void WalkCurrentDirectory(Walk& walk) {
       ReadIn().DirectoryList.push_back(std::move(entry));
       ++walk.depth;
       WalkCurrentDirectory(walk);
-      if (walk.full) return;
+      if (walk.full || walk.error) return;
     }
     error = dos::FindNext(found);
+  }
+  if (!SearchEnded(error)) {
+    walk.error = error;
+    return;
   }
   // Back to the parent once this directory's entries are done.
   if (walk.depth > 1) {
@@ -69,12 +95,12 @@ void WalkCurrentDirectory(Walk& walk) {
 
 void ClearDirectoryList() { ReadIn().DirectoryList.clear(); }
 
-void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
-  if (!IsValidDrive(driveLetter)) return;
+uint16_t ReadDirectoryTree(char driveLetter, bool buildDisplay) {
+  if (!IsValidDrive(driveLetter)) return 0;
   const int driveNumber = driveLetter - 'A' + 1;
   if (!IsRemovableDrive(driveNumber) && ReadIn().DirectoryList.size() > 1 && !ReadIn().treeStale &&
       ReadIn().DirectoryList.front().path.front() == driveLetter)
-    return;
+    return 0;
 
   const uint8_t rememberedDrive = dos::GetCurrentDrive();
   std::string rememberedDirectory;
@@ -90,7 +116,7 @@ void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
     ShowErrorText(dos::kNotReady);
     ClearDirectoryList();
     ReadIn().treeStale = true;
-    return;
+    return 0;
   }
   ShowCenteredLine("Beim Verzeichnislesen von Laufwerk " + std::string(1, driveLetter) + ":",
                    kKeyLineRow, Attr(attrInfo));
@@ -102,19 +128,20 @@ void ReadDirectoryTree(char driveLetter, bool buildDisplay) {
     ClearDirectoryList();
     changeBack();
     ReadIn().treeStale = true;
-    return;
+    return 0;
   }
   ClearDirectoryList();
   ReadIn().DirectoryList.push_back({root, root});
   Walk walk{driveLetter, buildDisplay};
   WalkCurrentDirectory(walk);
   changeBack();
-  if (ReadIn().DirectoryList.size() > 1) ReadIn().treeStale = false;
+  if (ReadIn().DirectoryList.size() > 1 && !walk.error) ReadIn().treeStale = false;
   if (walk.full) {
     const std::string count = IntToText(kMaxDirectories);
     ShowMessage(count + " Verzeichnisse gefunden. Nur " + count + "werden bearbeitet!",
                 Attr(attrAbort));
   }
+  return walk.error;
 }
 
 }  // namespace karto

@@ -35,6 +35,27 @@ namespace karto {
 
 using namespace cp437_literals;
 
+namespace {
+
+// A flush that fails leaves the catalogue marked as not closed properly; the user
+// must hear of it, or the diskette would look safely stored.
+void FlushCatalogueFiles() {
+  FlushAllRecordFiles();
+  if (!dbOk) ShowErrorText(dbError);
+}
+
+// Another diskette (an image replaced) in the middle of a read-in would mix two
+// diskettes under one name. Only a serial number tells them apart; a drive without
+// one (0) cannot be checked.
+bool DisketteChanged(char driveLetter, int32_t serialNumber) {
+  const int32_t now = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
+  if (serialNumber == 0 || now == 0 || now == serialNumber) return false;
+  Beep(100, 20, Toolkit().soundOn);
+  ShowMessage("Diskette während des Einlesens gewechselt!"_cp, Attr(attrError));
+  return true;
+}
+
+}  // namespace
 
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) {
   ReadIn().readInSession = {};
@@ -62,10 +83,19 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   result.diskAdded = true;
 
   ReadIn().treeStale = true;
-  ReadDirectoryTree(driveLetter, false);
+  const uint16_t walkError = ReadDirectoryTree(driveLetter, false);
   ReadIn().treeStale = true;  // walked without display names: of no use to the file manager
+  if (walkError) {
+    ShowErrorText(walkError);
+    ReadIn().readInSession.abort = true;
+  }
   ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   for (const DirectoryEntry& directory : ReadIn().DirectoryList) {
+    if (ReadIn().readInSession.abort) break;
+    if (DisketteChanged(driveLetter, disk.serialNumber)) {
+      ReadIn().readInSession.abort = true;
+      break;
+    }
     ReadDirectoryFiles(directory.path);
     if (ReadIn().readInSession.abort) break;
     if (CheckAbort("Einlesen")) {
@@ -108,23 +138,19 @@ void ReadInDiskette() {
   }
 
   const ReadInResult result = ReadInDrive(letter, capacity, freeBytes);
-  // A flush that fails leaves the catalogue marked as not closed properly; the user
-  // must hear of it, or the diskette would look safely stored.
-  FlushAllRecordFiles();
-  if (!dbOk) ShowErrorText(dbError);
   if (result.ok) {
-    const bool counted = SetDiskFileCount(result.fileCount);
-    // The count changed the diskette table again; without this flush the catalogue
-    // would stay marked as not closed properly until it is closed.
-    FlushAllRecordFiles();
-    if (!dbOk) ShowErrorText(dbError);
-    if (!counted) return;
+    // The file count is part of what must be on disk: the flush comes after it, so
+    // that a finished read-in never leaves the catalogue to be rebuilt.
+    const bool stored = SetDiskFileCount(result.fileCount);
+    FlushCatalogueFiles();
+    if (!stored) return;
     UpdateStatusLine();
     // The label of the diskette just read, offered with a question.
     if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
     return;
   }
-  if (!result.diskAdded) return;
+  if (!result.diskAdded) return FlushCatalogueFiles();
+  // DeleteDiskette flushes when it is done.
   if (result.fileCount > 0) {
     DeleteDiskette(Catalogue().currentDiskName, false);
     return;
@@ -134,6 +160,7 @@ void ReadInDiskette() {
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, Catalogue().currentDiskName);
   if (dbOk) DeleteDiskRecord(Catalogue().currentDiskName, diskNumber);
   else ShowErrorText(dbError);
+  FlushCatalogueFiles();
 }
 
 }  // namespace karto

@@ -1,9 +1,11 @@
 #include "screens/rebuild_commands.h"
 
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
+#include "catalogue/incomplete_diskettes.h"
 #include "catalogue/keys.h"
 #include "catalogue/records.h"
 #include "catalogue/rebuild_file.h"
@@ -14,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "screens/catalogue_files.h"
+#include "screens/desktop.h"
 #include "screens/error_display.h"
 #include "screens/masks.h"
 #include "ui/ask_choice.h"
@@ -91,14 +94,22 @@ void RebuildCatalogue() {
   const bool fileTableFirst = SaveFileRecordLength(fileName) == static_cast<int32_t>(kFileRecordLength);
   const auto rebuildDisks = [&] { return RebuildTable(kDiskTableKind, diskName, DiskKeyOfBytes); };
   const auto rebuildFiles = [&] { return RebuildTable(kFileTableKind, fileName, FileKeyOfBytes); };
-  const bool rebuilt = fileTableFirst ? rebuildFiles() && rebuildDisks() : rebuildDisks() && rebuildFiles();
+  bool rebuilt = fileTableFirst ? rebuildFiles() && rebuildDisks() : rebuildDisks() && rebuildFiles();
+  std::vector<std::string> incomplete;
+  if (rebuilt) {
+    incomplete = MarkIncompleteDiskettes(diskName, fileName);
+    rebuilt = dbOk;
+  }
   const uint16_t code = dbError;
   CloseWindow();
-  if (rebuilt)
-    ShowMessage(std::string("Katalog »"_cp) + name + std::string("« wiederaufgebaut ..."_cp),
-                Attr(attrAbort));
-  else
-    ShowErrorText(code);
+  // The status line must not go on counting a catalogue that is closed now.
+  UpdateStatusLine();
+  if (!rebuilt) return ShowErrorText(code);
+  std::string done = std::string("Katalog »"_cp) + name + std::string("« wiederaufgebaut"_cp);
+  if (incomplete.empty()) return ShowMessage(done + " ...", Attr(attrAbort));
+  // Each of them is named in the report file; the user deletes and reads them again.
+  ShowMessage(done + ", " + std::to_string(incomplete.size()) + std::string(" unvollständig: "_cp) + name + ".MSG",
+              Attr(attrAbort));
 }
 
 void RebuildLabelFile() {

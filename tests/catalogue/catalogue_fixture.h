@@ -70,6 +70,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     r.capacity = capacity;
     r.freeBytes = capacity / 2;
     r.sourceDrive = 'A';
+    r.fileCount = 2;  // as a finished read-in leaves it; 0 marks an unfinished one
     return r;
   }
   static FileRecord File(const std::string& disk, const std::string& name,

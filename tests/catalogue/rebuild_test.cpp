@@ -12,7 +12,9 @@
 #include "screens/rebuild_commands.h"
 
 #include "catalogue/catalogue_state.h"
+#include "screens/desktop.h"
 #include "screens/masks.h"
+#include "screens/program_hooks.h"
 #include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -364,6 +366,50 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
   ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), static_cast<int32_t>(whole));
   EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
+  ExpectIndexesMatchData();
+  ExpectSoundCatalogue("ARCHIV");
+}
+
+TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("FERTIG"));
+  AddFile(File("FERTIG", "A", "TXT"));
+  DiskRecord half = Disk("HALB");
+  half.fileCount = 0;  // a read-in killed before it stored the count
+  AddDisk(half);
+  AddFile(File("HALB", "B", "TXT"));
+  for (const char* name : {"C", "D"}) AddFile(File("WAISE", name, "TXT"));  // a diskette record lost
+  Hooks().catalogueStatusSource = [] {
+    CatalogueStatus status;
+    status.open = Catalogue().catalogueOpen;
+    status.dataFileName = Catalogue().diskDataName;
+    return status;
+  };
+  UpdateStatusLine();
+  ASSERT_EQ(screen::HeadlessPresenter::RowText(24, 17, 22), "ARCHIV");
+
+  screen_->Type("C:\\ARCHIV");
+  screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
+  RebuildCatalogue();
+  Hooks().catalogueStatusSource = nullptr;
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, 2 unvollständig: ARCHIV.MSG"_cp))
+      << screen_->History();
+  EXPECT_EQ(screen::HeadlessPresenter::RowText(24, 17, 21), "Keine") << "the catalogue is closed";
+  const std::string report = std::string("Diskette »HALB« unvollständig eingelesen\r\n"_cp) +
+                             std::string("Diskette »WAISE« unvollständig eingelesen\r\n"_cp);
+  const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), report);
+
+  OpenArchiv();
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 3);
+  int32_t number = 0;
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "WAISE");
+  ASSERT_TRUE(dbOk) << "the file records have their diskette again";
+  DiskRecord orphan;
+  ASSERT_TRUE(ReadDiskRecord(number, orphan));
+  EXPECT_EQ(orphan.fileCount, 0);
+  EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 4);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("ARCHIV");
 }

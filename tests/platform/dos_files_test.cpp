@@ -213,14 +213,19 @@ TEST_F(DosFiles, MakeAndRemoveDirectories) {
   Put("FILE", "");
   EXPECT_EQ(RemoveDirectory("FILE"), kPathNotFound);
 
-  // A current directory must fit DOS's 64 characters ("\" and 63).
+  // A directory path, with its drive, must fit the 67 characters a file record keeps.
   std::string deep;
   for (int i = 0; i < 7; ++i) deep += "\\DIRNAME" + std::to_string(i);  // 7 x 9 = 63
   std::string full;
   ASSERT_EQ(MakeDirectory(deep.substr(0, 9)), kOk);
   for (std::size_t end = 18; end <= deep.size(); end += 9) ASSERT_EQ(MakeDirectory(deep.substr(0, end)), kOk) << end;
   EXPECT_EQ(ChangeDirectory(deep), kOk);
-  EXPECT_EQ(MakeDirectory(deep + "\\X"), kPathNotFound);
+  EXPECT_EQ(MakeDirectory(deep + "\\XY"), kPathNotFound) << "C: and 66 characters";
+  EXPECT_EQ(MakeDirectory(deep + "\\X"), kOk) << "C: and 65 characters";
+  EXPECT_EQ(ChangeDirectory(deep + "\\X"), kOk);
+  ASSERT_EQ(GetCurrentDirectory(0, full), kOk);
+  EXPECT_EQ(full, deep.substr(1) + "\\X");
+  ChangeDirectory("..");
   tree.MakeDirectory("DIRNAME0/DIRNAME1/DIRNAME2/DIRNAME3/DIRNAME4/DIRNAME5/DIRNAME6/TOO");
   EXPECT_EQ(ChangeDirectory("TOO"), kPathNotFound);
   ASSERT_EQ(GetCurrentDirectory(0, full), kOk);

@@ -593,6 +593,23 @@ TEST_F(ImageWriteTest, OpenFilesAndOwnWritesShareOneVolume) {
   EXPECT_EQ(found.date, 0x1E21);
 }
 
+// Another program that writes into the image between two of KARTO's changes changes
+// the diskette: KARTO's next change must start from what that program left.
+TEST_F(ImageWriteTest, AnotherProgramsWriteBetweenOwnChangesIsNoticed) {
+  Mount(MakeImage("shared.img", "-F 12", 1440));
+  const std::string one = Pattern(5000, 21), outside = Pattern(7000, 22), two = Pattern(6000, 23);
+  ASSERT_EQ(Put("A:\\ONE.DAT", one), dos::kOk);
+  const fs::path source = temp_ / "OUTSIDE.DAT";
+  std::ofstream(source, std::ios::binary) << outside;
+  ASSERT_EQ(std::system(("mcopy -i '" + image_ + "' '" + source.string() + "' ::OUTSIDE.DAT").c_str()), 0);
+  ASSERT_EQ(Put("A:\\TWO.DAT", two), dos::kOk);
+  Model model;
+  model.files["ONE.DAT"] = {one};
+  model.files["OUTSIDE.DAT"] = {outside};
+  model.files["TWO.DAT"] = {two};
+  EXPECT_EQ(Differences(model), "");
+}
+
 TEST_F(ImageWriteTest, JoinPathPutsOneSeparator) {
   const std::vector<std::array<const char*, 3>> cases = {
       {"A:\\", "NAME.TXT", "A:\\NAME.TXT"},     {"A:\\DIR", "NAME.TXT", "A:\\DIR\\NAME.TXT"},

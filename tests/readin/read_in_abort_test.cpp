@@ -5,6 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+
+#include "platform/drive.h"
+#include "platform/image_drive.h"
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
@@ -152,11 +156,14 @@ TEST_F(AbortedReadIn, FullDiskDuringTheReadInIsReportedAndLeavesNoRecord) {
 }
 
 // Once the diskette record is stored, the diskette table's data file is written
-// again only when the read-in flushes its header: fail that one write.
+// again for the file count and then when the read-in flushes its header: fail the
+// header's write.
+int diskTableWritesToPass = 1;
 uint16_t FailDiskTableWrite(dos::Operation operation, dos::Handle handle) {
   if (operation != dos::Operation::kWrite || !failNextWrite || Catalogue().DiskTable == nullptr ||
       handle != Catalogue().DiskTable->dataFile.handle)
     return 0;
+  if (diskTableWritesToPass-- > 0) return 0;
   failNextWrite = false;
   return dos::kNotReady;
 }
@@ -178,6 +185,98 @@ TEST_F(AbortedReadIn, FailingFlushAfterTheReadInIsReported) {
   const auto disks = DiskRecords();
   ASSERT_EQ(disks.size(), 1u);  // the diskette is kept and counted all the same
   EXPECT_EQ(disks[0].fileCount, 9);
+}
+
+// An image drive whose listing of one directory fails at a given call, as a
+// diskette image that was cut short or taken away fails in the middle of a read-in.
+class FailingListing final : public dos::Drive {
+ public:
+  FailingListing(std::unique_ptr<dos::Drive> inner, std::string directory, int failingCall, uint16_t error)
+      : inner_(std::move(inner)), directory_(std::move(directory)), callsLeft_(failingCall), error_(error) {}
+
+  uint16_t ListDirectory(const std::string& directory, std::vector<dos::DirEntry>& entries) override {
+    if (directory == directory_ && --callsLeft_ == 0) return error_;
+    return inner_->ListDirectory(directory, entries);
+  }
+  uint16_t Check() override { return inner_->Check(); }
+  uint16_t Stat(const std::string& path, dos::DirEntry& entry) override { return inner_->Stat(path, entry); }
+  uint16_t OpenFile(const std::string& path, dos::OpenMode mode, std::unique_ptr<dos::DriveFile>& file) override {
+    return inner_->OpenFile(path, mode, file);
+  }
+  uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<dos::DriveFile>& file) override {
+    return inner_->CreateFile(path, attributes, file);
+  }
+  uint16_t DeleteFile(const std::string& path) override { return inner_->DeleteFile(path); }
+  uint16_t Rename(const std::string& from, const std::string& to) override { return inner_->Rename(from, to); }
+  uint16_t MakeDirectory(const std::string& path) override { return inner_->MakeDirectory(path); }
+  uint16_t RemoveDirectory(const std::string& path) override { return inner_->RemoveDirectory(path); }
+  uint16_t SetAttributes(const std::string& path, uint8_t attributes) override {
+    return inner_->SetAttributes(path, attributes);
+  }
+  uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) override { return inner_->SpaceInfo(capacity, free); }
+  uint16_t GetSerialNumber(uint32_t& serial) override { return inner_->GetSerialNumber(serial); }
+  uint16_t DeleteVolumeLabel() override { return inner_->DeleteVolumeLabel(); }
+  uint16_t CreateVolumeLabel(std::string_view label) override { return inner_->CreateVolumeLabel(label); }
+  bool IsRemovable() const override { return inner_->IsRemovable(); }
+
+ private:
+  std::unique_ptr<dos::Drive> inner_;
+  std::string directory_;
+  int callsLeft_;
+  uint16_t error_;
+};
+
+TEST_F(AbortedReadIn, ReadErrorsEndTheReadInLikeEscapeWithTheirText) {
+  struct Case {
+    const char* what;
+    int failingCall;  // the walk lists \DIR3 first, the files step second
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {"image cut short, met by the files step", 2, dos::kReadFault},
+      {"image taken away, met by the files step", 2, dos::kNotReady},
+      {"sector not found, met by the walk", 1, dos::kSectorNotFound},
+      {"directory gone, met by the files step", 2, dos::kPathNotFound},
+  };
+  Format(1440, "FEHLER");
+  FillFourDirectories();
+  CatalogueOther();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!Catalogue().catalogueOpen) OpenCatalogue(false, false);  // the check closed it
+    ASSERT_TRUE(Catalogue().catalogueOpen) << watcher_->History();
+    dos::MountDrive(testing::kDriveA, std::make_unique<FailingListing>(dos::MakeImageDrive(Image()), "\\DIR3",
+                                                                       c.failingCall, c.error));
+    ScanDrives();
+    watcher_->waits.clear();
+    watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});  // the last one answers the error text
+    ReadInDiskette();
+    EXPECT_TRUE(watcher_->Showed(std::string(ErrorText(c.error)))) << watcher_->History();
+    EXPECT_EQ(watcher_->KeysLeft(), 0u);
+    ExpectOnlyOther();
+  }
+}
+
+TEST_F(AbortedReadIn, DisketteReplacedDuringTheReadInLeavesNoRecord) {
+  Format(1440, "ERSTE");
+  FillFourDirectories();
+  MountImage();
+  CatalogueOther();
+  bool replaced = false;
+  watcher_->onPoll = [&](WatchingRecorder& r) {
+    if (!replaced && r.Showing("A:\\DIR2", 16)) {
+      replaced = true;
+      const std::string other = Host("OTHER.IMG");
+      Shell("mkfs.fat -C -i 5678DCBA -n ZWEITE '" + other + "' 1440 && mmd -i '" + other +
+            "' ::/DIR3 ::/DIR4 && mv '" + other + "' '" + Image() + "'");
+    }
+  };
+  watcher_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});
+  ReadInDiskette();
+  EXPECT_TRUE(replaced);
+  EXPECT_TRUE(watcher_->Showed("Diskette während des Einlesens gewechselt!"_cp)) << watcher_->History();
+  EXPECT_EQ(watcher_->KeysLeft(), 0u);
+  ExpectOnlyOther();
 }
 
 TEST_F(AbortedReadIn, DisketteWithoutFilesIsDroppedWithItsMessage) {

@@ -155,3 +155,43 @@ INSTANTIATE_TEST_SUITE_P(Diskettes, ImageFormats,
 
 }  // namespace
 }  // namespace karto
+
+namespace karto {
+namespace {
+
+using testing::kF2Key;
+using testing::Letter;
+
+using DeepReadIn = testing::ReadInTest;
+
+TEST_F(DeepReadIn, PathOfSixtySevenCharactersIsCataloguedALongerOneIsNamed) {
+  Format(1440, "TIEF");
+  std::string deep;
+  for (int i = 0; i < 7; ++i) {
+    deep += "/DIRNAME" + std::to_string(i);  // 7 x 9 = 63 characters
+    MakeDir(deep);
+  }
+  MakeDir(deep + "/X");   // A: and 65 characters: 67, as much as a file record keeps
+  MakeDir(deep + "/XY");  // A: and 66 characters: cannot be entered
+  Put(deep + "/X/IN.TXT", "in");
+  Put(deep + "/XY/OUT.TXT", "out");
+  MountImage();
+  screen_->Keys({Letter('A'), kF2Key, screen::kBiosEnter});  // the last one answers the notice
+  ReadInDiskette();
+  EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
+
+  std::string dosDeep = deep;
+  std::replace(dosDeep.begin(), dosDeep.end(), '/', '\\');
+  EXPECT_TRUE(screen_->Showed("\\DIRNAME6\\XY nicht eingelesen: Pfad zu lang")) << screen_->History();
+  const std::vector<FileRecord> files = FileRecords();
+  ASSERT_EQ(files.size(), 1u) << screen_->History();
+  EXPECT_EQ(files[0].fileName, "IN");
+  EXPECT_EQ(files[0].directory, dosDeep + "\\X");
+  EXPECT_EQ(files[0].directory.size(), 65u);
+  const std::vector<DiskRecord> disks = DiskRecords();
+  ASSERT_EQ(disks.size(), 1u);
+  EXPECT_EQ(disks[0].fileCount, 1);
+}
+
+}  // namespace
+}  // namespace karto

@@ -1,0 +1,117 @@
+// "Löschen" broken off by a kill at any write: after the rebuild the user is asked
+// for, the diskette is either gone with all its file records or still there as it
+// was, so that deleting it once more finishes the job.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <vector>
+
+#include "catalogue/catalogue_state.h"
+#include "engine/btree.h"
+#include "platform/cp437.h"
+#include "readin/delete_diskette.h"
+#include "screens/rebuild_commands.h"
+#include "tests/readin/read_in_fixture.h"
+
+using namespace cp437_literals;
+
+namespace karto {
+namespace {
+
+int writesLeft = 0;
+
+// Counts writes; at the last one the process ends at once, as a kill ends it.
+uint16_t KillAtLastWrite(dos::Operation operation, dos::Handle) {
+  if (operation == dos::Operation::kWrite && --writesLeft == 0) _exit(10);
+  return 0;
+}
+
+class InterruptedDeletion : public testing::ReadInTest {
+ protected:
+  static constexpr int kFiles = 60;
+
+  void SetUp() override {
+    ReadInTest::SetUp();
+    for (const char* disk : {"BLEIBT", "WEG"}) {
+      AddDisk(Disk(disk));
+      for (int i = 0; i < kFiles; ++i) AddFile(File(disk, "F" + std::to_string(i), "DAT"));
+    }
+    FlushAllRecordFiles();
+  }
+
+  // The file records and the diskette record (if any) of a diskette.
+  int FilesOf(const std::string& disk) {
+    int count = 0;
+    for (const FileRecord& file : FileRecords()) count += file.diskName == disk;
+    return count;
+  }
+  bool DiskOf(const std::string& disk, DiskRecord& record) {
+    for (const DiskRecord& d : DiskRecords())
+      if (d.diskName == disk) return record = d, true;
+    return false;
+  }
+
+  void RebuildFromTheMenu() {
+    screen_->Type("C:\\KAT");
+    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
+    RebuildCatalogue();
+    Catalogue().diskDataName = "C:\\KAT.DSD";
+    Catalogue().fileDataName = "C:\\KAT.DFD";
+    OpenCatalogue(false, false);
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  }
+};
+
+TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
+  CloseCatalogue();
+  std::map<std::string, std::vector<uint8_t>> original;
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) original[ext] = HostBytes(std::string("KAT.") + ext);
+  const auto restore = [&] {
+    for (const auto& [ext, bytes] : original) WriteHostBytes("KAT." + ext, bytes);
+    std::filesystem::remove(Host("KAT.MSG"));
+    OpenCatalogue(false, false);
+  };
+  restore();
+  ASSERT_TRUE(Catalogue().catalogueOpen);
+  writesLeft = 1 << 30;
+  dos::SetFaultInjector(KillAtLastWrite);
+  ASSERT_TRUE(DeleteDiskette("WEG", false));
+  dos::SetFaultInjector(nullptr);
+  const int writes = (1 << 30) - writesLeft;
+  CloseCatalogue();
+
+  for (int kill = 1; kill <= writes; kill += std::max(1, writes / 30)) {
+    SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(writes));
+    restore();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      writesLeft = kill;
+      dos::SetFaultInjector(KillAtLastWrite);
+      DeleteDiskette("WEG", false);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
+    ResetCatalogueState();
+    RebuildFromTheMenu();
+
+    DiskRecord weg;
+    if (FilesOf("WEG") > 0) {
+      ASSERT_TRUE(DiskOf("WEG", weg)) << "file records without their diskette";
+      EXPECT_EQ(weg.fileCount, 2) << "the diskette is still there as it was";
+    }
+    if (DiskOf("WEG", weg)) {
+      ASSERT_TRUE(DeleteDiskette("WEG", false)) << screen_->History();
+    }
+    EXPECT_EQ(FilesOf("WEG"), 0);
+    EXPECT_FALSE(DiskOf("WEG", weg));
+    EXPECT_EQ(FilesOf("BLEIBT"), kFiles);
+    ExpectSoundCatalogue();
+  }
+}
+
+}  // namespace
+}  // namespace karto
