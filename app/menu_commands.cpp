@@ -1,6 +1,9 @@
 #include "app/menu_commands.h"
 
 #include "app/main_menu.h"
+#include "browse/field_names.h"
+#include "browse/file_card.h"
+#include "browse/file_search.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
 #include "platform/cp437.h"
@@ -40,6 +43,11 @@ void CommandRebuildLabels() { RebuildLabelFile(); }
 void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
 void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
+void CommandShowFiles() { ShowFileCards(FileCardMode::kBrowse); }
+void CommandFindFiles() {
+  if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
+}
+void CommandEditFieldNames() { EditFieldNames(); }
 void CommandPrintFileList() { PrintFileList(1, false); }
 void CommandExportFileList() { PrintFileList(2, false); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
@@ -70,10 +78,7 @@ void CommandShell() {
 }
 
 // Commands whose subsystem is not connected yet say so instead of doing nothing.
-void CommandShowFiles() { ShowNotYetAvailable(); }
 void CommandShowDisks() { ShowNotYetAvailable(); }
-void CommandFindFiles() { ShowNotYetAvailable(); }
 void CommandListFiles() { ShowNotYetAvailable(); }
-void CommandEditFieldNames() { ShowNotYetAvailable(); }
 
 }  // namespace karto

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
+#include "browse/pick_list.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "screens/error_display.h"
@@ -104,6 +105,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   }
   ApplyPalette();
   LoadPrinterCodes();
+  InitPickList();
   Hooks().printFileList = PrintFileList;
   Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();
@@ -152,6 +154,7 @@ void MainLoop() {
 void ShutDown() {
   if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
+  ReleasePickList();
   CloseAllWindows();
   SaveConfig();
   Terminate();

@@ -64,7 +64,7 @@ std::string FileSortKey(const FileRecord& record, int criterion) {
     case kFileBySize:
       return OrderedNumberKey(record.size);
     case kFileByDate:
-      return OrderedNumberKey(record.timeStamp);
+      return OrderedUnsignedKey(static_cast<uint32_t>(record.timeStamp));
     case kFileByArchive:
       return record.archiveName;
     default:

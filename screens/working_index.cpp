@@ -63,7 +63,12 @@ bool FillWorkingIndex(int kind, int criterion) {
 
   SelectTable(kind);
   IndexBuilder builder;
-  if (!builder.Begin(table, index)) ShowErrorText(dbError);
+  // Filling on top of old entries that could not be removed would mix two orders
+  // in one index.
+  if (!builder.Begin(table, index)) {
+    ShowErrorText(dbError);
+    return false;
+  }
 
   // The data file is read as a plain file: the sort needs every record in file order,
   // not an index walk, and the engine does not cache records.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "ui/text.h"
 
 namespace karto {
@@ -104,6 +105,37 @@ int CutAndPad(std::string_view part, int keep, int width, char* out) {
 }
 
 }  // namespace
+
+bool MaskSyntaxIsValid(std::string_view mask) {
+  if (mask.empty()) return false;
+  if (mask.size() >= 2 && mask[1] == ':') {
+    const char drive = dos::UpperCaseChar(mask[0]);
+    if (drive < 'A' || drive > 'Z') return false;
+    mask.remove_prefix(2);
+  }
+  const std::size_t cut = mask.find_last_of('\\');
+  if (cut != std::string_view::npos) {
+    std::string_view directories = mask.substr(0, cut);
+    if (!directories.empty() && directories.front() == '\\') directories.remove_prefix(1);
+    while (!directories.empty()) {
+      const std::size_t end = std::min(directories.find('\\'), directories.size());
+      const std::string_view part = directories.substr(0, end);
+      if (part != "." && part != ".." && !dos::IsShortName(part)) return false;
+      directories.remove_prefix(std::min(end + 1, directories.size()));
+    }
+    mask.remove_prefix(cut + 1);
+  }
+  const std::size_t dot = mask.find('.');
+  const std::string_view name = mask.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : mask.substr(dot + 1);
+  if (name.size() > 8 || extension.size() > 3) return false;
+  if (name.empty() && extension.empty()) return false;
+  for (std::string_view part : {name, extension})
+    for (char ch : part)
+      if (ch != '*' && ch != '?' && !dos::IsNameChar(ch)) return false;
+  return true;
+}
 
 std::string NormalizeMask(std::string_view mask) {
   std::string name = SplitPath(mask, pathName);

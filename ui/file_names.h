@@ -29,6 +29,12 @@ std::string FormatDateTime(uint32_t packed);
 // empty part "*" ("README" gives "README.*", ".TXT" gives "*.TXT"); at most 12.
 std::string NormalizeMask(std::string_view mask);
 
+// Whether a search mask is well formed, judged from its text alone (so a drive
+// without a diskette does not make a good mask bad): an optional drive letter and
+// colon, directories of DOS names, then a name of up to 8 and an optional "." with
+// up to 3 more characters, each a DOS name character, "*" or "?".
+bool MaskSyntaxIsValid(std::string_view mask);
+
 // The catalogue's wildcard comparison of a mask with a file key (name, "." and
 // extension; both at most 12 characters): "?" stands for exactly one character, "*"
 // for any rest of the name or of the extension (what follows a "*" in the same part

@@ -281,8 +281,6 @@ namespace {
 // commands that would close the catalogue for it leave the catalogue open.
 TEST_F(EmptyCatalogueMenuTest, UnconnectedCommandsSayNotYetAvailable) {
   const std::pair<const char*, void (*)()> commands[] = {
-      {"Dateien zeigen", karto::CommandShowFiles},
-      {"Dateisuche", karto::CommandFindFiles},
       {"Dateimanager", karto::CommandFileManager},
       {"Betriebssystem", karto::CommandShell},
   };

@@ -193,11 +193,28 @@ TEST(WorkingKeys, FileOrders) {
   f.timeStamp = 0x1A2B3C4D;
   EXPECT_EQ(FileSortKey(f, kFileByExtension), "C  CMD     ");
   EXPECT_EQ(FileSortKey(f, kFileBySize), OrderedNumberKey(0));
-  EXPECT_EQ(FileSortKey(f, kFileByDate), OrderedNumberKey(0x1A2B3C4D));
+  EXPECT_EQ(FileSortKey(f, kFileByDate), std::string("\x1A\x2B\x3C\x4D", 4));
   EXPECT_EQ(FileSortKey(f, kFileByArchive), "") << "ordinary files have no archive entry";
   f.archiveName = "PAKET.ZIP";
   EXPECT_EQ(FileSortKey(f, kFileByArchive), "PAKET.ZIP");
   EXPECT_EQ(FileSortKey(f, 0), "");
+}
+
+// A packed date has the year in its top bits, so 2044 and later set the sign bit:
+// the date order must treat the stamp as unsigned.
+TEST(WorkingKeys, FileDatesSortAcrossTheSignBit) {
+  const auto Stamp = [](int year, int month, int day) {
+    return static_cast<int32_t>(static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day)
+                                << 16);
+  };
+  const int32_t stamps[] = {Stamp(1980, 1, 1), Stamp(1999, 12, 31), Stamp(2000, 1, 1),
+                            Stamp(2043, 12, 31), Stamp(2044, 1, 1), Stamp(2107, 12, 31)};
+  for (std::size_t i = 1; i < std::size(stamps); ++i) {
+    FileRecord earlier, later;
+    earlier.timeStamp = stamps[i - 1];
+    later.timeStamp = stamps[i];
+    EXPECT_LT(FileSortKey(earlier, kFileByDate), FileSortKey(later, kFileByDate)) << i;
+  }
 }
 
 }  // namespace

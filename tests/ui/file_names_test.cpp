@@ -49,6 +49,19 @@ TEST(MaskTest, WildcardsMatchAsTheCatalogueSearchDoes) {
   }
 }
 
+// The search judges a mask by its text, so a drive without a diskette cannot make
+// a good mask look bad.
+TEST(MaskTest, SyntaxOfSearchMasks) {
+  const std::pair<const char*, bool> cases[] = {
+      {"*.*", true},        {"README", true},       {".TXT", true},        {"A?C.TXT", true},
+      {"AB*X.DOC", true},   {"A:*.TXT", true},      {"C:\\DOS\\X?.C", true}, {"\\KAT\\*.DSD", true},
+      {"", false},          {".", false},           {"ABCDEFGHI.TXT", false}, {"A.TEXT", false},
+      {"A.B.C", false},     {"A+B.TXT", false},     {"1:*.*", false},      {"A B", false},
+      {"\\TOOLONGDIR\\*.*", false}, {"A|B", false},
+  };
+  for (const auto& [mask, valid] : cases) EXPECT_EQ(MaskSyntaxIsValid(mask), valid) << mask;
+}
+
 TEST(SplitPathTest, PartsOfAPath) {
   struct Case {
     const char* path;

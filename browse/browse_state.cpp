@@ -1,0 +1,10 @@
+#include "browse/browse_state.h"
+
+namespace karto {
+
+BrowseState& Browsing() {
+  static BrowseState state;
+  return state;
+}
+
+}  // namespace karto

@@ -1,0 +1,52 @@
+#include "browse/field_form.h"
+
+#include "ui/help_hook.h"
+#include "ui/line_editor.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/toolkit_state.h"
+#include "ui/window.h"
+
+namespace karto {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t context) {
+  if (fields.empty()) return false;
+  EditOptions options;
+  options.fieldNavigation = true;
+  const int count = static_cast<int>(fields.size());
+  for (const FormField& field : fields)
+    WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
+  int at = 0;
+  for (;;) {
+    FormField& field = fields[static_cast<std::size_t>(at)];
+    Toolkit().helpContext = context;
+    int result = editEnter;
+    EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny,
+             options);
+    if (result == editEnter) field.text = Trimmed(field.text);
+    WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
+    switch (result) {
+      case editEnter:
+      case editEnterEmpty:
+      case editDown: at = (at + 1) % count; break;
+      case editUp: at = (at + count - 1) % count; break;
+      case editPgUp: at = 0; break;
+      case editPgDn: at = count - 1; break;
+      case editF2: return true;
+      case editEscape: return false;
+      default: break;
+    }
+  }
+}
+
+}  // namespace karto

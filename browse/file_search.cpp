@@ -1,0 +1,117 @@
+#include "browse/file_search.h"
+
+#include <cstdint>
+#include <string>
+
+#include "browse/browse_state.h"
+#include "catalogue/catalogue_state.h"
+#include "catalogue/index_builder.h"
+#include "screens/help_contexts.h"
+#include "screens/error_display.h"
+#include "catalogue/keys.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/status.h"
+#include "readin/input_box.h"
+#include "ui/file_names.h"
+#include "ui/help_hook.h"
+#include "ui/line_editor.h"
+#include "screens/masks.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/toolkit_state.h"
+#include "ui/window.h"
+
+namespace karto {
+
+namespace {
+
+constexpr int kMaskWidth = 12;
+// The counters and the ESC poll run for every entry, but drawing numbers and asking
+// the terminal for a key cost far more than matching a key: both happen once per
+// this many entries, and once more at the end.
+constexpr uint32_t kProgressEvery = 4096;
+
+struct SearchCount {
+  uint32_t searched = 0, found = 0;
+};
+
+void ShowCounters(const SearchCount& count) {
+  WriteAt(42, 17, Attr(attrValue), PadLeft(std::to_string(count.searched), 20));
+  WriteAt(42, 18, Attr(attrValue), PadLeft(std::to_string(count.found), 20));
+}
+
+// Walks FileNameIndex from the entry (key, recordNumber) it stands on to its end or
+// to ESC, adding every key the mask matches to the result. Ends with the engine
+// status of the last step (the end of the index, or a failure).
+SearchCount MatchNameIndex(const CompiledMask& mask, std::string& key, int32_t& recordNumber,
+                           IndexBuilder& result) {
+  RecordFile* table = Catalogue().FileTable;
+  SearchCount count;
+  while (dbOk) {
+    ++count.searched;
+    if (mask.Matches(key)) {
+      result.Add(key, recordNumber);
+      ++count.found;
+    }
+    NextEntry(table, kFileNameIndex, recordNumber, key);
+    if (count.searched % kProgressEvery == 0) {
+      ShowCounters(count);
+      if (CheckAbort("Dateisuche")) break;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+bool FindFiles() {
+  BrowseState& state = Browsing();
+  ShowTitle("SUCHEN");
+  Toolkit().helpContext = kHelpSearch;
+  state.searchMask =
+      InputBox(30, 18, kMaskWidth, "Suchmuster:", inputPath, state.searchMask, false, true);
+  if (state.searchMask.empty()) return false;
+  if (!MaskSyntaxIsValid(state.searchMask)) {
+    ShowMessageCode(kInvalidFileName);
+    return false;
+  }
+  state.searchMask = NormalizeMask(state.searchMask);
+  state.fileSortCriterion = 0;
+
+  SelectTable(kFileTableKind);
+  RecordFile* table = Catalogue().FileTable;
+  IndexBuilder result;
+  // Searching on top of old entries that could not be removed would mix them into
+  // the result.
+  if (!result.Begin(table, kFileSelectIndex)) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  int32_t recordNumber = 0;
+  std::string key;
+  RewindIndex(table, kFileNameIndex);
+  if (dbOk) NextEntry(table, kFileNameIndex, recordNumber, key);
+  if (!dbOk) {
+    ShowErrorText(dbError);
+    return false;
+  }
+
+  MaskSearchProgress(state.searchMask, "Datei");
+  const SearchCount count = MatchNameIndex(CompiledMask(state.searchMask), key, recordNumber, result);
+  ShowCounters(count);
+  if (!dbOk && ErrorClass() > 1) ShowErrorText(dbError);  // not the end of the index
+  ResetStatus();
+  // What was found before an ESC goes in too.
+  SelectTable(kFileTableKind);
+  if (!result.Finish()) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  ShowMessage("", Attr(attrInfo));
+  // The index decides, not a counter: it holds exactly what the views will walk.
+  return IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0;
+}
+
+}  // namespace karto

@@ -1,0 +1,65 @@
+#include "catalogue/type_ahead.h"
+
+#include "engine/btree.h"
+#include "engine/status.h"
+
+namespace karto {
+
+namespace {
+
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kSmallA = 0x84, kSmallO = 0x94, kSmallU = 0x81;  // ä ö ü
+constexpr uint8_t kCapitalA = 0x8E, kCapitalO = 0x99, kCapitalU = 0x9A;  // Ä Ö Ü
+
+bool Accepted(uint8_t folded, bool zeroAccepted) {
+  if (folded >= 'A' && folded <= 'Z') return true;
+  if (folded == kCapitalA || folded == kCapitalO || folded == kCapitalU) return true;
+  if (folded == '0') return zeroAccepted;
+  return folded >= '1' && folded <= '9';
+}
+
+}  // namespace
+
+uint8_t FoldTypeAheadChar(uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
+  if (ch == kSmallA) return kCapitalA;
+  if (ch == kSmallO) return kCapitalO;
+  if (ch == kSmallU) return kCapitalU;
+  return ch;
+}
+
+TypeAheadEdit ApplyTypeAheadKey(std::string& buffer, uint8_t key, bool zeroAccepted) {
+  if (key == kBackspace) {
+    if (!buffer.empty()) buffer.pop_back();
+    return TypeAheadEdit::kChanged;
+  }
+  const uint8_t folded = FoldTypeAheadChar(key);
+  if (!Accepted(folded, zeroAccepted)) return TypeAheadEdit::kIgnored;
+  if (buffer.size() >= kTypeAheadMax) return TypeAheadEdit::kRejected;
+  buffer.push_back(static_cast<char>(folded));
+  return TypeAheadEdit::kChanged;
+}
+
+TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffer,
+                                const std::string& currentKey, int32_t& recordNumber,
+                                std::string& key) {
+  if (buffer.empty()) {
+    RewindIndex(table, index);
+    if (dbOk) NextEntry(table, index, recordNumber, key);
+    return dbOk ? TypeAheadResult::kFound : TypeAheadResult::kFailed;
+  }
+  std::string found = buffer;
+  FindKeyAtLeast(table, index, recordNumber, found);
+  if (dbOk && found.compare(0, buffer.size(), buffer) == 0) {
+    key = found;
+    return TypeAheadResult::kFound;
+  }
+  if (!dbOk && ErrorClass() > 1) return TypeAheadResult::kFailed;
+  FindExactKey(table, index, recordNumber, currentKey);
+  if (!dbOk) return TypeAheadResult::kFailed;
+  key = currentKey;
+  buffer.pop_back();
+  return TypeAheadResult::kNotFound;
+}
+
+}  // namespace karto

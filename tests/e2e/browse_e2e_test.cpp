@@ -1,0 +1,151 @@
+// The real karto in tmux: the demo diskette read into a new catalogue, then the
+// file cards in two orders, a search by mask, a description typed on the card and a
+// changed field name; after leaving and starting again both are still there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/karto_fixture.h"
+
+namespace {
+
+using namespace karto_e2e;
+
+class BrowseTest : public KartoTest {
+ protected:
+  void SetUp() override {
+    KartoTest::SetUp();
+    image_ = root_ / "demo.img";
+    fs::copy_file(KARTO_DEMO_IMAGE, image_);
+    fs::create_directories(root_ / "c" / "KAT");
+    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
+  }
+
+  // "Diskette", "Einlesen" from A:, archives kept as plain files.
+  void ReadDemo() {
+    TmuxSession& s = *session_;
+    s.Keys("I");
+    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+    s.Keys("E");
+    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+    s.Keys("A");
+    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    s.Keys("F2");
+    const bool done = tmux_support::Poll(60, [&] {
+      // Archives stay plain files; no label is made after the read-in.
+      bool counted = false, busy = false;
+      for (const std::string& row : s.Rows()) {
+        counted = counted || row.find("Disketten:     1") != std::string::npos;
+        busy = busy || row.find("Beim Einlesen") != std::string::npos;
+        if (row.find("Archiv auslesen?") != std::string::npos) s.Keys("N");
+        if (row.find("Etikett bearbeiten?") != std::string::npos) s.Keys("N");
+      }
+      return counted && !busy;
+    });
+    ASSERT_TRUE(done) << s.Dump();
+  }
+
+  // The search from the Diskette menu (open) with a mask; waits for the cards.
+  void SearchFor(const std::string& mask) {
+    TmuxSession& s = *session_;
+    s.Keys("D");
+    ASSERT_TRUE(s.WaitFor("Suchmuster:")) << s.Dump();
+    s.Text(mask);
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Beliebige Taste")) << s.Dump();
+    s.Keys("Space");
+    ASSERT_TRUE(s.WaitFor("TAB-Edit")) << s.Dump();
+  }
+
+  // Polls until screen row `row` (from 1) contains the CP437 text.
+  bool RowHas(int row, const std::string& text) const {
+    return tmux_support::Poll(20, [&] {
+      const std::vector<std::string> rows = session_->Rows();
+      return row < static_cast<int>(rows.size()) &&
+             rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
+    });
+  }
+
+  // ESC, then the wait until the Diskette pull-down stands again (a key sent at
+  // once would follow ESC as an Alt key).
+  void BackToMenu() {
+    session_->Keys("Escape");
+    ASSERT_TRUE(session_->WaitFor("Dateien zeigen")) << session_->Dump();
+  }
+
+  // ESC in a pull-down, then the wait until only the menu bar is left.
+  void ToMenuBar() {
+    session_->Keys("Escape");
+    const bool closed = tmux_support::Poll(20, [&] {
+      const std::vector<std::string> rows = session_->Rows();
+      return rows.size() > 3 && rows[3].find('\xB3') == std::string::npos;
+    });
+    ASSERT_TRUE(closed) << session_->Dump();
+  }
+
+  fs::path image_;
+};
+
+TEST_F(BrowseTest, CardsSearchAndADescriptionThatOutlivesTheRun) {
+  TmuxSession& s = StartDesktop();
+  CreateCatalogue("C:\\KAT\\DEMO");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei: DEMO")) << s.Dump();
+  ReadDemo();
+
+  // Two orders: by name the first card is the alphabetically first file; by
+  // extension it is the first one without extension or with the lowest one.
+  s.Keys("Z");
+  ASSERT_TRUE(s.WaitFor("Datei-Namen")) << s.Dump();
+  s.Keys("N");
+  ASSERT_TRUE(s.WaitFor("Sortiert: Dateiname")) << s.Dump();
+  ASSERT_TRUE(RowHas(8, "ALT     .TXT")) << s.Dump();
+  s.Keys("Down");
+  ASSERT_TRUE(RowHas(8, "BOOT    .SYS")) << s.Dump();
+  BackToMenu();
+  s.Keys("Z");
+  ASSERT_TRUE(s.WaitFor("Datei-Endung")) << s.Dump();
+  s.Keys("E");
+  ASSERT_TRUE(s.WaitFor("Sortiert: Dateiendung")) << s.Dump();
+  BackToMenu();
+
+  SearchFor("BRIEF1.TXT");
+  ASSERT_TRUE(s.WaitFor("[BRIEF1.TXT]")) << s.Dump();
+  ASSERT_TRUE(RowHas(8, "BRIEF1  .TXT")) << s.Dump();
+  s.Keys("Tab");
+  ASSERT_TRUE(s.WaitFor("EINGABE")) << s.Dump();
+  s.Text("Brief an die Bank");
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitFor("ANZEIGEN")) << s.Dump();
+  ASSERT_TRUE(RowHas(10, "Brief an die Bank")) << s.Dump();
+  BackToMenu();
+  ToMenuBar();
+
+  // A new caption for user field 1, saved with the configuration at the end.
+  s.Keys("S");
+  ASSERT_TRUE(s.WaitFor("Feldnamen")) << s.Dump();
+  s.Text("ä");
+  ASSERT_TRUE(s.WaitFor("Feldbezeichner")) << s.Dump();
+  s.Keys("C-y");
+  s.Text("Hersteller");
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitFor("Feldnamen")) << s.Dump();
+  ToMenuBar();
+  EXPECT_EQ(Quit(), 0) << s.Dump();
+
+  TmuxSession& again = StartDesktop();
+  OpenCatalogue("C:\\KAT\\DEMO");
+  ASSERT_TRUE(again.WaitFor("Aktive Datei: DEMO")) << again.Dump();
+  again.Keys("I");
+  ASSERT_TRUE(again.WaitFor("Dateien zeigen")) << again.Dump();
+  SearchFor("BRIEF1");
+  EXPECT_TRUE(RowHas(10, "Brief an die Bank")) << again.Dump();
+  EXPECT_TRUE(RowHas(14, "Hersteller :")) << again.Dump();
+  BackToMenu();
+  ToMenuBar();
+  EXPECT_EQ(Quit(), 0) << again.Dump();
+
+  const CheckResult check = CheckStructure(root_ / "c" / "KAT" / "DEMO.DFD");
+  EXPECT_EQ(check.status, 0) << check.output;
+}
+
+}  // namespace
