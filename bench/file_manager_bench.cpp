@@ -1,9 +1,9 @@
 // The file manager on a host folder of 100,000 files: opening it (the panel read,
-// sorted by name and drawn) and "+" (read again with every file marked), driven by
-// keys through a headless presenter that notes when the program asks for the next
-// key; and the panel's other orders (size, date, extension) sorted by the file
-// manager's own sort. No other program shows a DOS panel, so these are times, not
-// ratios.
+// sorted by name and drawn, the drive's label and space shown) and "+" (every file
+// marked), driven by keys through a headless presenter that notes when the program
+// asks for the next key; and the panel's other orders (size, date, extension)
+// sorted by the file manager's own sort. No other program shows a DOS panel, so
+// these are times, not ratios.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,11 +120,11 @@ int main() {
     std::printf("benchmark failed (karto side)\n");
     return 1;
   }
-  const char* const phases[] = {"open: read, sort by name and draw", "\"+\": read again, every file marked",
+  const char* const phases[] = {"open: read, sort by name and draw", "\"+\": every file marked",
                                 "sort by size", "sort by date", "sort by extension"};
   std::printf("file manager: a host folder of %d files, medians of %d rounds\n", kEntries, kRounds);
   for (std::size_t i = 0; i < karto.phaseSeconds.size(); ++i)
-    std::printf("%s: karto %.3f s\n", phases[i], karto.phaseSeconds[i]);
+    std::printf("%s: karto %.4f s\n", phases[i], karto.phaseSeconds[i]);
   std::printf("peak memory: karto %.0f MB\n", karto.peakMegabytes);
   return 0;
 }

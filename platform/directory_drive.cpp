@@ -51,6 +51,9 @@ uint16_t ReadHostNames(const std::string& directory, std::vector<std::string>& n
 bool StatShown(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
 }
+bool StatShownAt(int at, const std::string& name, struct stat& st) {
+  return ::fstatat(at, name.c_str(), &st, 0) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+}
 
 // The attribute text Samba and Wine keep ("0x21"); binary forms begin with it too.
 std::optional<uint8_t> ExtendedAttributes(const std::string& path) {
@@ -67,8 +70,16 @@ std::optional<uint8_t> ExtendedAttributes(const std::string& path) {
   return static_cast<uint8_t>(bits);
 }
 
-bool IsReadOnly(const std::string& path, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+// A name relative to an open directory, or a full path (at = AT_FDCWD): a listing
+// looks each entry up from the directory it holds open instead of walking the whole
+// host path again for each.
+struct EntryLookup {
+  int at;
+  const char* name;
+};
+
+bool IsReadOnly(EntryLookup file, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::faccessat(file.at, file.name, W_OK, AT_EACCESS) != 0;
 }
 
 uint8_t DefaultAttributes(const std::string& hostName, const struct stat& st) {
@@ -77,21 +88,23 @@ uint8_t DefaultAttributes(const std::string& hostName, const struct stat& st) {
   return attributes;
 }
 
-uint8_t AttributesOf(const std::string& path, const std::string& hostName, const struct stat& st) {
+uint8_t AttributesOf(const std::string& path, const std::string& hostName, const struct stat& st,
+                     EntryLookup file = {AT_FDCWD, nullptr}) {
+  if (file.name == nullptr) file.name = path.c_str();
   uint8_t attributes = DefaultAttributes(hostName, st);
   // Directories are never read-only to DOS; the directory walk skips any
   // directory whose attributes are not exactly 10h.
-  if (!S_ISDIR(st.st_mode) && IsReadOnly(path, st)) attributes |= kReadOnly;
+  if (!S_ISDIR(st.st_mode) && IsReadOnly(file, st)) attributes |= kReadOnly;
   if (const auto stored = ExtendedAttributes(path))
     attributes = (attributes & ~kFromExtendedAttribute) | (*stored & kFromExtendedAttribute);
   return attributes;
 }
 
 DirEntry EntryOf(const std::string& dosName, const std::string& path, const std::string& hostName,
-                 const struct stat& st) {
+                 const struct stat& st, EntryLookup file = {AT_FDCWD, nullptr}) {
   DirEntry entry;
   entry.name = dosName;
-  entry.attributes = AttributesOf(path, hostName, st);
+  entry.attributes = AttributesOf(path, hostName, st, file);
   PackDosTime(st.st_mtime, entry.time, entry.date);
   entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, INT32_MAX));
   return entry;
@@ -122,27 +135,39 @@ class DirectoryDrive final : public Drive {
     if (unreadable) return unreadable;
     struct stat st {};
     if (directory == "\\") {
-      if (!volume_->label.empty()) {
-        DirEntry label;
-        label.name = LabelEntryName(volume_->label);
-        label.attributes = kVolumeLabel;
-        entries.push_back(label);
-      }
+      AddLabelEntry(entries);
     } else {
       for (const char* dots : {".", ".."})
         if (::stat(HostJoin(host, dots).c_str(), &st) == 0)
           entries.push_back(EntryOf(dots, HostJoin(host, dots), "", st));
     }
     const std::vector<HostIdentity> path = IdentitiesAlong(directory);
+    const int at = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const auto& [hostName, dosName] : table.ByHost()) {
       const std::string entryPath = HostJoin(host, hostName);
-      if (!StatShown(entryPath, st)) continue;
+      if (at >= 0 ? !StatShownAt(at, hostName, st) : !StatShown(entryPath, st)) continue;
       // A link back to this directory or one above it would make the tree endless
       // (a walk would catalogue it again and again); DOS trees have no such entry.
       if (S_ISDIR(st.st_mode) && std::find(path.begin(), path.end(), HostIdentity{st.st_dev, st.st_ino}) != path.end())
         continue;
-      entries.push_back(EntryOf(dosName, entryPath, hostName, st));
+      const EntryLookup lookup = at >= 0 ? EntryLookup{at, hostName.c_str()} : EntryLookup{AT_FDCWD, nullptr};
+      entries.push_back(EntryOf(dosName, entryPath, hostName, st, lookup));
     }
+    if (at >= 0) ::close(at);
+    return kOk;
+  }
+
+  // Without looking up any other entry: in a folder of many files those lookups
+  // take long, and the file manager asks for the label each time it reads a panel.
+  uint16_t ListVolumeLabel(const std::string& directory, std::vector<DirEntry>& entries) override {
+    entries.clear();
+    if (const uint16_t error = Check()) return error;
+    std::string host;
+    if (const uint16_t error = LocateDirectory(directory, host)) return error;
+    DIR* readable = ::opendir(host.c_str());  // fails as the full listing would
+    if (!readable) return ErrorFromErrno(errno, kPathNotFound);
+    ::closedir(readable);
+    if (directory == "\\") AddLabelEntry(entries);
     return kOk;
   }
 
@@ -333,6 +358,14 @@ class DirectoryDrive final : public Drive {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", attributes);
     return ::setxattr(host.c_str(), kDosAttributeName, text, std::char_traits<char>::length(text), 0) == 0;
+  }
+
+  void AddLabelEntry(std::vector<DirEntry>& entries) const {
+    if (volume_->label.empty()) return;
+    DirEntry label;
+    label.name = LabelEntryName(volume_->label);
+    label.attributes = kVolumeLabel;
+    entries.push_back(label);
   }
 
   // The names of a host directory, read again when it changed since last time.

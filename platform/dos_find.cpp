@@ -52,7 +52,10 @@ uint16_t FindFirst(std::string_view mask, uint8_t attributes, FindData& found) {
   ResolvedPath directory;
   if (const uint16_t error = ResolvePath(directoryPart, directory)) return error;
   std::vector<DirEntry> entries;
-  if (const uint16_t error = MountedDrive(directory.drive)->ListDirectory(directory.path, entries)) return error;
+  Drive* drive = MountedDrive(directory.drive);
+  if (const uint16_t error = attributes == kVolumeLabel ? drive->ListVolumeLabel(directory.path, entries)
+                                                        : drive->ListDirectory(directory.path, entries))
+    return error;
 
   auto state = std::make_shared<SearchState>();
   const std::string fcbMask = FcbForm(namePart);

@@ -66,6 +66,12 @@ class Drive {
   // Every entry of a directory in directory order, with "." and ".." in
   // subdirectories and the volume label entry in the root, as DOS stores them.
   virtual uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) = 0;
+  // The same listing where only volume label entries are wanted (a search for
+  // attribute 08h): a drive that must look up every entry on its host gives the
+  // label entry alone. Failures as ListDirectory has them.
+  virtual uint16_t ListVolumeLabel(const std::string& directory, std::vector<DirEntry>& entries) {
+    return ListDirectory(directory, entries);
+  }
   virtual uint16_t Stat(const std::string& path, DirEntry& entry) = 0;
   // The identity of an existing file or directory.
   virtual uint16_t Identify(const std::string&, FileIdentity&) { return kInvalidFunction; }

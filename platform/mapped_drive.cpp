@@ -58,6 +58,10 @@ class MappedDrive final : public Drive {
     entries.clear();
     return Forward([&](Drive& d) { return d.ListDirectory(directory, entries); });
   }
+  uint16_t ListVolumeLabel(const std::string& directory, std::vector<DirEntry>& entries) override {
+    entries.clear();
+    return Forward([&](Drive& d) { return d.ListVolumeLabel(directory, entries); });
+  }
   uint16_t Stat(const std::string& path, DirEntry& entry) override {
     return Forward([&](Drive& d) { return d.Stat(path, entry); });
   }

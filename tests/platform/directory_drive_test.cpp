@@ -262,6 +262,31 @@ TEST(DirectoryDrive, CreatedNamesAndCaseInsensitiveTargets) {
   EXPECT_LE(free, capacity);
 }
 
+// The search for the label alone skips the other entries' lookups; it must find
+// what the full listing holds as labels and fail where that fails.
+TEST(DirectoryDrive, LabelListingAgreesWithTheFullListing) {
+  TempDir tree;
+  tree.Write("sub/file.txt", "x");
+  tree.Write("locked/file.txt", "x");
+  auto drive = MakeDirectoryDrive(tree.path());
+  const auto labels = [](const std::vector<DirEntry>& entries) {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : entries)
+      if (entry.attributes & kVolumeLabel) names.push_back(entry.name);
+    return names;
+  };
+  ::chmod((tree.path() + "/locked").c_str(), 0);  // unreadable, unless the tests run as root
+  for (const char* directory : {"\\", "\\SUB", "\\MISSING", "\\SUB\\FILE.TXT", "\\LOCKED"}) {
+    SCOPED_TRACE(directory);
+    std::vector<DirEntry> full, labelOnly;
+    const uint16_t fullResult = drive->ListDirectory(directory, full);
+    EXPECT_EQ(drive->ListVolumeLabel(directory, labelOnly), fullResult);
+    EXPECT_EQ(labels(labelOnly), labels(full));
+    EXPECT_EQ(labelOnly.size(), labels(labelOnly).size());
+  }
+  ::chmod((tree.path() + "/locked").c_str(), 0755);
+}
+
 TEST(DirectoryDrive, MissingRootIsNotReady) {
   std::string gone;
   {
