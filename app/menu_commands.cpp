@@ -4,6 +4,7 @@
 #include "browse/disk_cards.h"
 #include "browse/field_names.h"
 #include "browse/file_card.h"
+#include "browse/file_list.h"
 #include "browse/file_search.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
@@ -45,10 +46,12 @@ void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
 void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
 void CommandShowFiles() { ShowFileCards(FileCardMode::kBrowse); }
+void CommandShowDisks() { ShowDiskCards(); }
 void CommandFindFiles() {
   if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
 }
 void CommandEditFieldNames() { EditFieldNames(); }
+void CommandListFiles() { ListFiles(false); }
 void CommandPrintFileList() { PrintFileList(1, false); }
 void CommandExportFileList() { PrintFileList(2, false); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
@@ -77,9 +80,5 @@ void CommandShell() {
   DrawDesktop();
   UpdateStatusLine();
 }
-
-// Commands whose subsystem is not connected yet say so instead of doing nothing.
-void CommandShowDisks() { ShowDiskCards(); }
-void CommandListFiles() { ShowNotYetAvailable(); }
 
 }  // namespace karto
