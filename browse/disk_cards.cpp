@@ -7,6 +7,7 @@
 #include "browse/card_text.h"
 #include "browse/disk_orders.h"
 #include "browse/field_form.h"
+#include "browse/file_list.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
@@ -259,6 +260,14 @@ void DiskCardView::Run() {
         case kKeyHome: FromEnd(true); break;
         case kKeyEnd: FromEnd(false); break;
         case kKeyF1: CallHelp(); break;
+        case kKeyF2:
+          // The list takes its diskette from currentDiskName and leaves it on the
+          // file its cursor stood on.
+          Catalogue().currentDiskName = disk_.diskName;
+          ListFiles(true);
+          Catalogue().currentDiskName = disk_.diskName;
+          DrawCaptions();
+          break;
         case kKeyF3: PrintList(); break;
         case kKeyF4:
           if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(disk_.diskName, false, 0, 0);

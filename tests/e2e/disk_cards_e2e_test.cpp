@@ -1,6 +1,7 @@
 // The real karto in tmux: the demo diskette read twice under two volume labels,
 // then the diskette cards: the order, the counter at both ends and after
-// type-ahead, and the user fields typed on the card, which stay on disk.
+// type-ahead, the user fields typed on the card, which stay on disk, and from the
+// card the list of its files with SPACE for the card of a file's diskette.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,43 +22,11 @@ class DiskCardsTest : public KartoTest {
     WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
   }
 
-  // "Diskette", "Einlesen" from A:, archives kept as plain files, no label; waits
-  // until the status line counts `disks` diskettes. The pull-down stays open.
-  void ReadDemo(int disks) {
-    TmuxSession& s = *session_;
-    s.Keys("I");
-    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
-    s.Keys("E");
-    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
-    s.Keys("A");
-    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
-    s.Keys("F2");
-    const std::string counted = "Disketten:     " + std::to_string(disks);
-    const bool done = tmux_support::Poll(60, [&] {
-      bool seen = false, busy = false;
-      for (const std::string& row : s.Rows()) {
-        seen = seen || row.find(counted) != std::string::npos;
-        busy = busy || row.find("Beim Einlesen") != std::string::npos;
-        if (row.find("Archiv auslesen?") != std::string::npos) s.Keys("N");
-        if (row.find("Etikett bearbeiten?") != std::string::npos) s.Keys("N");
-      }
-      return seen && !busy;
-    });
-    ASSERT_TRUE(done) << s.Dump();
-  }
-
   // A changed volume label makes the image another diskette.
   void Relabel(const std::string& label) {
-    const std::string command = "mlabel -i " + tmux_support::Quote(image_.string()) + " ::" + label;
+    const std::string command = "MTOOLS_SKIP_CHECK=1 mlabel -i " + tmux_support::Quote(image_.string()) +
+                                " ::" + label;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-
-  bool RowHas(int row, const std::string& text) const {
-    return tmux_support::Poll(20, [&] {
-      const std::vector<std::string> rows = session_->Rows();
-      return row < static_cast<int>(rows.size()) &&
-             rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
-    });
   }
 
   // "Disketten zeigen" in the open Diskette pull-down, by the order's hot key.
@@ -67,14 +36,6 @@ class DiskCardsTest : public KartoTest {
     ASSERT_TRUE(s.WaitFor("Erfassungsdatum")) << s.Dump();
     s.Keys(orderKey);
     ASSERT_TRUE(s.WaitFor("F2-Inhaltsliste")) << s.Dump();
-  }
-  // ESC in a pull-down, then the wait until only the menu bar is left (a key sent
-  // at once would follow ESC as an Alt key).
-  void ToMenuBar() {
-    session_->Keys("Escape");
-    ASSERT_TRUE(tmux_support::Poll(20, [&] {
-      return session_->Dump().find("Einlesen") == std::string::npos;
-    })) << session_->Dump();
   }
   void BackToMenu() {
     session_->Keys("Escape");
@@ -88,10 +49,12 @@ TEST_F(DiskCardsTest, TwoDiskettesOnTheirCardsWithCounterTypeAheadAndUserFields)
   TmuxSession& s = StartDesktop();
   CreateCatalogue("C:\\KAT\\DEMO");
   ASSERT_TRUE(s.WaitFor("Aktive Datei: DEMO")) << s.Dump();
-  ReadDemo(1);
+  s.Keys("I");
+  ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+  ReadDisketteIn("A", 1);
+  // Replacing what the image holds is changing the diskette.
   Relabel("ZWEITE");
-  ToMenuBar();
-  ReadDemo(2);
+  ReadDisketteIn("A", 2);
 
   ShowCards("D");
   ASSERT_TRUE(RowHas(5, "1/2")) << s.Dump();
@@ -118,6 +81,27 @@ TEST_F(DiskCardsTest, TwoDiskettesOnTheirCardsWithCounterTypeAheadAndUserFields)
   ASSERT_TRUE(s.WaitFor("F2-Inhaltsliste")) << s.Dump();
   EXPECT_TRUE(RowHas(12, "Schuhkarton")) << s.Dump();
   EXPECT_TRUE(RowHas(13, "Eigenbau")) << s.Dump();
+
+  // F2 on the first diskette: the list of its files only, up to End (the whole
+  // index would end in ZWEITE); SPACE shows the card of the cursor row's
+  // diskette; ESC comes back to the card.
+  s.Keys("Home");
+  ASSERT_TRUE(RowHas(7, "KARTO DEMO")) << s.Dump();
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitFor("TAB-Beschreibung")) << s.Dump();
+  EXPECT_TRUE(RowHas(3, "KARTO DEMO")) << s.Dump();
+  s.Keys("End");
+  ASSERT_TRUE(s.WaitFor("TAB-Beschreibung")) << s.Dump();
+  EXPECT_FALSE(s.WaitFor("ZWEITE", 2)) << s.Dump();
+  s.Keys("Space");
+  ASSERT_TRUE(s.WaitFor("SP-Weiter")) << s.Dump();
+  EXPECT_TRUE(RowHas(7, "KARTO DEMO")) << s.Dump();
+  s.Keys("Space");
+  ASSERT_TRUE(s.WaitFor("TAB-Beschreibung")) << s.Dump();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitFor("F2-Inhaltsliste")) << s.Dump();
+  EXPECT_TRUE(RowHas(7, "KARTO DEMO")) << s.Dump();
+  EXPECT_TRUE(RowHas(5, "1/2")) << s.Dump();
   BackToMenu();
 
   // Under the order of the box field ZWEITE comes last: its box has a name, the
