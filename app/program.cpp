@@ -19,6 +19,7 @@
 #include "launch/launch.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
+#include "platform/end_request.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
@@ -27,6 +28,7 @@
 #include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in.h"
 #include "readin/read_in_session.h"
 #include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
@@ -166,6 +168,13 @@ int RunKarto(int argc, char** argv) {
   std::unique_ptr<screen::Presenter> terminal = screen::MakeTerminalPresenter(terminalError);
   const bool haveTerminal = terminal != nullptr;
   if (haveTerminal) screen::SetPresenter(std::move(terminal));
+  // Closing the terminal or SIGTERM ends KARTO as "KARTO verlassen" does, after the
+  // read-in under way (if any) was abandoned as with ESC.
+  screen::RequestEndOnSignals();
+  screen::SetEndHandler([] {
+    AbandonUnfinishedReadIn();
+    ShutDown();
+  });
   InitScreen();
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);
