@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "browse/field_names.h"
 #include "browse/file_card.h"
+#include "browse/file_list.h"
 #include "browse/file_search.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
@@ -48,6 +49,7 @@ void CommandFindFiles() {
   if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
 }
 void CommandEditFieldNames() { EditFieldNames(); }
+void CommandListFiles() { ListFiles(false); }
 void CommandPrintFileList() { PrintFileList(1, false); }
 void CommandExportFileList() { PrintFileList(2, false); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
@@ -79,6 +81,5 @@ void CommandShell() {
 
 // Commands whose subsystem is not connected yet say so instead of doing nothing.
 void CommandShowDisks() { ShowNotYetAvailable(); }
-void CommandListFiles() { ShowNotYetAvailable(); }
 
 }  // namespace karto

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
+#include "browse/pick_list.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "screens/error_display.h"
@@ -18,6 +19,7 @@
 #include "launch/launch.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
+#include "platform/end_request.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
@@ -26,6 +28,7 @@
 #include "print/printer_stream.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
+#include "readin/read_in.h"
 #include "readin/read_in_session.h"
 #include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
@@ -104,6 +107,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   }
   ApplyPalette();
   LoadPrinterCodes();
+  InitPickList();
   Hooks().printFileList = PrintFileList;
   Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();
@@ -152,6 +156,7 @@ void MainLoop() {
 void ShutDown() {
   if (Catalogue().catalogueOpen) CloseCatalogue();
   ReleasePageCache();
+  ReleasePickList();
   CloseAllWindows();
   SaveConfig();
   Terminate();
@@ -163,6 +168,13 @@ int RunKarto(int argc, char** argv) {
   std::unique_ptr<screen::Presenter> terminal = screen::MakeTerminalPresenter(terminalError);
   const bool haveTerminal = terminal != nullptr;
   if (haveTerminal) screen::SetPresenter(std::move(terminal));
+  // Closing the terminal or SIGTERM ends KARTO as "KARTO verlassen" does, after the
+  // read-in under way (if any) was abandoned as with ESC.
+  screen::RequestEndOnSignals();
+  screen::SetEndHandler([] {
+    AbandonUnfinishedReadIn();
+    ShutDown();
+  });
   InitScreen();
   InitRecordEngine();
   dos::LoadDriveMap(driveMapProblems);

@@ -4,6 +4,8 @@
 // deleted. The build ends with a flush (KARTO) or a commit (SQLite) that makes it
 // durable. The peer stores the same rows with the same two indexes; its rebuild is
 // VACUUM, which likewise copies the rows densely and builds the indexes anew.
+// Last, the files are sorted by size ("Sortieren", the working index filled from
+// the data file and flushed); the peer creates an index on the size and commits.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -17,12 +19,14 @@
 #include "catalogue/record_operations.h"
 #include "catalogue/records.h"
 #include "catalogue/tables.h"
+#include "engine/btree.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "platform/directory_drive.h"
 #include "platform/drive.h"
 #include "screens/catalogue_files.h"
+#include "screens/working_index.h"
 
 namespace {
 
@@ -92,6 +96,15 @@ std::vector<double> RunKarto(const std::string& directory) {
                     layout.recordLength, FileKeyOfBytes, CopyRecordInUse);
   if (!dbOk) return {};
   times.push_back(bench::Seconds() - start);
+
+  OpenCatalogue(false, false);
+  if (!Catalogue().catalogueOpen) return {};
+  start = bench::Seconds();
+  if (!FillWorkingIndex(kFileTableKind, kFileBySize)) return {};
+  FlushAllRecordFiles();
+  if (!dbOk || IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) != kFiles - kFiles / kDeleteEvery) return {};
+  times.push_back(bench::Seconds() - start);
+  CloseCatalogue();
   return times;
 }
 
@@ -107,11 +120,11 @@ std::vector<double> RunSqlite(const std::string& directory, const bench::SqliteC
 
   double start = bench::Seconds();
   if (!bench::ApplySqliteConfig(db, config, pageMemory) ||
-      !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB)") ||
+      !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB, size INTEGER)") ||
       !exec("CREATE INDEX files_disk ON files(disk)") || !exec("CREATE INDEX files_name ON files(name)"))
     return {};
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO files VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO files VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
   exec("BEGIN");
   for (int32_t i = 1; i <= kFiles; ++i) {
     const karto::FileRecord file = MakeFile(i);
@@ -121,6 +134,7 @@ std::vector<double> RunSqlite(const std::string& directory, const bench::SqliteC
     sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(insert, 3, file.diskName.data(), static_cast<int>(file.diskName.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(insert, 4, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 5, file.size);
     if (sqlite3_step(insert) != SQLITE_DONE) return {};
     sqlite3_reset(insert);
   }
@@ -146,8 +160,12 @@ std::vector<double> RunSqlite(const std::string& directory, const bench::SqliteC
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || !bench::ApplySqliteConfig(db, config, pageMemory) ||
       !exec("VACUUM"))
     return {};
-  sqlite3_close(db);
   times.push_back(bench::Seconds() - start);
+
+  start = bench::Seconds();
+  if (!exec("CREATE INDEX files_size ON files(size)")) return {};
+  times.push_back(bench::Seconds() - start);
+  sqlite3_close(db);
   return times;
 }
 
@@ -165,7 +183,7 @@ int main() {
   for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
     const bench::SideResult sqlite =
         bench::RunSide([&](const std::string& directory) { return RunSqlite(directory, peer, pageMemory); }, runs);
-    bench::PrintComparison({"build", "open+close x200", "rebuild"}, peer.label, karto, sqlite);
+    bench::PrintComparison({"build", "open+close x200", "rebuild", "sort by size"}, peer.label, karto, sqlite);
     ok = ok && sqlite.ok;
   }
   return ok ? 0 : 1;

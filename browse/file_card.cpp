@@ -9,9 +9,9 @@
 #include "browse/card_text.h"
 #include "browse/field_form.h"
 #include "browse/file_orders.h"
-#include "browse/program_calls.h"
 #include "catalogue/catalogue_state.h"
 #include "screens/error_display.h"
+#include "screens/program_hooks.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/tables.h"
@@ -193,7 +193,9 @@ void FileCardView::Run() {
         case kKeyEnd: FromEnd(false); break;
         case kKeyF1: CallHelp(); break;
         case kKeyF4:
-          EditLabelOfDisk(Catalogue().currentDiskName);
+          // Without the question: the user asked for the label with F4.
+          if (Hooks().editLabelForDisk)
+            Hooks().editLabelForDisk(Catalogue().currentDiskName, false, 8, 6);
           DrawAll();
           break;
         default: break;

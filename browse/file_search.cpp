@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "browse/browse_state.h"
 #include "catalogue/catalogue_state.h"
@@ -11,6 +12,7 @@
 #include "catalogue/keys.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
+#include "engine/index_walk.h"
 #include "engine/status.h"
 #include "readin/input_box.h"
 #include "ui/file_names.h"
@@ -42,25 +44,23 @@ void ShowCounters(const SearchCount& count) {
   WriteAt(42, 18, Attr(attrValue), PadLeft(std::to_string(count.found), 20));
 }
 
-// Walks FileNameIndex from the entry (key, recordNumber) it stands on to its end or
-// to ESC, adding every key the mask matches to the result. Ends with the engine
-// status of the last step (the end of the index, or a failure).
-SearchCount MatchNameIndex(const CompiledMask& mask, std::string& key, int32_t& recordNumber,
-                           IndexBuilder& result) {
-  RecordFile* table = Catalogue().FileTable;
+// Walks FileNameIndex from its start to its end or to ESC, a page at a time,
+// adding every key the mask matches to the result. dbOk tells whether the walk
+// met a failure.
+SearchCount MatchNameIndex(const CompiledMask& mask, IndexBuilder& result) {
   SearchCount count;
-  while (dbOk) {
+  WalkIndex(Catalogue().FileTable, kFileNameIndex, [&](std::string_view key, int32_t recordNumber) {
     ++count.searched;
     if (mask.Matches(key)) {
       result.Add(key, recordNumber);
       ++count.found;
     }
-    NextEntry(table, kFileNameIndex, recordNumber, key);
     if (count.searched % kProgressEvery == 0) {
       ShowCounters(count);
-      if (CheckAbort("Dateisuche")) break;
+      if (CheckAbort("Dateisuche")) return false;
     }
-  }
+    return true;
+  });
   return count;
 }
 
@@ -89,6 +89,8 @@ bool FindFiles() {
     ShowErrorText(dbError);
     return false;
   }
+  // One step first: an empty catalogue or a failing index is told before the
+  // progress window opens; the walk then starts at the first entry again.
   int32_t recordNumber = 0;
   std::string key;
   RewindIndex(table, kFileNameIndex);
@@ -99,9 +101,9 @@ bool FindFiles() {
   }
 
   MaskSearchProgress(state.searchMask, "Datei");
-  const SearchCount count = MatchNameIndex(CompiledMask(state.searchMask), key, recordNumber, result);
+  const SearchCount count = MatchNameIndex(CompiledMask(state.searchMask), result);
   ShowCounters(count);
-  if (!dbOk && ErrorClass() > 1) ShowErrorText(dbError);  // not the end of the index
+  if (!dbOk) ShowErrorText(dbError);
   ResetStatus();
   // What was found before an ESC goes in too.
   SelectTable(kFileTableKind);

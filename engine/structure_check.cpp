@@ -17,7 +17,11 @@ constexpr uint32_t kScanBlock = 64 * 1024;
 
 class Checker {
  public:
+  explicit Checker(std::span<const int> workingIndexes)
+      : working_(workingIndexes.begin(), workingIndexes.end()) {}
+
   std::vector<std::string> problems;
+  std::vector<std::string> notes;
 
   void Report(std::string text) {
     if (problems.size() < kMaxProblems) problems.push_back(std::move(text));
@@ -191,6 +195,8 @@ class Checker {
 
   void CheckTree(DosFileHandle& file, int k, const Index& index, int32_t frameSize, uint32_t fileSize) {
     const std::string name = "index " + std::to_string(k) + ": ";
+    const bool working = std::find(working_.begin(), working_.end(), k) != working_.end();
+    int64_t stale = 0;
     if (index.slotsUsed < 0 || index.freeCount < 0 || index.freeCount > index.slotsUsed || index.entryCount < 0 ||
         index.rootPage < 0 || index.rootPage > index.slotsUsed) {
       Report(name + "impossible header counts");
@@ -258,8 +264,10 @@ class Checker {
           previousRecord = record;
           havePrevious = true;
           ++entries;
-          if (!RecordInUse(record))
-            Report(name + "entry at page " + std::to_string(number) + " item " + std::to_string(i) + " names record " + std::to_string(record) + ", which is not in use");
+          if (!RecordInUse(record)) {
+            if (working) ++stale;
+            else Report(name + "entry at page " + std::to_string(number) + " item " + std::to_string(i) + " names record " + std::to_string(record) + ", which is not in use");
+          }
         }
         const int32_t child = mine.child(i);
         if (leaf && child != 0) Report(name + "leaf page " + std::to_string(number) + " has a child pointer");
@@ -270,6 +278,8 @@ class Checker {
       }
     };
     if (index.rootPage != 0) visit(index.rootPage, 1, true);
+    if (stale > 0)
+      notes.push_back(name + std::to_string(stale) + " entries name records no longer in use (a working index, refilled before use)");
     if (entries != index.entryCount)
       Report(name + "holds " + std::to_string(entries) + " entries, its header says " + std::to_string(index.entryCount));
 
@@ -294,6 +304,7 @@ class Checker {
     return record >= 1 && record < static_cast<int32_t>(freeRecord_.size()) && !freeRecord_[record];
   }
 
+  std::vector<int> working_;
   int indexCount_ = 0;
   int32_t slotsUsed_ = 0;
   std::vector<bool> freeRecord_;
@@ -301,15 +312,20 @@ class Checker {
 
 }  // namespace
 
-std::vector<std::string> CheckRecordFilePair(std::string_view dataPath, std::string_view indexPath) {
+StructureReport CheckRecordFilePair(std::string_view dataPath, std::string_view indexPath,
+                                    std::span<const int> workingIndexes) {
   const bool okBefore = dbOk;
   const uint16_t codeBefore = dbError;
-  Checker checker;
+  Checker checker(workingIndexes);
   checker.CheckData(dataPath);
   checker.CheckIndex(indexPath);
   dbOk = okBefore;
   dbError = codeBefore;
-  return checker.problems;
+  return {checker.problems, checker.notes};
+}
+
+std::vector<std::string> CheckRecordFilePair(std::string_view dataPath, std::string_view indexPath) {
+  return CheckRecordFilePair(dataPath, indexPath, {}).problems;
 }
 
 std::vector<std::string> CheckRecordFileNamed(std::string_view name) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/end_request.h"
+
 namespace screen {
 
 namespace {
@@ -54,16 +56,31 @@ void RefreshIfDue() {
   if (Clock::now() - Global().lastShown >= kRefreshInterval) RefreshNow();
 }
 
+// An end asked for from outside (end_request.h) is carried out at the key reads:
+// every dialog waits there and every long operation polls there. While it runs,
+// each read answers ESC at once, so that nothing waits for a terminal that is gone.
 BiosKey BiosReadKey() {
+  if (EndRequested()) {
+    RunEndHandlerOnce();
+    return kBiosEscape;
+  }
   RefreshNow();
-  return CurrentPresenter().WaitKey();
+  const BiosKey key = CurrentPresenter().WaitKey();
+  if (!EndRequested()) return key;
+  RunEndHandlerOnce();
+  return kBiosEscape;
 }
 
 // The long operations poll this between items, so it also keeps their progress
 // on the screen.
 bool BiosKeyWaiting() {
-  RefreshIfDue();
-  return CurrentPresenter().KeyWaiting();
+  if (!EndRequested()) {
+    RefreshIfDue();
+    const bool waiting = CurrentPresenter().KeyWaiting();
+    if (!EndRequested()) return waiting;
+  }
+  RunEndHandlerOnce();
+  return true;  // an ESC, which BiosReadKey answers
 }
 
 void BiosFlushKeyboard() { CurrentPresenter().FlushKeys(); }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/end_request.h"
 #include "platform/curses_include.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_colours.h"
@@ -94,6 +95,7 @@ class TerminalPresenter final : public Presenter {
 
   BiosKey WaitKey() override {
     for (;;) {
+      if (EndRequested() || QuitWhileTooSmall()) return kBiosEscape;
       if (TooSmall()) {
         keys_.clear();  // typed blind: the user cannot see what the keys would do
         DrawTooSmallNotice();
@@ -110,6 +112,7 @@ class TerminalPresenter final : public Presenter {
     while (ReadInput(pending_.empty() ? 0 : kEscapeDelayMs)) {
     }
     DecodePending(true);
+    if (QuitWhileTooSmall()) return true;
     return !keys_.empty() && !TooSmall();
   }
 
@@ -162,6 +165,15 @@ class TerminalPresenter final : public Presenter {
 
  private:
   static bool TooSmall() { return LINES < kRows || COLS < kColumns; }
+
+  // ESC, the one key the size notice names, ends KARTO in order (as "KARTO
+  // verlassen" does) for a user who cannot make the terminal larger.
+  bool QuitWhileTooSmall() {
+    if (!TooSmall() || std::find(keys_.begin(), keys_.end(), kBiosEscape) == keys_.end()) return false;
+    keys_.clear();
+    RequestEnd();
+    return true;
+  }
 
   void SetUpColours() {
     if (!has_colors() || start_color() == ERR) return;
@@ -226,8 +238,8 @@ class TerminalPresenter final : public Presenter {
     char size[64];
     std::snprintf(size, sizeof size, "(jetzt %d × %d).", COLS, LINES);
     const std::string lines[] = {"Das Terminal ist zu klein:", "KARTO braucht mindestens",
-                                 "80 × 25 Zeichen", size};
-    for (int row = 0; row < 4 && row < LINES; ++row)
+                                 "80 × 25 Zeichen", size, "ESC beendet KARTO."};
+    for (int row = 0; row < 5 && row < LINES; ++row)
       mvwaddnstr(stdscr, row, 0, lines[row].c_str(), -1);
     wnoutrefresh(stdscr);
     doupdate();

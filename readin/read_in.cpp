@@ -55,6 +55,22 @@ bool DisketteChanged(char driveLetter, int32_t serialNumber) {
   return true;
 }
 
+// The diskette record of a read-in that did not finish, with the file records
+// written so far. DeleteDiskette flushes when it is done.
+void RemoveUnfinishedDiskette(uint16_t fileCount) {
+  ReadIn().readInSession.unfinishedDiskStored = false;
+  if (fileCount > 0) {
+    DeleteDiskette(Catalogue().currentDiskName, false);
+    return;
+  }
+  SelectTable(kDiskTableKind);
+  int32_t diskNumber = 0;
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, Catalogue().currentDiskName);
+  if (dbOk) DeleteDiskRecord(Catalogue().currentDiskName, diskNumber);
+  else ShowErrorText(dbError);
+  FlushCatalogueFiles();
+}
+
 }  // namespace
 
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) {
@@ -81,6 +97,7 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   int32_t diskNumber = 0;
   if (!AddDiskRecord(disk, diskNumber)) return finish();
   result.diskAdded = true;
+  ReadIn().readInSession.unfinishedDiskStored = true;
 
   ReadIn().treeStale = true;
   const uint16_t walkError = ReadDirectoryTree(driveLetter, false);
@@ -142,6 +159,7 @@ void ReadInDiskette() {
     // The file count is part of what must be on disk: the flush comes after it, so
     // that a finished read-in never leaves the catalogue to be rebuilt.
     const bool stored = SetDiskFileCount(result.fileCount);
+    ReadIn().readInSession.unfinishedDiskStored = false;
     FlushCatalogueFiles();
     if (!stored) return;
     UpdateStatusLine();
@@ -150,17 +168,12 @@ void ReadInDiskette() {
     return;
   }
   if (!result.diskAdded) return FlushCatalogueFiles();
-  // DeleteDiskette flushes when it is done.
-  if (result.fileCount > 0) {
-    DeleteDiskette(Catalogue().currentDiskName, false);
-    return;
-  }
-  SelectTable(kDiskTableKind);
-  int32_t diskNumber = 0;
-  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, Catalogue().currentDiskName);
-  if (dbOk) DeleteDiskRecord(Catalogue().currentDiskName, diskNumber);
-  else ShowErrorText(dbError);
-  FlushCatalogueFiles();
+  RemoveUnfinishedDiskette(result.fileCount);
+}
+
+void AbandonUnfinishedReadIn() {
+  if (!ReadIn().readInSession.unfinishedDiskStored || !Catalogue().catalogueOpen) return;
+  RemoveUnfinishedDiskette(ReadIn().readInSession.fileCounter);
 }
 
 }  // namespace karto

@@ -16,6 +16,9 @@ inline constexpr int kMaxDiskettes = 9999;
 
 // The menu command; shows every outcome itself.
 void ReadInDiskette();
+// For an end of the program in the middle of a read-in: removes its diskette as
+// ESC would. Nothing happens when no read-in has stored a diskette record.
+void AbandonUnfinishedReadIn();
 
 struct ReadInResult {
   bool ok = false;          // the whole diskette was read

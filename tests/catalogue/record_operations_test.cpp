@@ -309,3 +309,41 @@ TEST_F(WorkingIndex, EscEndsTheFillAfterABlockAndKeepsItsEntries) {
 
 }  // namespace
 }  // namespace karto
+
+namespace karto {
+namespace {
+
+using namespace cp437_literals;
+
+uint16_t injectedError = 0;
+uint16_t RefuseWrites(dos::Operation operation, dos::Handle) {
+  return operation == dos::Operation::kWrite ? injectedError : 0;
+}
+
+// A write that the file system or the image refuses keeps its DOS code, so that
+// the user reads the cause instead of "Unbekannter FEHLER".
+TEST_F(CatalogueTest, RefusedWritesShowWhatHappened) {
+  struct Case {
+    uint16_t dosError;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {dos::kAccessDenied, "Dateizugriff verweigert!"_cp},         // a read-only file
+      {dos::kWriteProtected, "Diskette ist schreibgeschützt!"_cp},  // read-only file system or image
+  };
+  CreateCatalogue("KAT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosError);
+    injectedError = c.dosError;
+    dos::SetFaultInjector(RefuseWrites);
+    screen_->waits.clear();
+    screen_->Key(screen::kBiosEnter);  // answers the message
+    int32_t number = 0;
+    EXPECT_FALSE(AddDiskRecord(Disk("GESPERRT"), number));
+    dos::SetFaultInjector(nullptr);
+    EXPECT_TRUE(screen_->Showed(c.text)) << screen_->History();
+  }
+}
+
+}  // namespace
+}  // namespace karto

@@ -21,30 +21,6 @@ class BrowseTest : public KartoTest {
     WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
   }
 
-  // "Diskette", "Einlesen" from A:, archives kept as plain files.
-  void ReadDemo() {
-    TmuxSession& s = *session_;
-    s.Keys("I");
-    ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
-    s.Keys("E");
-    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
-    s.Keys("A");
-    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
-    s.Keys("F2");
-    const bool done = tmux_support::Poll(60, [&] {
-      // Archives stay plain files; no label is made after the read-in.
-      bool counted = false, busy = false;
-      for (const std::string& row : s.Rows()) {
-        counted = counted || row.find("Disketten:     1") != std::string::npos;
-        busy = busy || row.find("Beim Einlesen") != std::string::npos;
-        if (row.find("Archiv auslesen?") != std::string::npos) s.Keys("N");
-        if (row.find("Etikett bearbeiten?") != std::string::npos) s.Keys("N");
-      }
-      return counted && !busy;
-    });
-    ASSERT_TRUE(done) << s.Dump();
-  }
-
   // The search from the Diskette menu (open) with a mask; waits for the cards.
   void SearchFor(const std::string& mask) {
     TmuxSession& s = *session_;
@@ -57,30 +33,11 @@ class BrowseTest : public KartoTest {
     ASSERT_TRUE(s.WaitFor("TAB-Edit")) << s.Dump();
   }
 
-  // Polls until screen row `row` (from 1) contains the CP437 text.
-  bool RowHas(int row, const std::string& text) const {
-    return tmux_support::Poll(20, [&] {
-      const std::vector<std::string> rows = session_->Rows();
-      return row < static_cast<int>(rows.size()) &&
-             rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
-    });
-  }
-
   // ESC, then the wait until the Diskette pull-down stands again (a key sent at
   // once would follow ESC as an Alt key).
   void BackToMenu() {
     session_->Keys("Escape");
     ASSERT_TRUE(session_->WaitFor("Dateien zeigen")) << session_->Dump();
-  }
-
-  // ESC in a pull-down, then the wait until only the menu bar is left.
-  void ToMenuBar() {
-    session_->Keys("Escape");
-    const bool closed = tmux_support::Poll(20, [&] {
-      const std::vector<std::string> rows = session_->Rows();
-      return rows.size() > 3 && rows[3].find('\xB3') == std::string::npos;
-    });
-    ASSERT_TRUE(closed) << session_->Dump();
   }
 
   fs::path image_;
@@ -90,7 +47,9 @@ TEST_F(BrowseTest, CardsSearchAndADescriptionThatOutlivesTheRun) {
   TmuxSession& s = StartDesktop();
   CreateCatalogue("C:\\KAT\\DEMO");
   ASSERT_TRUE(s.WaitFor("Aktive Datei: DEMO")) << s.Dump();
-  ReadDemo();
+  s.Keys("I");
+  ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+  ReadDisketteIn("A", 1);
 
   // Two orders: by name the first card is the alphabetically first file; by
   // extension it is the first one without extension or with the lowest one.

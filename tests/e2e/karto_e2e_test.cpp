@@ -326,10 +326,38 @@ TEST_F(KartoTest, AFatalSignalStillGivesTheTerminalBack) {
   TmuxSession& s = StartDesktop();
   const pid_t pid = std::stoi(ReadFile(root_ / "work" / "karto.pid"));
   ASSERT_GT(pid, 1);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+  ASSERT_EQ(kill(pid, SIGABRT), 0);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGABRT);
   EXPECT_FALSE(s.AlternateScreen());
   EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), ReadFile(root_ / "work" / "stty.before"));
+}
+
+// Closing the terminal or SIGTERM, and ESC at the notice of a terminal that is too
+// small: each ends KARTO as "KARTO verlassen" does, configuration written and
+// terminal given back.
+TEST_F(KartoTest, SignalsToEndAndTheSizeNoticeKeyEndInOrder) {
+  struct Case {
+    const char* what;
+    int signal;  // 0: ESC at the size notice
+  };
+  for (const Case& c : {Case{"SIGHUP", SIGHUP}, Case{"SIGTERM", SIGTERM}, Case{"ESC, too small", 0}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(ConfigFile());
+    if (c.signal != 0) {
+      StartDesktop();
+      const pid_t pid = std::stoi(ReadFile(root_ / "work" / "karto.pid"));
+      ASSERT_GT(pid, 1);
+      ASSERT_EQ(kill(pid, c.signal), 0);
+    } else {
+      TmuxSession& s = Start("", 60, 20);
+      ASSERT_TRUE(s.WaitFor("ESC beendet KARTO.")) << s.Dump();
+      s.Keys("Escape");
+    }
+    EXPECT_EQ(session_->WaitForExit(), 0) << session_->Dump();
+    EXPECT_FALSE(session_->AlternateScreen());
+    EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), ReadFile(root_ / "work" / "stty.before"));
+    EXPECT_TRUE(fs::exists(ConfigFile())) << "the configuration is written";
+  }
 }
 
 // With a catalogue created and a diskette read, the status line counts and the

@@ -116,6 +116,48 @@ class KartoTest : public testing::Test {
     s.Keys("Enter");
   }
   void CreateCatalogue(const std::string& dosName) { CatalogueCommand("A", dosName); }
+
+  // In the Diskette pull-down: "Einlesen" from the drive letter, the diskette data
+  // taken as offered, archives kept as plain files and no label made, until the
+  // status line counts `disks` diskettes and the read-in is over.
+  void ReadDisketteIn(const std::string& drive, int disks) {
+    TmuxSession& s = *session_;
+    s.Keys("E");
+    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+    s.Keys(drive);
+    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    s.Keys("F2");
+    const std::string count = "Disketten: " + std::string(disks < 10 ? 4 : 3, ' ') + std::to_string(disks);
+    const bool done = tmux_support::Poll(60, [&] {
+      bool counted = false, busy = false;
+      for (const std::string& row : s.Rows()) {
+        counted = counted || row.find(count) != std::string::npos;
+        busy = busy || row.find("Beim Einlesen") != std::string::npos;
+        if (row.find("Archiv auslesen?") != std::string::npos) s.Keys("N");
+        if (row.find("Etikett bearbeiten?") != std::string::npos) s.Keys("N");
+      }
+      return counted && !busy;
+    });
+    ASSERT_TRUE(done) << s.Dump();
+  }
+  // ESC in a pull-down, then the wait until only the menu bar is left (a key sent
+  // at once would follow ESC as an Alt key).
+  void ToMenuBar() {
+    session_->Keys("Escape");
+    const bool closed = tmux_support::Poll(20, [&] {
+      const std::vector<std::string> rows = session_->Rows();
+      return rows.size() > 3 && rows[3].find('\xB3') == std::string::npos;
+    });
+    ASSERT_TRUE(closed) << session_->Dump();
+  }
+  // Polls until screen row `row` (from 1) contains the CP437 text.
+  bool RowHas(int row, const std::string& text) const {
+    return tmux_support::Poll(20, [&] {
+      const std::vector<std::string> rows = session_->Rows();
+      return row < static_cast<int>(rows.size()) &&
+             rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
+    });
+  }
   // After a read-in KARTO offers the diskette's label; answer "J" or "N".
   void AnswerLabelQuestion(const std::string& answer) {
     ASSERT_TRUE(session_->WaitFor("Etikett bearbeiten?", 60)) << session_->Dump();

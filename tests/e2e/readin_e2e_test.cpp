@@ -3,6 +3,7 @@
 // archives kept as plain files; the progress window, the status line and the
 // stored catalogue follow, and the diskette stays as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <set>
@@ -202,6 +203,34 @@ TEST_F(ReadInTest, StoppingAtTheArchiveQuestionLeavesNothingOfTheDiskette) {
         CheckStructure(root_ / "c" / "KAT" / (std::string("STOP") + extension));
     EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
   }
+}
+
+// Closing the terminal in the middle of a read-in: KARTO abandons it as ESC would,
+// closes the catalogue and ends in order. The catalogue opens afterwards without a
+// rebuild and holds no part of that diskette.
+TEST_F(ReadInTest, HangUpDuringAReadInEndsInOrderAndLeavesNothingOfTheDiskette) {
+  TmuxSession& s = StartDesktop();
+  CreateCatalogue("C:\\KAT\\HUP");
+  ASSERT_TRUE(s.WaitForRow(24, StatusRow("HUP", 0, 0))) << s.Dump();
+  fs::remove(ConfigFile());
+  StartReadIn();
+  ASSERT_TRUE(s.WaitFor("Archiv auslesen?", 60)) << s.Dump();
+  const pid_t pid = std::stoi(ReadFile(root_ / "work" / "karto.pid"));
+  ASSERT_GT(pid, 1);
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Dump();
+  EXPECT_FALSE(s.AlternateScreen());
+  EXPECT_EQ(ReadFile(root_ / "work" / "stty.after"), ReadFile(root_ / "work" / "stty.before"));
+  EXPECT_TRUE(fs::exists(ConfigFile())) << "the configuration is written";
+  for (const char* extension : {".DSD", ".DFD"}) {
+    const CheckResult check = CheckStructure(root_ / "c" / "KAT" / (std::string("HUP") + extension));
+    EXPECT_EQ(check.status, 0) << extension << "\n" << check.output;
+  }
+
+  TmuxSession& again = StartDesktop();
+  OpenCatalogue("C:\\KAT\\HUP");
+  EXPECT_TRUE(again.WaitForRow(24, StatusRow("HUP", 0, 0))) << again.Dump();
+  ASSERT_EQ(Quit(), 0);
 }
 
 // Creating a catalogue under the name of a filled one asks first: "Nein" keeps

@@ -4,11 +4,17 @@
 //
 // Without INDEXFILE the data file's extension must end in "D", which becomes "I"
 // for the index file (CAT.DSD -> CAT.DSI, CAT.DFD -> CAT.DFI, ETI.AD -> ETI.AI).
-// Exit status: 0 sound, 1 problems found, 2 wrong use.
+// The working indexes of a catalogue (DiskSortIndex of a .DSD, FileSelectIndex of a
+// .DFD) are refilled before every walk, so their entries naming freed records are
+// listed as notes, not as problems. Exit status: 0 sound, 1 problems found, 2 wrong
+// use.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "catalogue/keys.h"
 #include "engine/structure_check.h"
 #include "platform/cp437.h"
 #include "platform/directory_drive.h"
@@ -37,6 +43,15 @@ std::string MatchingIndexName(const std::string& data) {
   return index;
 }
 
+// By the catalogue's extensions; none for any other pair.
+std::vector<int> WorkingIndexesOf(const std::string& data) {
+  std::string extension = data.size() >= 4 ? data.substr(data.size() - 4) : std::string();
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension == ".DSD") return {karto::kDiskSortIndex};
+  if (extension == ".DFD") return {karto::kFileSelectIndex};
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,8 +72,12 @@ int main(int argc, char** argv) {
   }
   // A missing index file is a problem of the pair, which the check reports.
   DosNameOf(index, 3, dosIndex);
-  const auto problems = karto::CheckRecordFilePair(dosData, dosIndex);
+  const karto::StructureReport report =
+      karto::CheckRecordFilePair(dosData, dosIndex, WorkingIndexesOf(data));
+  const auto& problems = report.problems;
   for (const std::string& problem : problems) std::printf("%s\n", cp437::ToUtf8(problem).c_str());
+  for (const std::string& note : report.notes)
+    std::printf("note: %s\n", cp437::ToUtf8(note).c_str());
   if (problems.empty()) std::printf("%s: sound\n", data.c_str());
   return problems.empty() ? 0 : 1;
 }

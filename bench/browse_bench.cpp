@@ -1,0 +1,377 @@
+// Browsing at scale against SQLite: a catalogue of 1,000 diskettes with 1,000,000
+// file records, built once per run through the record operations, then searched and
+// sorted by the browse code itself ("Dateisuche" and the file orders, keys and
+// screen through a headless presenter).
+//
+// The peer holds the same rows with an indexed name column. Its search fills a
+// result table keyed like FileSelectIndex (name, record number) from the name index
+// by a GLOB match; its sort builds an index over the size or the date. Every phase
+// ends durable on both sides: KARTO flushes its files (which syncs), SQLite commits
+// with synchronous=FULL. The search is also timed with the catalogue's files dropped
+// from the system's file cache first (posix_fadvise DONTNEED on each file, after a
+// close and before the reopen), so that every page comes from the disk.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "browse/browse_state.h"
+#include "browse/file_search.h"
+#include "browse/sort_orders.h"
+#include "catalogue/catalogue_state.h"
+#include "catalogue/keys.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/records.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "platform/directory_drive.h"
+#include "platform/dos.h"
+#include "platform/drive.h"
+#include "platform/screen.h"
+#include "screens/catalogue_files.h"
+#include "screens/config_record.h"
+#include "ui/palette.h"
+#include "ui/toolkit_state.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int32_t kFiles = 1000000;
+constexpr int kDiskettes = 1000;
+constexpr int kFilesPerDiskette = kFiles / kDiskettes;
+// The extension of one file in a hundred: the search "*.ZIP" finds 1 %, and a mask
+// that starts with a wildcard gives neither side a prefix to seek to.
+constexpr const char* kRareExtension = "ZIP";
+constexpr int kRarePerHundred = 1;
+
+// How often each phase runs inside one run; the median is reported.
+constexpr int kSmallSearchRounds = 15;
+constexpr int kColdSearchRounds = 5;
+constexpr int kFullSearchRounds = 5;
+constexpr int kSortRounds = 3;
+
+const std::vector<std::string> kPhases = {"search *.ZIP (1 %)", "search *.ZIP, file cache dropped",
+                                          "search *.* (1,000,000 found)", "sort by size", "sort by date"};
+
+uint32_t Mixed(int32_t number) { return static_cast<uint32_t>(number) * 2654435761u; }
+
+std::string DiskName(int d) {
+  char name[12];
+  std::snprintf(name, sizeof name, "DISK%03d", d);
+  return name;
+}
+
+// A file record made again from its number (1..kFiles) alone, so neither side keeps
+// the data. Sizes span 0 to 2^31 - 1, dates 1980 to 2107 (from 2044 on the packed
+// value is negative as a signed number).
+karto::FileRecord MakeFile(int32_t number) {
+  static const char* const stems[] = {"READ", "SETUP", "CONF", "PROG", "DATA",
+                                      "MAIN", "HELP", "TEXT", "GAME", "TOOL"};
+  static const char* const extensions[] = {"EXE", "COM", "TXT", "DOC", "", "SYS", "HLP", "BAT"};
+  const uint32_t mixed = Mixed(number);
+  karto::FileRecord file;
+  file.diskName = DiskName((number - 1) / kFilesPerDiskette);
+  file.fileName = std::string(stems[mixed % 10]) + std::to_string((mixed >> 4) % 1000);
+  file.fileName.resize(std::min<std::size_t>(file.fileName.size(), karto::kFileNameMax));
+  const uint32_t kind = (mixed >> 12) % 100;
+  file.extension = kind < kRarePerHundred ? kRareExtension : extensions[kind % 8];
+  file.directory = "\\PROG\\";
+  file.size = static_cast<int32_t>((mixed >> 3) & 0x7FFFFFFF);
+  const uint32_t date = (((mixed >> 20) % 128) << 9) | ((1 + (mixed >> 8) % 12) << 5) | (1 + mixed % 28);
+  const uint32_t time = (((mixed >> 16) % 24) << 11) | (((mixed >> 5) % 60) << 5) | ((mixed >> 11) % 30);
+  file.timeStamp = static_cast<int32_t>((date << 16) | time);
+  return file;
+}
+
+bool IsRare(int32_t number) { return (Mixed(number) >> 12) % 100 < kRarePerHundred; }
+
+int32_t RareCount() {
+  int32_t count = 0;
+  for (int32_t i = 1; i <= kFiles; ++i) count += IsRare(i) ? 1 : 0;
+  return count;
+}
+
+// ---- KARTO ----
+
+void UseCatalogueIn(const std::string& directory) {
+  using namespace karto;
+  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::SetCurrentDrive(2);
+  Catalogue().diskDataName = "C:\\BROWSE.DSD";
+  Catalogue().fileDataName = "C:\\BROWSE.DFD";
+}
+
+const char* const kCatalogueFiles[] = {"BROWSE.DSD", "BROWSE.DSI", "BROWSE.DFD", "BROWSE.DFI"};
+
+std::vector<double> BuildKarto(const std::string& directory) {
+  using namespace karto;
+  UseCatalogueIn(directory);
+  InitRecordEngine();
+  if (InitPageCache() == 0) return {};
+  const double start = bench::Seconds();
+  OpenCatalogue(true, false);
+  if (!Catalogue().catalogueOpen) return {};
+  for (int d = 0; d < kDiskettes; ++d) {
+    DiskRecord disk;
+    disk.diskName = DiskName(d);
+    disk.capacity = 1457664;
+    disk.sourceDrive = 'A';
+    int32_t number = 0;
+    if (!AddDiskRecord(disk, number)) return {};
+  }
+  for (int32_t i = 1; i <= kFiles; ++i) {
+    int32_t number = 0;
+    if (!AddFileRecord(MakeFile(i), number)) return {};
+  }
+  CloseCatalogue();
+  if (!dbOk) return {};
+  return {bench::Seconds() - start};
+}
+
+// Drops the files from the system's file cache (they are clean after a close).
+bool DropFromFileCache(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool dropped = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  close(fd);
+  return dropped;
+}
+
+// The keys a user types: the mask into the search box, Enter; the key that ends the
+// wait after the counters comes only when the program waits for it.
+void TypeSearch(screen::HeadlessPresenter& keys, const std::string& mask) {
+  keys.PushText(mask);
+  keys.Push(screen::kBiosEnter);
+  keys.PushWhenWaiting(screen::MakeKey(0x39, ' '));
+}
+
+// One search by FindFiles, made durable; false when it did not find `expected`.
+bool TimedSearch(screen::HeadlessPresenter& keys, const std::string& mask, int32_t expected,
+                 double& seconds) {
+  using namespace karto;
+  TypeSearch(keys, mask);
+  const double start = bench::Seconds();
+  const bool found = FindFiles();
+  FlushAllRecordFiles();
+  seconds = bench::Seconds() - start;
+  CloseAllWindows();
+  return found && dbOk && IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) == expected;
+}
+
+bool TimedSort(int criterion, double& seconds) {
+  using namespace karto;
+  const double start = bench::Seconds();
+  const bool sorted = SortFiles(criterion);
+  FlushAllRecordFiles();
+  seconds = bench::Seconds() - start;
+  CloseAllWindows();
+  return sorted && dbOk && IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) == kFiles;
+}
+
+std::vector<double> RunKarto(const std::string& catalogueDirectory, int32_t rare) {
+  using namespace karto;
+  UseCatalogueIn(catalogueDirectory);
+  InitRecordEngine();
+  if (InitPageCache() == 0) return {};
+  SetPalette(1);
+  Settings().configRecord = DefaultConfig(true);
+  auto owned = std::make_unique<screen::HeadlessPresenter>();
+  screen::HeadlessPresenter& keys = *owned;
+  screen::SetPresenter(std::move(owned));
+  OpenCatalogue(false, false);
+  if (!Catalogue().catalogueOpen) return {};
+
+  std::vector<double> medians;
+  std::vector<double> times(kSmallSearchRounds);
+  for (double& t : times)
+    if (!TimedSearch(keys, "*.ZIP", rare, t)) return {};
+  medians.push_back(bench::Median(times));
+
+  times.assign(kColdSearchRounds, 0);
+  for (double& t : times) {
+    CloseCatalogue();
+    for (const char* name : kCatalogueFiles)
+      if (!DropFromFileCache(catalogueDirectory + "/" + name)) return {};
+    OpenCatalogue(false, false);
+    if (!Catalogue().catalogueOpen || !TimedSearch(keys, "*.ZIP", rare, t)) return {};
+  }
+  medians.push_back(bench::Median(times));
+
+  times.assign(kFullSearchRounds, 0);
+  for (double& t : times)
+    if (!TimedSearch(keys, "*.*", kFiles, t)) return {};
+  medians.push_back(bench::Median(times));
+
+  for (const int criterion : {kFileBySize, kFileByDate}) {
+    times.assign(kSortRounds, 0);
+    for (double& t : times)
+      if (!TimedSort(criterion, t)) return {};
+    medians.push_back(bench::Median(times));
+  }
+  CloseCatalogue();
+  return medians;
+}
+
+// ---- SQLite ----
+
+struct Sqlite {
+  sqlite3* db = nullptr;
+  ~Sqlite() { sqlite3_close(db); }
+  bool Exec(const std::string& sql) const {
+    char* message = nullptr;
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok) std::fprintf(stderr, "sqlite: %s: %s\n", sql.c_str(), message != nullptr ? message : "?");
+    sqlite3_free(message);
+    return ok;
+  }
+  bool Open(const std::string& path, const bench::SqliteConfig& config, int64_t pageMemory) {
+    sqlite3_close(db);
+    db = nullptr;
+    return sqlite3_open(path.c_str(), &db) == SQLITE_OK && bench::ApplySqliteConfig(db, config, pageMemory);
+  }
+  int64_t Count(const char* sql) const {
+    sqlite3_stmt* statement = nullptr;
+    int64_t count = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+      count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return count;
+  }
+};
+
+std::string SqlitePath(const std::string& directory) { return directory + "/browse.db"; }
+
+// The rows of MakeFile with the name key of FileNameIndex (text in the binary
+// collation orders bytes as KARTO's keys do; GLOB does not match blobs), the size and the date as
+// numbers ordered like KARTO's keys (the packed date as unsigned), and the record's
+// bytes, so that both sides hold the same data.
+std::vector<double> BuildSqlite(const std::string& directory) {
+  Sqlite sqlite;
+  const double start = bench::Seconds();
+  if (sqlite3_open(SqlitePath(directory).c_str(), &sqlite.db) != SQLITE_OK ||
+      !sqlite.Exec("PRAGMA synchronous=FULL") ||
+      !sqlite.Exec("CREATE TABLE files(id INTEGER PRIMARY KEY, disk TEXT, name TEXT, size INTEGER, "
+                   "date INTEGER, record BLOB)") ||
+      !sqlite.Exec("CREATE TABLE result(name TEXT, id INTEGER, PRIMARY KEY(name, id)) WITHOUT ROWID"))
+    return {};
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(sqlite.db, "INSERT INTO files VALUES(?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  sqlite.Exec("BEGIN");
+  for (int32_t i = 1; i <= kFiles; ++i) {
+    const karto::FileRecord file = MakeFile(i);
+    const karto::FileBytes bytes = karto::ToBytes(file);
+    const std::string name = karto::FileNameKey(file);
+    sqlite3_bind_int(insert, 1, i);
+    sqlite3_bind_text(insert, 2, file.diskName.data(), static_cast<int>(file.diskName.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 4, file.size);
+    sqlite3_bind_int64(insert, 5, static_cast<uint32_t>(file.timeStamp));
+    sqlite3_bind_blob(insert, 6, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) return {};
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  if (!sqlite.Exec("CREATE INDEX files_disk ON files(disk, name)") ||
+      !sqlite.Exec("CREATE INDEX files_name ON files(name)") || !sqlite.Exec("COMMIT"))
+    return {};
+  return {bench::Seconds() - start};
+}
+
+// The result table emptied and filled from the name index by the pattern.
+bool SqliteSearch(const Sqlite& sqlite, const char* pattern, int64_t expected, double& seconds) {
+  const std::string fill = std::string("INSERT INTO result SELECT name, id FROM files INDEXED BY files_name "
+                                       "WHERE name GLOB '") + pattern + "'";
+  const double start = bench::Seconds();
+  const bool ok = sqlite.Exec("BEGIN") && sqlite.Exec("DELETE FROM result") && sqlite.Exec(fill) &&
+                  sqlite.Exec("COMMIT");
+  seconds = bench::Seconds() - start;
+  return ok && sqlite.Count("SELECT count(*) FROM result") == expected;
+}
+
+bool SqliteSort(const Sqlite& sqlite, const char* column, double& seconds) {
+  const std::string name = std::string("files_by_") + column;
+  const double start = bench::Seconds();
+  const bool ok = sqlite.Exec("DROP INDEX IF EXISTS " + name) &&
+                  sqlite.Exec("CREATE INDEX " + name + " ON files(" + column + ")");
+  seconds = bench::Seconds() - start;
+  return ok;
+}
+
+std::vector<double> RunSqlite(const std::string& catalogueDirectory, const bench::SqliteConfig& config,
+                              int64_t pageMemory, int32_t rare) {
+  const std::string path = SqlitePath(catalogueDirectory);
+  Sqlite sqlite;
+  if (!sqlite.Open(path, config, pageMemory)) return {};
+  std::vector<double> medians;
+  std::vector<double> times(kSmallSearchRounds);
+  for (double& t : times)
+    if (!SqliteSearch(sqlite, "*.ZIP", rare, t)) return {};
+  medians.push_back(bench::Median(times));
+
+  times.assign(kColdSearchRounds, 0);
+  for (double& t : times) {
+    sqlite3_close(sqlite.db);
+    sqlite.db = nullptr;
+    if (!DropFromFileCache(path) || !sqlite.Open(path, config, pageMemory) ||
+        sqlite.Count("SELECT count(*) FROM sqlite_master") < 0)  // reads the schema, as KARTO's open reads headers
+      return {};
+    if (!SqliteSearch(sqlite, "*.ZIP", rare, t)) return {};
+  }
+  medians.push_back(bench::Median(times));
+
+  times.assign(kFullSearchRounds, 0);
+  for (double& t : times)
+    if (!SqliteSearch(sqlite, "*", kFiles, t)) return {};
+  medians.push_back(bench::Median(times));
+
+  for (const char* column : {"size", "date"}) {
+    times.assign(kSortRounds, 0);
+    for (double& t : times)
+      if (!SqliteSort(sqlite, column, t)) return {};
+    medians.push_back(bench::Median(times));
+  }
+  return medians;
+}
+
+}  // namespace
+
+int main() {
+  if (karto::InitPageCache() == 0) return 1;
+  const int64_t pageMemory = karto::PageCacheBytes();
+  karto::ReleasePageCache();
+  const int runs = bench::RunsFromEnvironment(1);
+  const int32_t rare = RareCount();
+  const std::string data = bench::MakeTemporaryDirectory("karto-browse-bench");
+  if (data.empty()) return 1;
+  std::printf("browse: %d file records on %d diskettes, \"*.ZIP\" matches %d; medians of %d to %d rounds per run\n",
+              kFiles, kDiskettes, rare, kSortRounds, kSmallSearchRounds);
+
+  // The data is built once; each side then runs on it in children of its own.
+  const auto once = [&](std::vector<double> (*build)(const std::string&)) {
+    return bench::RunSide([&](const std::string&) { return build(data); }, 1);
+  };
+  const bench::SideResult kartoBuild = once(BuildKarto);
+  const bench::SideResult sqliteBuild = once(BuildSqlite);
+  bool ok = kartoBuild.ok && sqliteBuild.ok;
+  if (ok)
+    std::printf("build (once, not compared): karto %.3f s, sqlite %.3f s\n", kartoBuild.phaseSeconds[0],
+                sqliteBuild.phaseSeconds[0]);
+  const bench::SideResult karto =
+      ok ? bench::RunSide([&](const std::string&) { return RunKarto(data, rare); }, runs) : bench::SideResult{};
+  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
+    const bench::SideResult sqlite = bench::RunSide(
+        [&](const std::string&) { return RunSqlite(data, peer, pageMemory, rare); }, runs);
+    bench::PrintComparison(kPhases, peer.label, karto, sqlite);
+    ok = ok && karto.ok && sqlite.ok;
+  }
+  bench::RemoveDirectory(data);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,130 @@
+// The file list beyond its paging: the two column views, the cursor row's fields,
+// descriptions typed with the last text and the pick list, F3 to another diskette.
+#include "browse/file_list.h"
+
+#include "browse/file_card.h"
+#include "browse/pick_list.h"
+#include "tests/browse/browse_fixture.h"
+#include "ui/file_names.h"
+#include "ui/text.h"
+
+namespace karto {
+namespace {
+
+using namespace cp437_literals;
+using testing::BrowseTest;
+
+class FileListTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    InitPickList();
+    AddDisk(Disk("ERSTE"));
+    AddDisk(Disk("ZWEITE"));
+    FileRecord deep = File("ERSTE", "TIEF", "DAT", 1234567);
+    deep.directory = "\\" + std::string(66, 'V');  // 67 characters, the most a record holds
+    deep.archiveName = "PAKET.ZIP";
+    AddFile(deep);
+    AddFile(File("ERSTE", "ZWEI", "TXT"));
+    AddFile(File("ZWEITE", "DRITT", "TXT"));
+  }
+  void TearDown() override {
+    ReleasePickList();
+    BrowseTest::TearDown();
+  }
+  std::string Description(const std::string& nameKey) {
+    SelectTable(kFileTableKind);
+    int32_t number = 0;
+    FindExactKey(Catalogue().FileTable, kFileNameIndex, number, nameKey);
+    FileRecord file;
+    EXPECT_TRUE(ReadFileRecord(number, file)) << nameKey;
+    return file.description;
+  }
+};
+
+TEST_F(FileListTest, ColumnViewsAndTheCursorRowsFields) {
+  screen_->Type("D");  // by diskette name
+  screen_->Keys({screen::kBiosRight, screen::kBiosLeft, screen::kBiosEscape});
+  ListFiles(false);
+  ASSERT_EQ(screen_->waits.size(), 4u);
+  EXPECT_EQ(At(1, 1, 6, 17), "\xF9 TIEF      DAT  ") << "the marker of an archive member";
+  EXPECT_EQ(Trim(At(1, 19, 5, 20)), "Dateibeschreibung:");
+  EXPECT_EQ(At(2, 19, 5, 8), "Größe:  "_cp);
+  EXPECT_EQ(At(2, 18, 6, 26), " 1.234.567  " + FormatDateTime(0x1A2B0000 + 1234567));
+  EXPECT_EQ(Trim(At(3, 19, 5, 20)), "Dateibeschreibung:");
+  EXPECT_EQ(At(1, 17, 3, 11), "ERSTE      ");
+  EXPECT_EQ(At(1, 44, 3, 12), "PAKET.ZIP   ");
+  // The directory is cut to what the window holds: its first 64 characters.
+  EXPECT_EQ(At(1, 17, 4, 64), "\\" + std::string(63, 'V'));
+  EXPECT_NE(screen_->waits[1].Row(25).find("F3-Gehe zu..."), std::string::npos);
+  EXPECT_NE(screen_->waits[1].Row(3).find("Sortiert: Diskettenname"), std::string::npos);
+}
+
+TEST_F(FileListTest, DescriptionsFromTheLastTextAndThePickList) {
+  screen_->Type("N");  // by name: DRITT, TIEF, ZWEI
+  screen_->Key(screen::kBiosTab);
+  screen_->Type("Erster Text");
+  screen_->Key(screen::kBiosEnter);
+  screen_->Key(screen::kBiosDown);
+  screen_->Key(screen::kBiosEnter);  // offered: the text edited last
+  screen_->Key(screen::kBiosEnter);
+  screen_->Key(screen::kBiosDown);
+  screen_->Key(screen::kBiosTab);
+  screen_->Key(testing::kCtrlY);
+  screen_->Key(screen::kBiosDown);   // the pick list
+  screen_->Key(screen::kBiosEnter);  // its first item
+  screen_->Key(screen::kBiosEnter);
+  screen_->Key(screen::kBiosEscape);
+  ListFiles(false);
+  EXPECT_EQ(Description("DRITT.TXT"), "Erster Text");
+  EXPECT_EQ(Description("TIEF.DAT"), "Erster Text");
+  EXPECT_EQ(Description("ZWEI.TXT"), "Erster Text");
+  EXPECT_EQ(Browsing().lastDescription, "Erster Text");
+  EXPECT_TRUE(screen_->Showed("PICKLISTE", 1)) << screen_->History();
+  EXPECT_NE(screen_->waits.back().Row(6).find("Erster Text"), std::string::npos);
+  ExpectIndexesMatchData();
+
+  // The description shows on the file card too; an empty confirmation clears it.
+  screen_->waits.clear();
+  screen_->Type("N");
+  screen_->Keys({screen::kBiosTab, testing::kCtrlY, screen::kBiosEnter, screen::kBiosEscape});
+  ListFiles(false);
+  EXPECT_EQ(Description("DRITT.TXT"), "");
+  screen_->waits.clear();
+  screen_->Type("N");
+  screen_->Keys({screen::kBiosDown, screen::kBiosEscape});
+  ShowFileCards(FileCardMode::kBrowse);
+  EXPECT_EQ(Trim(At(2, 20, 10, 60)), "Erster Text");
+  ExpectSoundCatalogue("KATALOG");
+}
+
+TEST_F(FileListTest, EscInTheEditStoresNothingButRemembersTheText) {
+  screen_->Type("N");
+  screen_->Key(screen::kBiosTab);
+  screen_->Type("Verworfen");
+  screen_->Keys({screen::kBiosEscape, screen::kBiosEscape});
+  ListFiles(false);
+  EXPECT_EQ(Description("DRITT.TXT"), "");
+  EXPECT_EQ(Browsing().lastDescription, "Verworfen");
+  EXPECT_FALSE(PickListHasEntries());
+}
+
+TEST_F(FileListTest, GoToAnotherDiskette) {
+  screen_->Type("D");
+  screen_->Keys({screen::FunctionKey(3), screen::kBiosDown, screen::kBiosEnter,
+                 screen::kBiosEscape});
+  ListFiles(false);
+  const auto& last = screen_->waits.back();
+  EXPECT_EQ(last.Row(6).substr(0, 17), "  DRITT     TXT  ");
+  EXPECT_EQ(last.Row(3).substr(16, 11), "ZWEITE     ");
+}
+
+TEST_F(FileListTest, TheCardsListOfADisketteWithoutFilesClosesAtOnce) {
+  AddDisk(Disk("LEER"));
+  Catalogue().currentDiskName = "LEER";
+  ListFiles(true);
+  EXPECT_TRUE(screen_->waits.empty()) << screen_->History();
+}
+
+}  // namespace
+}  // namespace karto

@@ -1,0 +1,85 @@
+// The real karto in tmux: two diskettes read, "Auflisten" by diskette names, F3 to
+// the second diskette, both column views, descriptions typed (the second taken
+// from the pick list), SPACE for the card of a file's diskette.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/karto_fixture.h"
+
+namespace {
+
+using namespace karto_e2e;
+
+class BrowseListsTest : public KartoTest {
+ protected:
+  void SetUp() override {
+    KartoTest::SetUp();
+    fs::copy_file(KARTO_DEMO_IMAGE, root_ / "first.img");
+    fs::copy_file(KARTO_DEMO_IMAGE, root_ / "second.img");
+    tmux_support::Run("MTOOLS_SKIP_CHECK=1 mlabel -i " +
+                      tmux_support::Quote((root_ / "second.img").string()) + " ::ZWEITE");
+    fs::create_directories(root_ / "c" / "KAT");
+    WriteDriveMap("A: " + (root_ / "first.img").string() + "\nB: " +
+                  (root_ / "second.img").string() + "\nC: " + (root_ / "c").string() + "\n");
+  }
+
+};
+
+TEST_F(BrowseListsTest, FileListViewsGoToDescriptionsAndTheCardOfAFile) {
+  TmuxSession& s = StartDesktop();
+  CreateCatalogue("C:\\KAT\\ZWEI");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei: ZWEI")) << s.Dump();
+  s.Keys("I");
+  ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+  ReadDisketteIn("A", 1);
+  ReadDisketteIn("B", 2);
+
+  s.Keys("A");  // "Auflisten"
+  ASSERT_TRUE(s.WaitFor("Diskettennamen")) << s.Dump();
+  s.Keys("D");
+  ASSERT_TRUE(s.WaitFor("F3-Gehe zu")) << s.Dump();
+  ASSERT_TRUE(RowHas(3, "KARTO DEMO")) << s.Dump();
+  s.Keys("F3");
+  ASSERT_TRUE(s.WaitFor("[HOME][END]")) << s.Dump();
+  s.Keys("Down");
+  s.Keys("Enter");
+  ASSERT_TRUE(RowHas(3, "ZWEITE")) << s.Dump();
+  s.Keys("Right");
+  ASSERT_TRUE(RowHas(5, "Uhrzeit:")) << s.Dump();
+  s.Keys("Left");
+  ASSERT_TRUE(RowHas(5, "Dateibeschreibung:")) << s.Dump();
+
+  s.Keys("Tab");
+  ASSERT_TRUE(s.WaitFor("EDITIEREN")) << s.Dump();
+  s.Text("Die erste Beschreibung");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("LISTE")) << s.Dump();
+  ASSERT_TRUE(RowHas(6, "Die erste Beschreibung")) << s.Dump();
+  s.Keys("Down");
+  s.Keys("Tab");
+  ASSERT_TRUE(s.WaitFor("Pickliste")) << s.Dump();
+  s.Keys("C-y");
+  s.Keys("Down");
+  ASSERT_TRUE(s.WaitFor("PICKLISTE")) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("EDITIEREN")) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(RowHas(7, "Die erste Beschreibung")) << s.Dump();
+
+  s.Keys("Space");
+  ASSERT_TRUE(s.WaitFor("SP-Weiter")) << s.Dump();
+  s.Keys("Space");
+  ASSERT_TRUE(s.WaitFor("TAB-Beschreibung")) << s.Dump();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitFor("Dateien zeigen")) << s.Dump();
+  ToMenuBar();
+  EXPECT_EQ(Quit(), 0) << s.Dump();
+
+  const CheckResult check = CheckStructure(root_ / "c" / "KAT" / "ZWEI.DFD");
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_NE(ReadFile((root_ / "c" / "KAT" / "ZWEI.DFD").string()).find("Die erste Beschreibung"),
+            std::string::npos);
+}
+
+}  // namespace
