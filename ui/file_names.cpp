@@ -163,6 +163,7 @@ CompiledMask::CompiledMask(std::string_view mask) {
   rebuilt_[rebuiltNameLength_] = '.';
   rebuiltLength_ =
       rebuiltNameLength_ + 1 + CutAndPad(extension, extensionCut_, 3, rebuilt_ + rebuiltNameLength_ + 1);
+  anyName_ = nameCut_ >= 0 && std::all_of(rebuilt_, rebuilt_ + rebuiltNameLength_, [](char c) { return c == '?'; });
 }
 
 namespace {
@@ -189,19 +190,28 @@ bool PartMatches(const char* mask, int maskLength, int cut, int width, const cha
 bool CompiledMask::Matches(std::string_view key) const {
   key = key.substr(0, std::min<std::size_t>(key.size(), kMaxKey));
   if (!hasWildcard_) return key == std::string_view(plain_, plainLength_);
-  std::size_t start = key.size();
-  while (start > 0 && key[start - 1] != '\\' && key[start - 1] != ':') --start;
+  // One pass finds the last "\\" or ":" and the first "." behind it.
+  const int size = static_cast<int>(key.size());
+  int start = 0, dot = -1;
+  for (int i = 0; i < size; ++i) {
+    const char c = key[static_cast<std::size_t>(i)];
+    if (c == '\\' || c == ':') {
+      start = i + 1;
+      dot = -1;
+    } else if (c == '.' && dot < 0) {
+      dot = i;
+    }
+  }
   const char* name = key.data() + start;
-  const int rest = static_cast<int>(key.size() - start);
-  int nameLength = 0;
-  while (nameLength < rest && name[nameLength] != '.') ++nameLength;
+  const int rest = size - start;
+  const int nameLength = dot < 0 ? rest : dot - start;
   char extension[3];
   int extensionLength = 0;
   for (int i = nameLength; i < std::min(rest, nameLength + 4); ++i)
     if (name[i] != '.') extension[extensionLength++] = name[i];
-  return PartMatches(rebuilt_, rebuiltNameLength_, nameCut_, 8, name, std::min(nameLength, 8)) &&
-         PartMatches(rebuilt_ + rebuiltNameLength_ + 1, rebuiltLength_ - rebuiltNameLength_ - 1,
-                     extensionCut_, 3, extension, extensionLength);
+  return PartMatches(rebuilt_ + rebuiltNameLength_ + 1, rebuiltLength_ - rebuiltNameLength_ - 1,
+                     extensionCut_, 3, extension, extensionLength) &&
+         (anyName_ || PartMatches(rebuilt_, rebuiltNameLength_, nameCut_, 8, name, std::min(nameLength, 8)));
 }
 
 bool MatchMask(std::string_view mask, std::string_view key) { return CompiledMask(mask).Matches(key); }

@@ -58,6 +58,7 @@ class CompiledMask {
   int extensionCut_ = -1;  // likewise for the extension
   char rebuilt_[kBuffer] = {};  // the mask's name "." extension after cutting
   int rebuiltNameLength_ = 0;   // where the "." stands in rebuilt_
+  bool anyName_ = false;        // the name part takes every name ("*", "?*" ...)
   int rebuiltLength_ = 0;
 };
 
