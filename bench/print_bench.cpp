@@ -1,7 +1,8 @@
 // A file list of one diskette with 10,000 files (style 3, the longest lines, with
 // the condensed codes around every directory line) to a printer target that is a
 // file, and that printer stream read by the page renderer into its page model. The
-// goal is under a second each. The peer does the same listing with SQLite: the
+// goal is under a second each; and the whole list printed to the page renderer's
+// program as the printer command, which writes it as a PDF. The peer does the same listing with SQLite: the
 // diskette's rows read in order through an index and formatted by snprintf into a
 // file of the same lines.
 #include <sqlite3.h>
@@ -88,6 +89,20 @@ std::vector<double> RunKarto(const std::string& directory) {
   for (const render::Page& page : model.pages) lines += page.lines.size();
   if (lines < kFiles) return {};
   times.push_back(bench::Seconds() - start);
+
+  // The same list printed with the page renderer as the printer: one job piped to
+  // druckbild, which writes the PDF before the job ends.
+  const std::string pdf = directory + "/liste.pdf";
+  dos::SetPrinterTarget("|" + std::string(DRUCKBILD_EXECUTABLE) + " -o " + pdf);
+  start = bench::Seconds();
+  if (dos::BeginPrintJob() || dos::Open("LPT1", dos::OpenMode::kWrite, handle)) return {};
+  ListOutput toRenderer(handle, true);
+  if (!WriteListHeader(toRenderer, "BIG", Settings().configRecord.FieldNames) ||
+      !WriteListBody(toRenderer, "BIG", kListBoth) || !toRenderer.Close() || dos::EndPrintJob())
+    return {};
+  times.push_back(bench::Seconds() - start);
+  std::ifstream written(pdf, std::ios::binary);
+  if (!written || written.peek() != '%') return {};
   CloseCatalogue();
   return times;
 }
@@ -164,5 +179,6 @@ int main() {
     bench::PrintComparison({"list to a file target"}, config.label + " select + snprintf", listOnly, peer);
   }
   std::printf("printer stream to page model: karto %.3f s\n", karto.phaseSeconds[1]);
+  std::printf("list through the page renderer to PDF (one print job): karto %.3f s\n", karto.phaseSeconds[2]);
   return 0;
 }

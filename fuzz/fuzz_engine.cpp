@@ -49,7 +49,14 @@ void Change(karto::RecordFile* file, const std::string& probe) {
   const int32_t length = RecordLength(file);
   const bool records = length >= kMinRecordLength && length <= 4096;
   std::vector<uint8_t> record(records ? static_cast<size_t>(length) : 0, 0);
+  // Half of the inputs change the pair inside batches, cut now and then.
+  const bool batched = probe.size() % 2 == 0;
+  if (batched) BeginRecordBatch(file);
   for (int i = 0; i < 40; ++i) {
+    if (batched && i % 16 == 15) {
+      EndRecordBatch(file);
+      BeginRecordBatch(file);
+    }
     int32_t number = i + 1;
     if (records) {
       InsertRecord(file, number, record.data());
@@ -61,7 +68,20 @@ void Change(karto::RecordFile* file, const std::string& probe) {
       DeleteKey(file, index, i, probe + static_cast<char>('A' + i / 2));
     }
   }
-  if (IndexCount(file) > 0 && probe.size() % 5 == 0) ClearIndex(file, 1);
+  if (batched) EndRecordBatch(file);
+  if (IndexCount(file) > 0 && probe.size() % 5 == 0) {
+    ClearIndex(file, 1);
+    // Filled again in one pass, in entry order.
+    int i = 0;
+    std::string key;
+    BuildIndex(file, 1, [&](int32_t& number, std::string_view& text) {
+      if (i == 80) return false;
+      number = ++i;
+      key = probe + static_cast<char>('A' + i);
+      text = key;
+      return true;
+    });
+  }
   FlushRecordFile(file);
 }
 

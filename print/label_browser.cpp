@@ -1,5 +1,6 @@
 // BrowseLabels: the stored labels one at a time on the label screen, in name order
 // or only the marked ones, with marking, deleting and printing.
+#include <algorithm>
 #include <string>
 
 #include "catalogue/catalogue_state.h"
@@ -30,11 +31,7 @@ using namespace cp437_literals;
 
 namespace {
 
-
-RecordFile* Table() {
-  SelectTable(kLabelTableKind);
-  return Catalogue().LabelTable;
-}
+RecordFile* Table() { return SelectedLabelTable(); }
 
 // The position in one index of the label table and the label read there.
 class LabelCursor {
@@ -55,6 +52,17 @@ class LabelCursor {
     return Step(false) && Counted(-1);
   }
   bool Next() { return Step(true) && Moved(1); }
+  // Type-ahead: the first entry whose key begins with prefix; the position is
+  // counted anew. False (and nothing moved) when no key begins so.
+  bool Seek(const std::string& prefix) {
+    int32_t number = 0;
+    std::string key = prefix;
+    FindKeyAtLeast(Table(), index_, number, key);
+    if (!dbOk || !key.starts_with(prefix)) return false;
+    record_ = number;
+    key_ = key;
+    return Read() && Counted(0);
+  }
   bool Previous() { return Step(false) && Moved(-1); }
   // After the index changed: the entry shown when it is still there, else the next
   // one, else the last; the count and the position are taken anew.
@@ -156,18 +164,35 @@ void BrowseLabels() {
     index = scope == 1 ? kLabelNameIndex : kLabelMarkIndex;
   }
   LabelCursor cursor(index);
+  std::string typed;  // the type-ahead buffer
   bool keep = false;
   bool any = cursor.First();
   ShowBrowseKeys();
   while (any) {
     ShowLabelShown(cursor);
+    WriteAt(4, 22, Attr(attrDesktop), PadRight(typed, std::max<int>(7, static_cast<int>(typed.size())), '\xC4'));
     Toolkit().helpContext = 60;
     const uint8_t key = ReadKey();
     const bool anyMarked = IndexEntryCount(Table(), kLabelMarkIndex) > 0;
+    if (Toolkit().extendedKey) typed.clear();
     if (!Toolkit().extendedKey) {
       if (key == kKeyEnter || key == kKeyEscape) {
         keep = key == kKeyEnter;
         break;
+      }
+      const uint8_t upper = UpperCaseChar(key);
+      const bool nameChar = IsWordChar(upper) || upper == 0x8E || upper == 0x99 || upper == 0x9A;
+      if (key == kKeyBackspace && !typed.empty()) {
+        typed.pop_back();
+        if (!typed.empty() && !cursor.Seek(typed)) ShowErrorText(dbError);
+      } else if (nameChar && typed.size() < kLabelNameMax) {
+        if (cursor.Seek(typed + static_cast<char>(upper))) {
+          typed += static_cast<char>(upper);
+        } else {
+          // No name begins so: a tone, and the label shown stays with its position.
+          Beep(100, 20, Toolkit().soundOn);
+          any = cursor.Settle();
+        }
       }
       continue;
     }

@@ -32,10 +32,7 @@ using namespace cp437_literals;
 
 namespace {
 
-RecordFile* Table() {
-  SelectTable(kLabelTableKind);
-  return Catalogue().LabelTable;
-}
+RecordFile* Table() { return SelectedLabelTable(); }
 
 bool ShownFailure() {
   ShowErrorText(dbError);
@@ -60,6 +57,11 @@ bool InsertLabel(const LabelRecord& label) {
 }
 
 }  // namespace
+
+RecordFile* SelectedLabelTable() {
+  SelectTable(kLabelTableKind);
+  return Catalogue().LabelTable;
+}
 
 bool ReadLabel(int32_t recordNumber, LabelRecord& label) {
   LabelBytes bytes{};

@@ -6,8 +6,12 @@
 #include <cstdint>
 
 #include "catalogue/records.h"
+#include "engine/record_file.h"
 
 namespace karto {
+
+// The label table, selected for the engine: every label operation starts here.
+RecordFile* SelectedLabelTable();
 
 // F2 on the label screen: asks for the name (an existing one only with "Ja" to the
 // overwrite question) and stores currentLabel.

@@ -114,6 +114,19 @@ TEST_F(LabelFile, BrowseMarksDeletesAndKeepsItsCountRight) {
   ExpectSoundLabelFile();
 }
 
+TEST_F(LabelFile, TypeAheadFindsTheLabelAndCountsItsPosition) {
+  OpenFile();
+  for (const char* name : {"ALT", "BETA", "BRIEF", "CODE"}) Save(name, name);
+  // "b" finds BETA (2/4), "r" narrows to BRIEF (3/4), "x" matches nothing: a tone,
+  // BRIEF stays; Down then steps on from it.
+  screen_->Keys({Letter('b'), Letter('r'), Letter('x'), screen::kBiosDown, screen::kBiosEnter});
+  BrowseLabels();
+  EXPECT_TRUE(screen_->Showed(PadLeft("2/4", 20), 4)) << screen_->History();
+  EXPECT_TRUE(screen_->Showed(PadLeft("3/4", 20), 4));
+  EXPECT_TRUE(screen_->Showed("BR\xC4\xC4\xC4\xC4\xC4", 22));
+  EXPECT_EQ(Labels().currentLabel.labelName, "CODE");
+}
+
 TEST_F(LabelFile, MarkedLabelsPrintInOneJobEachWithItsOwnGeometry) {
   OpenFile();
   Save("ENG6", "schmal", 3, 2);  // condensed, 6 LPI: 10 lines, margin 3 Elite columns
