@@ -250,9 +250,12 @@ struct Sqlite {
 std::string SqlitePath(const std::string& directory) { return directory + "/browse.db"; }
 
 // The rows of MakeFile with the name key of FileNameIndex (text in the binary
-// collation orders bytes as KARTO's keys do; GLOB does not match blobs), the size and the date as
-// numbers ordered like KARTO's keys (the packed date as unsigned), and the record's
-// bytes, so that both sides hold the same data.
+// collation orders bytes as KARTO's keys do; GLOB does not match blobs), the size
+// and the date as numbers ordered like KARTO's keys (the packed date as unsigned),
+// and the record's bytes, so that both sides hold the same data. The indexes exist
+// before the rows come, as KARTO's do while diskettes are read in, so that both
+// name indexes grow the same way: one built after the rows would lie in key order
+// on disk, as no catalogue that grew by read-ins does.
 std::vector<double> BuildSqlite(const std::string& directory) {
   Sqlite sqlite;
   const double start = bench::Seconds();
@@ -260,7 +263,9 @@ std::vector<double> BuildSqlite(const std::string& directory) {
       !sqlite.Exec("PRAGMA synchronous=FULL") ||
       !sqlite.Exec("CREATE TABLE files(id INTEGER PRIMARY KEY, disk TEXT, name TEXT, size INTEGER, "
                    "date INTEGER, record BLOB)") ||
-      !sqlite.Exec("CREATE TABLE result(name TEXT, id INTEGER, PRIMARY KEY(name, id)) WITHOUT ROWID"))
+      !sqlite.Exec("CREATE TABLE result(name TEXT, id INTEGER, PRIMARY KEY(name, id)) WITHOUT ROWID") ||
+      !sqlite.Exec("CREATE INDEX files_disk ON files(disk, name)") ||
+      !sqlite.Exec("CREATE INDEX files_name ON files(name)"))
     return {};
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(sqlite.db, "INSERT INTO files VALUES(?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
@@ -279,9 +284,7 @@ std::vector<double> BuildSqlite(const std::string& directory) {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  if (!sqlite.Exec("CREATE INDEX files_disk ON files(disk, name)") ||
-      !sqlite.Exec("CREATE INDEX files_name ON files(name)") || !sqlite.Exec("COMMIT"))
-    return {};
+  if (!sqlite.Exec("COMMIT")) return {};
   return {bench::Seconds() - start};
 }
 

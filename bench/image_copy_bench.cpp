@@ -2,10 +2,22 @@
 // loop over the DOS services (find, open, create, read, write, time stamp, close,
 // as the file manager copies) against one `mcopy -m` of the same files onto a
 // fresh image of the same format.
+//
+// Both sides do the same work with the same durability: neither syncs while it
+// copies (closing a file of one handle writes nothing out, and mtools syncs
+// nothing), so the first phase stops the clock when the last file is closed; the
+// second adds one fdatasync of the image, made the same way for both sides. Both
+// images must list the same entries (names, sizes, attributes, time stamps) and
+// pass fsck.fat. The sides take turns run by run, so that a change of load on the
+// shared machine meets both.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +48,28 @@ bool MakeImage(const std::string& image) {
              image + "' ::FILES");
 }
 
+// One fdatasync of the image, as both sides get it for the second phase.
+bool SyncImage(const std::string& image) {
+  const int fd = ::open(image.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fdatasync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+// The two phase times of a side: its copy, and its copy with the image synced.
+// The image's listing goes to `listing` for the comparison of both sides' work.
+std::vector<double> Finish(const std::string& image, double start, const std::string& listing) {
+  const double copied = bench::Seconds() - start;
+  if (!SyncImage(image)) return {};
+  const double synced = bench::Seconds() - start;
+  if (!Run("fsck.fat -n '" + image + "' >/dev/null 2>&1")) return {};
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+  if (!Run("(" + mtools + "mdir -a -i '" + image + "' ::FILES | grep DAT; " + mtools + "mattrib -i '" + image +
+           "' '::FILES/*') | sort > '" + listing + "'"))
+    return {};
+  return {copied, synced};
+}
+
 bool CopyOne(const std::string& from, const std::string& to) {
   dos::Handle source = dos::kNoHandle, target = dos::kNoHandle;
   if (dos::Open(from, dos::OpenMode::kRead, source) != dos::kOk) return false;
@@ -54,7 +88,7 @@ bool CopyOne(const std::string& from, const std::string& to) {
   return ok;
 }
 
-std::vector<double> RunKarto(const std::string& sources, const std::string& directory) {
+std::vector<double> RunKarto(const std::string& sources, const std::string& directory, const std::string& listing) {
   const std::string image = directory + "/karto.img";
   if (!MakeImage(image)) return {};
   dos::MountDrive(2, dos::MakeDirectoryDrive(sources));
@@ -66,18 +100,41 @@ std::vector<double> RunKarto(const std::string& sources, const std::string& dire
     if (!CopyOne(dos::JoinPath("C:\\", found.name), dos::JoinPath("A:\\FILES", found.name))) return {};
     ++copied;
   }
-  const double seconds = bench::Seconds() - start;
   dos::UnmountAllDrives();
-  if (copied != kFiles || !Run("MTOOLS_SKIP_CHECK=1 mtype -i '" + image + "' ::FILES/F999.DAT >/dev/null")) return {};
-  return {seconds};
+  if (copied != kFiles) return {};
+  return Finish(image, start, listing);
 }
 
-std::vector<double> RunMcopy(const std::string& sources, const std::string& directory) {
+std::vector<double> RunMcopy(const std::string& sources, const std::string& directory, const std::string& listing) {
   const std::string image = directory + "/mcopy.img";
   if (!MakeImage(image)) return {};
   const double start = bench::Seconds();
   if (!Run("cd '" + sources + "' && MTOOLS_SKIP_CHECK=1 mcopy -m -i '" + image + "' * ::FILES/")) return {};
-  return {bench::Seconds() - start};
+  return Finish(image, start, listing);
+}
+
+// Runs each side once per round, in turns, and keeps the median of each phase.
+struct Turns {
+  std::vector<std::vector<double>> phases{2};
+  bench::SideResult result;
+  void Add(const bench::SideResult& run) {
+    result.ok = (result.runs == 0 || result.ok) && run.ok && run.phaseSeconds.size() == phases.size();
+    ++result.runs;
+    result.peakMegabytes = std::max(result.peakMegabytes, run.peakMegabytes);
+    if (!result.ok) return;
+    for (std::size_t phase = 0; phase < phases.size(); ++phase) phases[phase].push_back(run.phaseSeconds[phase]);
+  }
+  const bench::SideResult& Medians() {
+    result.phaseSeconds.clear();
+    if (result.ok)
+      for (const auto& values : phases) result.phaseSeconds.push_back(bench::Median(values));
+    return result;
+  }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -92,11 +149,18 @@ int main() {
   const std::string sources = directory + "/src";
   std::printf("image copy: %d files of 100..3,100 bytes onto a fresh 32 MB FAT16 image, median of %d runs\n", kFiles,
               runs);
-  const bench::SideResult karto =
-      bench::RunSide([&](const std::string& work) { return RunKarto(sources, work); }, runs);
-  const bench::SideResult mcopy =
-      bench::RunSide([&](const std::string& work) { return RunMcopy(sources, work); }, runs);
-  bench::PrintComparison({"copy 1,000 files onto an image"}, "mcopy -m", karto, mcopy);
+  const std::string kartoListing = directory + "/karto.lst", mcopyListing = directory + "/mcopy.lst";
+  Turns karto, mcopy;
+  for (int run = 0; run < runs; ++run) {
+    karto.Add(bench::RunSide([&](const std::string& work) { return RunKarto(sources, work, kartoListing); }, 1));
+    mcopy.Add(bench::RunSide([&](const std::string& work) { return RunMcopy(sources, work, mcopyListing); }, 1));
+  }
+  const std::string kartoFiles = ReadAll(kartoListing);
+  const bool sameWork = !kartoFiles.empty() && kartoFiles == ReadAll(mcopyListing);
+  if (!sameWork) std::printf("image copy: the two images do not list the same files\n");
+  bench::PrintComparison({"copy 1,000 files onto an image, no sync on either side",
+                          "the same, then one fdatasync of the image on either side"},
+                         "mcopy -m (MTOOLS_SKIP_CHECK=1)", karto.Medians(), mcopy.Medians());
   bench::RemoveDirectory(directory);
-  return karto.ok && mcopy.ok ? 0 : 1;
+  return karto.result.ok && mcopy.result.ok && sameWork ? 0 : 1;
 }

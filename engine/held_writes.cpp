@@ -75,15 +75,10 @@ bool WriteHeldLinks(RecordFile* file) {
   return true;
 }
 
-// Writes the slot at the end at once. A full disk may have taken part of it: that
-// piece is cut off again, so that the file stays as long as its header says; the
-// write's failure is the one reported.
+// Writes the slot at the end at once (InsertRecord cuts off a piece a full disk
+// left of it).
 bool AppendAtOnce(RecordFile* file, int64_t position, uint32_t length, const void* record) {
-  if (!WriteHeldAppends(file)) return false;
-  if (DosWriteAt(file->dataFile, position, length, record)) return true;
-  const uint16_t code = dbError;
-  DosTruncateAt(file->dataFile, position);
-  return Fail(code);
+  return WriteHeldAppends(file) && DosWriteAt(file->dataFile, position, length, record);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
 constexpr uint8_t kAltScanOfY = 0x15;  // the key marked Z on German keyboards
 constexpr uint8_t kNormalCursorStart = 6;
+constexpr uint8_t kKeyF6 = 64, kKeyF7 = 65, kKeyAltN = 0x31;  // scan codes
 
 uint8_t& LabelFormat() { return Settings().configRecord.labelFormat; }
 
@@ -253,17 +254,17 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
         EditLabelText(Labels().currentLabel);
         ShowScreenKeys();
         break;
-      case 64:  // F6
+      case kKeyF6:
         ChooseSpacingAndPitch();
         break;
-      case 65: {  // F7
+      case kKeyF7: {
         const int quality = MenuPrintQuality(65, 15);
         CloseWindow();
         if (quality == 1 || quality == 2) Settings().configRecord.printQuality = static_cast<uint8_t>(quality);
         DrawFormatLine();
         break;
       }
-      case 0x31:  // Alt-N
+      case kKeyAltN:  // another label file
         OpenLabelTable();
         UpdateLabelStatusLine();
         break;

@@ -4,6 +4,7 @@
 
 #include "browse/file_card.h"
 #include "browse/pick_list.h"
+#include "catalogue/error_texts.h"
 #include "tests/browse/browse_fixture.h"
 #include "ui/file_names.h"
 #include "ui/text.h"
@@ -124,6 +125,75 @@ TEST_F(FileListTest, TheCardsListOfADisketteWithoutFilesClosesAtOnce) {
   Catalogue().currentDiskName = "LEER";
   ListFiles(true);
   EXPECT_TRUE(screen_->waits.empty()) << screen_->History();
+}
+
+}  // namespace
+}  // namespace karto
+
+namespace karto {
+namespace {
+
+// A data file of the file table that stops answering once armed, as a pulled
+// diskette does.
+bool failFileTable = false;
+uint16_t FailFileTable(dos::Operation operation, dos::Handle handle) {
+  if (!failFileTable || Catalogue().FileTable == nullptr ||
+      handle != Catalogue().FileTable->dataFile.handle)
+    return 0;
+  return operation == dos::Operation::kRead || operation == dos::Operation::kWrite
+             ? dos::kNotReady
+             : 0;
+}
+
+// Arms the failure when the list has drawn its first page.
+class ArmAfterFirstWait : public testing::ScreenRecorder {
+ public:
+  screen::BiosKey WaitKey() override {
+    if (++waitsSeen == armAt) failFileTable = true;
+    return ScreenRecorder::WaitKey();
+  }
+  int waitsSeen = 0;
+  int armAt = 2;  // the order menu, then the list
+};
+
+class FailingFileListTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    AddDisk(Disk("VIELE"));
+    for (int i = 0; i < 40; ++i) AddFile(File("VIELE", "F" + std::to_string(100 + i), "TXT"));
+    auto recorder = std::make_unique<ArmAfterFirstWait>();
+    armed_ = recorder.get();
+    screen_ = recorder.get();
+    screen::SetPresenter(std::move(recorder));
+    dos::SetFaultInjector(FailFileTable);
+  }
+  void TearDown() override {
+    failFileTable = false;
+    dos::SetFaultInjector(nullptr);
+    BrowseTest::TearDown();
+  }
+  ArmAfterFirstWait* armed_ = nullptr;
+};
+
+TEST_F(FailingFileListTest, AFailureWhileScrollingIsShownAndEndsTheList) {
+  screen_->Type("N");
+  screen_->Keys({screen::kBiosPgDn, testing::kSpace});
+  ListFiles(false);
+  EXPECT_TRUE(screen_->Showed(std::string(ErrorText(kDriveNotReady)))) << screen_->History();
+  EXPECT_EQ(screen_->KeysLeft(), 0u) << "the list ended after the message";
+}
+
+TEST_F(FailingFileListTest, AFailedDescriptionWriteIsShownAndTheRowKeepsItsText) {
+  armed_->armAt = 3;  // the menu, the list, then the edit
+  screen_->Type("N");
+  screen_->Key(screen::kBiosTab);
+  screen_->Type("Geht verloren");
+  // F1 answers the message; without one the list ignores it (no help is installed).
+  screen_->Keys({screen::kBiosEnter, screen::kBiosF1, screen::kBiosEscape});
+  ListFiles(false);
+  EXPECT_TRUE(screen_->Showed(std::string(ErrorText(kDriveNotReady)))) << screen_->History();
+  EXPECT_EQ(screen_->waits.back().Row(6).find("Geht verloren"), std::string::npos);
 }
 
 }  // namespace
