@@ -243,6 +243,31 @@ TEST_F(DiskCardTest, TabEditsTheFourUserFieldsOnDiskOrNotAtAll) {
   ExpectSoundCatalogue("KATALOG");
 }
 
+uint16_t FailEveryWrite(dos::Operation operation, dos::Handle) {
+  return operation == dos::Operation::kWrite ? dos::kWriteFault : 0;
+}
+
+TEST_F(DiskCardTest, AFailedWriteOfTheUserFieldsIsShownAndClosesTheView) {
+  screen_->waits.clear();
+  screen_->Type("D");
+  screen_->Key(screen::kBiosTab);
+  screen_->Type("Kiste");
+  screen_->Keys({screen::FunctionKey(2), testing::kSpace});
+  dos::SetFaultInjector(FailEveryWrite);
+  ShowDiskCards();
+  dos::SetFaultInjector(nullptr);
+  // The key after the message is the last one read: the view has closed.
+  EXPECT_EQ(screen_->KeysLeft(), 0u);
+  EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrError)) << screen_->History();
+  EXPECT_EQ(OpenWindowCount(), 0);
+  SelectTable(kDiskTableKind);
+  int32_t number = 0;
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "ALPHA");
+  DiskRecord record;
+  ASSERT_TRUE(ReadDiskRecord(number, record));
+  EXPECT_EQ(record.userField4, "");
+}
+
 TEST_F(DiskCardTest, F3AndF4ReachPrintingAndTheLabelOfTheCardsDiskette) {
   std::vector<std::string> calls;
   Hooks().printFileList = [&](int target, bool forCurrentDisk) {
