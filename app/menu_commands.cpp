@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/main_menu.h"
+#include "browse/disk_cards.h"
 #include "browse/field_names.h"
 #include "browse/file_card.h"
 #include "browse/file_list.h"
@@ -45,6 +46,7 @@ void CommandReadIn() { ReadInDiskette(); }
 void CommandDeleteDiskette() { DeleteDiskette("", true); }
 void CommandArchiveParameters() { Settings().ArchiveMode = ArchiveParameters(); }
 void CommandShowFiles() { ShowFileCards(FileCardMode::kBrowse); }
+void CommandShowDisks() { ShowDiskCards(); }
 void CommandFindFiles() {
   if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
 }
@@ -78,8 +80,5 @@ void CommandShell() {
   DrawDesktop();
   UpdateStatusLine();
 }
-
-// Commands whose subsystem is not connected yet say so instead of doing nothing.
-void CommandShowDisks() { ShowNotYetAvailable(); }
 
 }  // namespace karto

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_menu.h"
+#include "browse/disk_cards.h"
 #include "browse/pick_list.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
@@ -108,6 +109,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   ApplyPalette();
   LoadPrinterCodes();
   InitPickList();
+  Hooks().diskCardPainter = {DrawDiskCard, WriteDiskCardValues};
   Hooks().printFileList = PrintFileList;
   Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();

@@ -26,8 +26,9 @@ bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.
 
 // The image file, kept open for reading while its diskette is in the drive. The
 // first write opens it for writing once and makes sure it is still the same file;
-// after each write its new time stamp is remembered at once, so that KARTO's own
-// writes are no change of diskette and another program's writes are.
+// when a call that wrote returns, the image's new time stamp is remembered at
+// once, so that KARTO's own writes are no change of diskette and another
+// program's writes are.
 class FileImage : public ImageSource {
  public:
   FileImage(int fd, std::string path, const struct stat& known) : fd_(fd), path_(std::move(path)), known_(known) {}
@@ -79,12 +80,21 @@ class FileImage : public ImageSource {
       offset += static_cast<uint64_t>(n);
       length -= static_cast<std::size_t>(n);
     }
-    // Taken at once, not at the next access: a program that writes into the image
-    // meanwhile (same file, same size) must count as a change of diskette, or KARTO's
-    // next change would start from its stale FAT and directories and overwrite what
-    // that program wrote.
-    ::fstat(writeFd_, &known_);
+    unsettled_ = true;  // even a failed write may have changed part of the range
     return error;
+  }
+
+  // Remembers the image as KARTO's writes of one call left it. Taken as that call
+  // returns, not at the next access: a program that writes into the image meanwhile
+  // (same file, same size) must count as a change of diskette, or KARTO's next
+  // change would start from its stale FAT and directories and overwrite what that
+  // program wrote. One stat at the end of a call guards as much as one after each
+  // of its writes would: a program writing between two of them would be taken in
+  // by the stat after the later one just the same.
+  void Settle() {
+    if (!unsettled_) return;
+    ::fstat(writeFd_, &known_);
+    unsettled_ = false;
   }
 
   // kOk when the image can be written now, without writing anything. Asked before
@@ -128,9 +138,22 @@ class FileImage : public ImageSource {
 
   int fd_;
   int writeFd_ = -1;
+  bool unsettled_ = false;  // written since known_ was taken
   uint64_t writableSize_ = 0;
   std::string path_;
   struct stat known_;
+};
+
+// Settles the image when a call that may write returns, by whichever path.
+class SettleOnReturn {
+ public:
+  explicit SettleOnReturn(FileImage& image) : image_(image) {}
+  ~SettleOnReturn() { image_.Settle(); }
+  SettleOnReturn(const SettleOnReturn&) = delete;
+  SettleOnReturn& operator=(const SettleOnReturn&) = delete;
+
+ private:
+  FileImage& image_;
 };
 
 uint16_t Now(uint16_t& time, uint16_t& date) {
@@ -150,6 +173,7 @@ class ImageFile : public DriveFile {
   uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
     transferred = 0;
     if (const uint16_t error = image_->CheckWritable()) return error;
+    const SettleOnReturn settle(*image_);
     uint16_t time = 0, date = 0;
     Now(time, date);
     return volume_->WriteFile(*entry_, position, buffer, length, time, date, transferred);
@@ -160,6 +184,7 @@ class ImageFile : public DriveFile {
   }
   uint16_t Truncate(uint32_t size) override {
     if (const uint16_t error = image_->CheckWritable()) return error;
+    const SettleOnReturn settle(*image_);
     uint16_t time = 0, date = 0;
     Now(time, date);
     return volume_->TruncateFile(*entry_, size, time, date);
@@ -173,6 +198,7 @@ class ImageFile : public DriveFile {
   uint16_t SetTime(uint16_t time, uint16_t date) override {
     if (time == entry_->slot.entry.time && date == entry_->slot.entry.date) return kOk;
     if (const uint16_t error = image_->CheckWritable()) return error;
+    const SettleOnReturn settle(*image_);
     return volume_->SetFileTime(*entry_, time, date);
   }
 
@@ -324,6 +350,7 @@ class ImageDrive : public Drive {
   uint16_t Change(Call call) {
     std::shared_ptr<FatVolume> volume;
     if (const uint16_t error = MountForWriting(volume)) return error;
+    const SettleOnReturn settle(*image_);
     uint16_t time = 0, date = 0;
     Now(time, date);
     return call(*volume, time, date);
