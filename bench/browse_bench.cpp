@@ -10,6 +10,10 @@
 // with synchronous=FULL. The search is also timed with the catalogue's files dropped
 // from the system's file cache first (posix_fadvise DONTNEED on each file, after a
 // close and before the reopen), so that every page comes from the disk.
+//
+// Without a peer, as times per key: the file list's keys on this catalogue and on
+// one of 10,000 files, and the diskette card's type-ahead recount over 9,999
+// diskettes.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,7 +24,10 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/key_clock.h"
 #include "browse/browse_state.h"
+#include "browse/disk_cards.h"
+#include "browse/file_list.h"
 #include "browse/file_search.h"
 #include "browse/sort_orders.h"
 #include "catalogue/catalogue_state.h"
@@ -111,7 +118,7 @@ void UseCatalogueIn(const std::string& directory) {
 
 const char* const kCatalogueFiles[] = {"BROWSE.DSD", "BROWSE.DSI", "BROWSE.DFD", "BROWSE.DFI"};
 
-std::vector<double> BuildKarto(const std::string& directory) {
+std::vector<double> BuildKarto(const std::string& directory, int32_t files) {
   using namespace karto;
   UseCatalogueIn(directory);
   InitRecordEngine();
@@ -119,7 +126,7 @@ std::vector<double> BuildKarto(const std::string& directory) {
   const double start = bench::Seconds();
   OpenCatalogue(true, false);
   if (!Catalogue().catalogueOpen) return {};
-  for (int d = 0; d < kDiskettes; ++d) {
+  for (int d = 0; d < files / kFilesPerDiskette; ++d) {
     DiskRecord disk;
     disk.diskName = DiskName(d);
     disk.capacity = 1457664;
@@ -127,7 +134,7 @@ std::vector<double> BuildKarto(const std::string& directory) {
     int32_t number = 0;
     if (!AddDiskRecord(disk, number)) return {};
   }
-  for (int32_t i = 1; i <= kFiles; ++i) {
+  for (int32_t i = 1; i <= files; ++i) {
     int32_t number = 0;
     if (!AddFileRecord(MakeFile(i), number)) return {};
   }
@@ -176,18 +183,25 @@ bool TimedSort(int criterion, double& seconds) {
   return sorted && dbOk && IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) == kFiles;
 }
 
-std::vector<double> RunKarto(const std::string& catalogueDirectory, int32_t rare) {
+// A fresh engine, the program's screen settings and the catalogue opened with
+// `presenter` taking the keys; false when the catalogue did not open.
+bool OpenForBrowsing(const std::string& catalogueDirectory, std::unique_ptr<screen::HeadlessPresenter> presenter) {
   using namespace karto;
   UseCatalogueIn(catalogueDirectory);
   InitRecordEngine();
-  if (InitPageCache() == 0) return {};
+  if (InitPageCache() == 0) return false;
   SetPalette(1);
   Settings().configRecord = DefaultConfig(true);
+  screen::SetPresenter(std::move(presenter));
+  OpenCatalogue(false, false);
+  return Catalogue().catalogueOpen;
+}
+
+std::vector<double> RunKarto(const std::string& catalogueDirectory, int32_t rare) {
+  using namespace karto;
   auto owned = std::make_unique<screen::HeadlessPresenter>();
   screen::HeadlessPresenter& keys = *owned;
-  screen::SetPresenter(std::move(owned));
-  OpenCatalogue(false, false);
-  if (!Catalogue().catalogueOpen) return {};
+  if (!OpenForBrowsing(catalogueDirectory, std::move(owned))) return {};
 
   std::vector<double> medians;
   std::vector<double> times(kSmallSearchRounds);
@@ -218,6 +232,96 @@ std::vector<double> RunKarto(const std::string& catalogueDirectory, int32_t rare
   }
   CloseCatalogue();
   return medians;
+}
+
+// ---- The file list's keys (no peer: times per key) ----
+
+constexpr int kListRounds = 20;
+
+// "Auflisten" in name order: opening the list (Enter in the order menu), then
+// rounds of PgDn, End, Home and a first letter typed ahead, each letter leading to
+// another part of the index. Medians of the open, PgDn, End and the letters.
+std::vector<double> RunListKeys(const std::string& catalogueDirectory) {
+  using namespace karto;
+  auto owned = std::make_unique<bench::KeyClock>();
+  bench::KeyClock& clock = *owned;
+  if (!OpenForBrowsing(catalogueDirectory, std::move(owned))) return {};
+  enum Kind { kOpen, kPageDown, kEnd, kLetter, kOther };
+  std::vector<Kind> kinds;
+  const auto press = [&](screen::BiosKey key, Kind kind) {
+    clock.Push(key);
+    kinds.push_back(kind);
+  };
+  press(screen::MakeKey(0x50, 0), kOther);  // Down to "Dateiname"
+  press(screen::kBiosEnter, kOpen);
+  const std::string letters = "RSCPDMHTG";  // the first letters of the names
+  for (int round = 0; round < kListRounds; ++round) {
+    press(screen::MakeKey(0x51, 0), kPageDown);
+    press(screen::MakeKey(0x4F, 0), kEnd);
+    press(screen::MakeKey(0x47, 0), kOther);  // Home empties the typed letters
+    press(screen::MakeKey(0, static_cast<uint8_t>(letters[round % letters.size()])), kLetter);
+  }
+  press(screen::kBiosEscape, kOther);
+  ListFiles(false);
+  CloseAllWindows();
+  CloseCatalogue();
+  if (clock.given.size() != kinds.size() || clock.waits.size() != kinds.size()) return {};
+  std::vector<std::vector<double>> times(kOther);
+  for (std::size_t i = 0; i + 1 < kinds.size(); ++i)
+    if (kinds[i] != kOther) times[kinds[i]].push_back(clock.waits[i + 1] - clock.given[i]);
+  return {bench::Median(times[kOpen]), bench::Median(times[kPageDown]), bench::Median(times[kEnd]),
+          bench::Median(times[kLetter])};
+}
+
+// ---- The diskette card's type-ahead recount (no peer) ----
+
+constexpr int kCardDiskettes = 9999;
+
+// Diskettes named by a letter and a number, so that a typed letter lands anywhere
+// in the name order, up to near its end ("Z...").
+std::vector<double> BuildDiskettes(const std::string& directory) {
+  using namespace karto;
+  UseCatalogueIn(directory);
+  InitRecordEngine();
+  if (InitPageCache() == 0) return {};
+  OpenCatalogue(true, false);
+  if (!Catalogue().catalogueOpen) return {};
+  for (int d = 0; d < kCardDiskettes; ++d) {
+    DiskRecord disk;
+    disk.diskName = std::string(1, static_cast<char>('A' + d % 26)) + std::to_string(d);
+    disk.capacity = 1457664;
+    disk.sourceDrive = 'A';
+    int32_t number = 0;
+    if (!AddDiskRecord(disk, number)) return {};
+  }
+  CloseCatalogue();
+  return dbOk ? std::vector<double>{0} : std::vector<double>{};
+}
+
+// "Disketten zeigen" in name order, then rounds of Home and one letter; the median
+// time of the letters, each of which recounts the card's position from the start.
+std::vector<double> RunDiskCardKeys(const std::string& catalogueDirectory) {
+  using namespace karto;
+  auto owned = std::make_unique<bench::KeyClock>();
+  bench::KeyClock& clock = *owned;
+  if (!OpenForBrowsing(catalogueDirectory, std::move(owned))) return {};
+  clock.Push(screen::kBiosEnter);
+  std::vector<std::size_t> letterKeys;
+  for (int round = 0; round < kListRounds; ++round) {
+    clock.Push(screen::MakeKey(0x47, 0));  // Home empties the typed letters
+    letterKeys.push_back(2 + 2 * static_cast<std::size_t>(round));
+    clock.Push(screen::MakeKey(0, static_cast<uint8_t>('Z' - round % 6)));
+  }
+  clock.Push(screen::kBiosEscape);
+  ShowDiskCards();
+  CloseAllWindows();
+  CloseCatalogue();
+  std::vector<double> times;
+  for (const std::size_t i : letterKeys) {
+    if (i + 1 >= clock.waits.size()) return {};
+    times.push_back(clock.waits[i + 1] - clock.given[i]);
+  }
+  return {bench::Median(times)};
 }
 
 // ---- SQLite ----
@@ -358,11 +462,8 @@ int main() {
               kFiles, kDiskettes, rare, kSortRounds, kSmallSearchRounds);
 
   // The data is built once; each side then runs on it in children of its own.
-  const auto once = [&](std::vector<double> (*build)(const std::string&)) {
-    return bench::RunSide([&](const std::string&) { return build(data); }, 1);
-  };
-  const bench::SideResult kartoBuild = once(BuildKarto);
-  const bench::SideResult sqliteBuild = once(BuildSqlite);
+  const bench::SideResult kartoBuild = bench::RunSide([&](const std::string&) { return BuildKarto(data, kFiles); }, 1);
+  const bench::SideResult sqliteBuild = bench::RunSide([&](const std::string&) { return BuildSqlite(data); }, 1);
   bool ok = kartoBuild.ok && sqliteBuild.ok;
   if (ok)
     std::printf("build (once, not compared): karto %.3f s, sqlite %.3f s\n", kartoBuild.phaseSeconds[0],
@@ -375,6 +476,41 @@ int main() {
     bench::PrintComparison(kPhases, peer.label, karto, sqlite);
     ok = ok && karto.ok && sqlite.ok;
   }
+
+  // The same keys on a catalogue of 10,000 files: a key's time must not grow with
+  // the catalogue.
+  const std::string small = bench::MakeTemporaryDirectory("karto-browse-bench");
+  constexpr int32_t kSmallFiles = 10000;
+  const bool smallBuilt =
+      !small.empty() && bench::RunSide([&](const std::string&) { return BuildKarto(small, kSmallFiles); }, 1).ok;
+  const bench::SideResult listSmall =
+      smallBuilt ? bench::RunSide([&](const std::string&) { return RunListKeys(small); }, runs) : bench::SideResult{};
+  const bench::SideResult listLarge =
+      ok ? bench::RunSide([&](const std::string&) { return RunListKeys(data); }, runs) : bench::SideResult{};
+  if (listSmall.ok && listLarge.ok) {
+    const char* const keys[] = {"open the list", "PgDn", "End", "type-ahead letter"};
+    std::printf("file list, median per key (%d rounds), 10,000 and 1,000,000 files:\n", kListRounds);
+    for (std::size_t i = 0; i < 4; ++i)
+      std::printf("%s: karto %.2f ms at 10,000, %.2f ms at 1,000,000\n", keys[i],
+                  listSmall.phaseSeconds[i] * 1000, listLarge.phaseSeconds[i] * 1000);
+  } else {
+    std::printf("file list: benchmark failed\n");
+    ok = false;
+  }
+  bench::RemoveDirectory(small);
+
+  const std::string cards = bench::MakeTemporaryDirectory("karto-browse-bench");
+  const bool cardsBuilt =
+      !cards.empty() && bench::RunSide([&](const std::string&) { return BuildDiskettes(cards); }, 1).ok;
+  const bench::SideResult recount =
+      cardsBuilt ? bench::RunSide([&](const std::string&) { return RunDiskCardKeys(cards); }, runs) : bench::SideResult{};
+  if (recount.ok)
+    std::printf("diskette card type-ahead recount over 9,999 diskettes: karto %.2f ms (median of %d letters)\n",
+                recount.phaseSeconds[0] * 1000, kListRounds);
+  else
+    std::printf("diskette card: benchmark failed\n");
+  ok = ok && recount.ok;
+  bench::RemoveDirectory(cards);
   bench::RemoveDirectory(data);
   return ok ? 0 : 1;
 }

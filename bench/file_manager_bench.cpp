@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/key_clock.h"
 #include "filemgr/file_manager.h"
 #include "filemgr/manager_state.h"
 #include "filemgr/panel.h"
@@ -34,19 +35,6 @@ namespace {
 
 constexpr int kEntries = 100000;
 constexpr int kRounds = 5;
-
-// Keys are handed out as the program waits; the clock notes each wait and each key
-// handed out, so the time between a key and the next wait is that key's work.
-class KeyClock : public screen::HeadlessPresenter {
- public:
-  screen::BiosKey WaitKey() override {
-    waits.push_back(bench::Seconds());
-    const screen::BiosKey key = HeadlessPresenter::WaitKey();
-    given.push_back(bench::Seconds());
-    return key;
-  }
-  std::vector<double> waits, given;
-};
 
 // Files in scattered order with sizes and dates that make every order visible.
 bool MakeFolder(const std::string& folder) {
@@ -79,8 +67,8 @@ std::vector<double> RunFileManager(const std::string& folder) {
   ReadIn().treeStale = true;
   std::vector<double> open, plus, bySize, byDate, byExtension;
   for (int round = 0; round < kRounds; ++round) {
-    auto owned = std::make_unique<KeyClock>();
-    KeyClock& clock = *owned;
+    auto owned = std::make_unique<bench::KeyClock>();
+    bench::KeyClock& clock = *owned;
     screen::SetPresenter(std::move(owned));
     clock.PushText("+");
     clock.Push(screen::kBiosEscape);
