@@ -12,8 +12,8 @@
 // close and before the reopen), so that every page comes from the disk.
 //
 // Without a peer, as times per key: the file list's keys on this catalogue and on
-// one of 10,000 files, and the diskette card's type-ahead recount over 9,999
-// diskettes.
+// one of 10,000 files. (The diskette card's type-ahead recount has its own bench,
+// disk_cards_bench, with a peer.)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -26,7 +26,6 @@
 #include "bench/bench_report.h"
 #include "bench/key_clock.h"
 #include "browse/browse_state.h"
-#include "browse/disk_cards.h"
 #include "browse/file_list.h"
 #include "browse/file_search.h"
 #include "browse/sort_orders.h"
@@ -273,57 +272,6 @@ std::vector<double> RunListKeys(const std::string& catalogueDirectory) {
           bench::Median(times[kLetter])};
 }
 
-// ---- The diskette card's type-ahead recount (no peer) ----
-
-constexpr int kCardDiskettes = 9999;
-
-// Diskettes named by a letter and a number, so that a typed letter lands anywhere
-// in the name order, up to near its end ("Z...").
-std::vector<double> BuildDiskettes(const std::string& directory) {
-  using namespace karto;
-  UseCatalogueIn(directory);
-  InitRecordEngine();
-  if (InitPageCache() == 0) return {};
-  OpenCatalogue(true, false);
-  if (!Catalogue().catalogueOpen) return {};
-  for (int d = 0; d < kCardDiskettes; ++d) {
-    DiskRecord disk;
-    disk.diskName = std::string(1, static_cast<char>('A' + d % 26)) + std::to_string(d);
-    disk.capacity = 1457664;
-    disk.sourceDrive = 'A';
-    int32_t number = 0;
-    if (!AddDiskRecord(disk, number)) return {};
-  }
-  CloseCatalogue();
-  return dbOk ? std::vector<double>{0} : std::vector<double>{};
-}
-
-// "Disketten zeigen" in name order, then rounds of Home and one letter; the median
-// time of the letters, each of which recounts the card's position from the start.
-std::vector<double> RunDiskCardKeys(const std::string& catalogueDirectory) {
-  using namespace karto;
-  auto owned = std::make_unique<bench::KeyClock>();
-  bench::KeyClock& clock = *owned;
-  if (!OpenForBrowsing(catalogueDirectory, std::move(owned))) return {};
-  clock.Push(screen::kBiosEnter);
-  std::vector<std::size_t> letterKeys;
-  for (int round = 0; round < kListRounds; ++round) {
-    clock.Push(screen::MakeKey(0x47, 0));  // Home empties the typed letters
-    letterKeys.push_back(2 + 2 * static_cast<std::size_t>(round));
-    clock.Push(screen::MakeKey(0, static_cast<uint8_t>('Z' - round % 6)));
-  }
-  clock.Push(screen::kBiosEscape);
-  ShowDiskCards();
-  CloseAllWindows();
-  CloseCatalogue();
-  std::vector<double> times;
-  for (const std::size_t i : letterKeys) {
-    if (i + 1 >= clock.waits.size()) return {};
-    times.push_back(clock.waits[i + 1] - clock.given[i]);
-  }
-  return {bench::Median(times)};
-}
-
 // ---- SQLite ----
 
 struct Sqlite {
@@ -499,18 +447,6 @@ int main() {
   }
   bench::RemoveDirectory(small);
 
-  const std::string cards = bench::MakeTemporaryDirectory("karto-browse-bench");
-  const bool cardsBuilt =
-      !cards.empty() && bench::RunSide([&](const std::string&) { return BuildDiskettes(cards); }, 1).ok;
-  const bench::SideResult recount =
-      cardsBuilt ? bench::RunSide([&](const std::string&) { return RunDiskCardKeys(cards); }, runs) : bench::SideResult{};
-  if (recount.ok)
-    std::printf("diskette card type-ahead recount over 9,999 diskettes: karto %.2f ms (median of %d letters)\n",
-                recount.phaseSeconds[0] * 1000, kListRounds);
-  else
-    std::printf("diskette card: benchmark failed\n");
-  ok = ok && recount.ok;
-  bench::RemoveDirectory(cards);
   bench::RemoveDirectory(data);
   return ok ? 0 : 1;
 }

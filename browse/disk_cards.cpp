@@ -143,22 +143,13 @@ bool DiskCardView::TypeAhead(uint8_t key) {
   RecordFile* table = Catalogue().DiskTable;
   int32_t foundNumber = 0;
   std::string foundKey;
-  const TypeAheadResult result = LookUpTypeAhead(table, index_, buffer, key_, foundNumber, foundKey);
+  const TypeAheadResult result =
+      LookUpTypeAhead(table, index_, buffer, key_, diskNumber_, foundNumber, foundKey);
   if (result == TypeAheadResult::kFailed) {
     ShowErrorText(dbError);
     return false;
   }
-  if (result == TypeAheadResult::kNotFound) {
-    // The lookup went back to the first entry with the card's key; among equal
-    // keys that may be another diskette than the card's, and the next step and the
-    // counter would no longer agree with the card.
-    std::string key = key_;
-    int32_t number = diskNumber_;
-    FindNearestKey(table, index_, number, key, 0);
-    if (dbOk) return true;
-    ShowErrorText(dbError);
-    return false;
-  }
+  if (result == TypeAheadResult::kNotFound) return true;  // back on the card's own entry
   // The index tells no position: count from the start up to the entry found. Equal
   // sort keys are told apart by their record numbers.
   RewindIndex(table, index_);

@@ -98,7 +98,8 @@ bool FileCardView::TypeAhead(uint8_t key) {
   SelectTable(kFileTableKind);
   CardPosition found = at_;
   const TypeAheadResult result =
-      LookUpTypeAhead(Catalogue().FileTable, at_.index, buffer, at_.key, found.fileNumber, found.key);
+      LookUpTypeAhead(Catalogue().FileTable, at_.index, buffer, at_.key, at_.fileNumber, found.fileNumber,
+                      found.key);
   if (result == TypeAheadResult::kFailed || !ReadFileRecord(found.fileNumber, found.file)) {
     ShowErrorText(dbError);
     return false;

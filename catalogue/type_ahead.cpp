@@ -41,8 +41,8 @@ TypeAheadEdit ApplyTypeAheadKey(std::string& buffer, uint8_t key, bool zeroAccep
 }
 
 TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffer,
-                                const std::string& currentKey, int32_t& recordNumber,
-                                std::string& key) {
+                                const std::string& currentKey, int32_t currentRecord,
+                                int32_t& recordNumber, std::string& key) {
   if (buffer.empty()) {
     RewindIndex(table, index);
     if (dbOk) NextEntry(table, index, recordNumber, key);
@@ -55,9 +55,12 @@ TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffe
     return TypeAheadResult::kFound;
   }
   if (!dbOk && ErrorClass() > 1) return TypeAheadResult::kFailed;
-  FindExactKey(table, index, recordNumber, currentKey);
-  if (!dbOk) return TypeAheadResult::kFailed;
+  // Back to the very entry the view shows: by its key alone the index would stand on
+  // the first of several equal keys, another record than the view's.
+  recordNumber = currentRecord;
   key = currentKey;
+  FindNearestKey(table, index, recordNumber, key, 0);
+  if (!dbOk) return TypeAheadResult::kFailed;
   buffer.pop_back();
   return TypeAheadResult::kNotFound;
 }

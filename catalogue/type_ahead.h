@@ -28,15 +28,16 @@ TypeAheadEdit ApplyTypeAheadKey(std::string& buffer, uint8_t key, bool zeroAccep
 
 enum class TypeAheadResult {
   kFound,     // the index stands on the first entry that starts with the buffer
-  kNotFound,  // none does: the index is back on the entry of currentKey and the
-              // buffer has lost its last character, so it never holds a dead prefix
+  kNotFound,  // none does: the index is back on the current entry (currentKey with
+              // currentRecord, so among equal keys on that very entry) and the buffer
+              // has lost its last character, so it never holds a dead prefix
   kFailed,    // an engine failure (dbError holds it); the position is undefined
 };
 // Positions the index on the first entry whose key starts with buffer; an empty
 // buffer matches the first entry. recordNumber and key take the entry the index
 // stands on afterwards. The caller has selected the table.
 TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffer,
-                                const std::string& currentKey, int32_t& recordNumber,
-                                std::string& key);
+                                const std::string& currentKey, int32_t currentRecord,
+                                int32_t& recordNumber, std::string& key);
 
 }  // namespace karto

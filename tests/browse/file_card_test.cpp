@@ -162,6 +162,25 @@ TEST_F(FileCardTest, TypeAheadFoldsLimitsAndNeverKeepsADeadPrefix) {
   }
 }
 
+TEST_F(FileCardTest, TypeAheadThatFindsNothingKeepsTheCardAmongEqualKeys) {
+  AddFile(File("SPIELE", "SAME", "DAT"));
+  AddFile(File("TEXTE", "SAME", "DAT"));
+  screen_->Type("N");
+  screen_->Type("s");  // the first SAME.DAT, on SPIELE
+  screen_->Key(screen::kBiosDown);  // the second, on TEXTE
+  screen_->Type("q");  // "SQ" matches nothing: the card stays on the second
+  screen_->Key(screen::kBiosDown);  // and the next one after it follows
+  screen_->Key(screen::kBiosEscape);
+  ShowFileCards(FileCardMode::kBrowse);
+  std::vector<std::string> shown;
+  for (std::size_t w = 1; w < screen_->waits.size(); ++w)
+    if (OnCard(w)) shown.push_back(Trim(At(w, 20, 6, 11)) + " " + Trim(At(w, 20, 8, 12)));
+  const std::vector<std::string> expected = {"SPIELE ALPHA   .EXE", "SPIELE SAME    .DAT",
+                                             "TEXTE SAME    .DAT", "TEXTE SAME    .DAT",
+                                             "TEXTE ZETA    .DOC"};
+  EXPECT_EQ(shown, expected) << screen_->History();
+}
+
 TEST_F(FileCardTest, NoTypeAheadUnderNumberOrders) {
   screen_->Type("G");
   screen_->Type("Z");
