@@ -29,7 +29,7 @@ class FileCardTest : public BrowseTest {
     first.readDate = ReadDateText(DayNumber(2000, 2, 29));
     AddDisk(first);
     AddDisk(Disk("TEXTE"));
-    struct Spec {
+    struct FileRow {
       const char* disk;
       const char* name;
       const char* extension;
@@ -43,7 +43,7 @@ class FileCardTest : public BrowseTest {
         {"TEXTE", "BETA", "", 77, Stamp(1980, 1, 1), ""},
         {"SPIELE", "ANHANG", "BAT", 1000, Stamp(2050, 6, 1), "ARCHIV.ARJ"},
     };
-    for (const Spec& f : files) {
+    for (const FileRow& f : files) {
       FileRecord r = File(f.disk, f.name, f.extension, f.size);
       r.timeStamp = f.stamp;
       r.archiveName = f.archive;

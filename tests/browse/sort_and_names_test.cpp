@@ -17,7 +17,7 @@ class SortDisksTest : public BrowseTest {
  protected:
   void SetUp() override {
     BrowseTest::SetUp();
-    struct Spec {
+    struct DisketteRow {
       const char* name;
       int32_t capacity;
       int year;
@@ -29,7 +29,7 @@ class SortDisksTest : public BrowseTest {
         {"MITTE", 2147483647, 1999, 'B', "apfel", "ABCD"},
         {"ANFANG", 368640, 2000, 'A', "Zebra", "ABC"},
     };
-    for (const Spec& d : disks) {
+    for (const DisketteRow& d : disks) {
       DiskRecord r = Disk(d.name, d.capacity);
       r.readDate = ReadDateText(DayNumber(d.year, 3, 1));
       r.sourceDrive = d.drive;
