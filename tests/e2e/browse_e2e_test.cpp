@@ -11,16 +11,8 @@ namespace {
 
 using namespace karto_e2e;
 
-class BrowseTest : public KartoTest {
+class BrowseTest : public DemoDisketteTest {
  protected:
-  void SetUp() override {
-    KartoTest::SetUp();
-    image_ = root_ / "demo.img";
-    fs::copy_file(KARTO_DEMO_IMAGE, image_);
-    fs::create_directories(root_ / "c" / "KAT");
-    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
-  }
-
   // The search from the Diskette menu (open) with a mask; waits for the cards.
   void SearchFor(const std::string& mask) {
     TmuxSession& s = *session_;
@@ -39,8 +31,6 @@ class BrowseTest : public KartoTest {
     session_->Keys("Escape");
     ASSERT_TRUE(session_->WaitFor("Dateien zeigen")) << session_->Dump();
   }
-
-  fs::path image_;
 };
 
 TEST_F(BrowseTest, CardsSearchAndADescriptionThatOutlivesTheRun) {

@@ -12,16 +12,8 @@ namespace {
 
 using namespace karto_e2e;
 
-class DiskCardsTest : public KartoTest {
+class DiskCardsTest : public DemoDisketteTest {
  protected:
-  void SetUp() override {
-    KartoTest::SetUp();
-    image_ = root_ / "demo.img";
-    fs::copy_file(KARTO_DEMO_IMAGE, image_);
-    fs::create_directories(root_ / "c" / "KAT");
-    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
-  }
-
   // A changed volume label makes the image another diskette.
   void Relabel(const std::string& label) {
     const std::string command = "MTOOLS_SKIP_CHECK=1 mlabel -i " + tmux_support::Quote(image_.string()) +
@@ -41,8 +33,6 @@ class DiskCardsTest : public KartoTest {
     session_->Keys("Escape");
     ASSERT_TRUE(session_->WaitFor("Disketten zeigen")) << session_->Dump();
   }
-
-  fs::path image_;
 };
 
 TEST_F(DiskCardsTest, TwoDiskettesOnTheirCardsWithCounterTypeAheadAndUserFields) {

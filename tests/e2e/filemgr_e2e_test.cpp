@@ -23,15 +23,8 @@ std::vector<std::string> ImageFiles(const fs::path& image) {
   return files;
 }
 
-class FileManagerE2eTest : public KartoTest {
+class FileManagerE2eTest : public DemoDisketteTest {
  protected:
-  void SetUp() override {
-    KartoTest::SetUp();
-    image_ = root_ / "demo.img";
-    fs::copy_file(KARTO_DEMO_IMAGE, image_);
-    fs::create_directories(root_ / "c" / "KAT");
-    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
-  }
   // "Datei", "Extra", "Dateimanager", then F6 to drive A:.
   void OpenFileManagerOnA() {
     TmuxSession& s = *session_;
@@ -57,8 +50,6 @@ class FileManagerE2eTest : public KartoTest {
   }
   // The key line of the panel, drawn again after every command.
   bool BackInPanel() const { return session_->WaitFor("F2-Zeigen F3/9-Verz."); }
-
-  fs::path image_;
 };
 
 TEST_F(FileManagerE2eTest, MakeCopyRenameDeleteOnTheDemoImage) {

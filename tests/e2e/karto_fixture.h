@@ -174,4 +174,23 @@ class KartoTest : public testing::Test {
   std::unique_ptr<TmuxSession> session_;
 };
 
+// KARTO with A: a copy of the demo diskette image and C: a folder holding C:\KAT for
+// the catalogues.
+class DemoDisketteTest : public KartoTest {
+ protected:
+  void SetUp() override {
+    KartoTest::SetUp();
+    image_ = root_ / "demo.img";
+    fs::copy_file(KARTO_DEMO_IMAGE, image_);
+    fs::create_directories(root_ / "c" / "KAT");
+    MapDemoDrives();
+  }
+  // The drive map of A: and C:, with moreLines (such as "LPT1: ...\n") behind them.
+  void MapDemoDrives(const std::string& moreLines = "") {
+    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n" + moreLines);
+  }
+
+  fs::path image_;
+};
+
 }  // namespace karto_e2e

@@ -16,16 +16,10 @@ namespace {
 using namespace karto_e2e;
 using namespace cp437_literals;
 
-class PrintTest : public KartoTest {
+class PrintTest : public DemoDisketteTest {
  protected:
-  void SetUp() override {
-    KartoTest::SetUp();
-    image_ = root_ / "demo.img";
-    fs::copy_file(KARTO_DEMO_IMAGE, image_);
-    fs::create_directories(root_ / "c" / "KAT");
-  }
   void UsePrinter(const std::string& target) {
-    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\nLPT1: " + target + "\n");
+    MapDemoDrives("LPT1: " + target + "\n");
   }
   // A new catalogue with the demo read in; every archive is kept as a plain file and
   // the label question gets `labelAnswer`.
@@ -89,7 +83,6 @@ class PrintTest : public KartoTest {
   std::string PdfText(const fs::path& pdf) {
     return tmux_support::Run("pdftotext -layout " + tmux_support::Quote(pdf.string()) + " -");
   }
-  fs::path image_;
 };
 
 TEST_F(PrintTest, FileListToAPrinterFileToThePageRendererAndToATextFile) {

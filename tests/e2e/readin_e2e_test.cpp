@@ -54,15 +54,8 @@ std::string Unpadded(const std::string& text) {
   return compact;
 }
 
-class ReadInTest : public KartoTest {
+class ReadInTest : public DemoDisketteTest {
  protected:
-  void SetUp() override {
-    KartoTest::SetUp();
-    image_ = root_ / "demo.img";
-    fs::copy_file(KARTO_DEMO_IMAGE, image_);
-    fs::create_directories(root_ / "c" / "KAT");
-    WriteDriveMap("A: " + image_.string() + "\nC: " + (root_ / "c").string() + "\n");
-  }
   // "Diskette", "Einlesen" from A:, the diskette data accepted as they stand.
   void StartReadIn() {
     TmuxSession& s = *session_;
@@ -74,7 +67,6 @@ class ReadInTest : public KartoTest {
     ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
     s.Keys("F2");
   }
-  fs::path image_;
 };
 
 // How every archive question of a read-in is answered: the key for "Archiv
