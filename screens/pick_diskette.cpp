@@ -139,10 +139,4 @@ uint16_t OpenTextExportFile(const TextExportChoice& choice, dos::Handle& file) {
   return error;
 }
 
-bool OpenTextExport(dos::Handle& file) {
-  file = dos::kNoHandle;
-  TextExportChoice choice;
-  return AskTextExport(choice) && OpenTextExportFile(choice, file) == dos::kOk;
-}
-
 }  // namespace karto

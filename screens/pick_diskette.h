@@ -27,7 +27,5 @@ struct TextExportChoice {
 bool AskTextExport(TextExportChoice& choice);
 // Creates or opens the chosen file for writing at its end. The error is shown.
 uint16_t OpenTextExportFile(const TextExportChoice& choice, dos::Handle& file);
-// Both steps at once.
-bool OpenTextExport(dos::Handle& file);
 
 }  // namespace karto

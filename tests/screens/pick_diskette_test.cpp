@@ -70,7 +70,8 @@ TEST_F(CatalogueTest, TextExportCreatesAppendsOrEmpties) {
     screen_->Key(screen::kBiosEnter);
     screen_->Keys(answer);
     dos::Handle file = dos::kNoHandle;
-    const bool opened = OpenTextExport(file);
+    TextExportChoice choice;
+    const bool opened = AskTextExport(choice) && OpenTextExportFile(choice, file) == dos::kOk;
     if (opened) {
       uint32_t written = 0;
       EXPECT_EQ(dos::Write(file, "abc", 3, written), dos::kOk);
