@@ -2,6 +2,7 @@
 // directories.
 #include <algorithm>
 
+#include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
@@ -25,8 +26,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kHelpTreePicker = 13;
-constexpr int kHelpMakeDirectory = 11;
 constexpr int kTreeRows = 19;
 
 std::string DriveCurrentDirectory(char letter) {

@@ -1,6 +1,7 @@
 // Finding and deleting files by mask in every directory of a drive.
 #include <cstdint>
 
+#include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
@@ -28,11 +29,8 @@ using namespace cp437_literals;
 namespace {
 
 constexpr uint8_t kSearchAttributes = 0x37;
-constexpr int kHelpMask = 8;
-constexpr int kHelpFind = 14;
 constexpr int kFirstHitRow = 7;
 constexpr int kLastHitRow = 22;
-constexpr uint16_t kFileNotOpen = 103;
 
 // Counted in 32 bits and summed in 64, so that a large host drive neither wraps
 // the count nor turns the bytes negative.
@@ -54,7 +52,7 @@ enum class PauseAnswer { kGoOn, kEnd, kChangeDirectory };
 
 PauseAnswer Pause() {
   for (;;) {
-    Toolkit().helpContext = kHelpFind;
+    Toolkit().helpContext = kHelpFindOnDrive;
     const uint8_t key = ReadKey();
     if (Toolkit().extendedKey) {
       if (key == kKeyF3) return PauseAnswer::kChangeDirectory;
@@ -77,7 +75,7 @@ void FindOnDrive(FileManagerState& state) {
   WriteAt(1, 4, Attr(attrNormal), "\xC3" + std::string(78, '\xC4') + "\xB4");
   const char letter = DriveMenu(30, 10, "auf Laufwerk:");
   if (letter == kKeyEscape) return CloseAllWindows();
-  Toolkit().helpContext = kHelpMask;
+  Toolkit().helpContext = kHelpPanelMask;
   std::string& mask = ManagerSettings().findMask;
   const std::optional<std::string> typed = BottomInput(12, "Suchmaske:", mask, inputPath, true);
   if (!typed) return CloseAllWindows();
@@ -131,7 +129,7 @@ void FindOnDrive(FileManagerState& state) {
 
 void DeleteOnDrive(FileManagerState& state) {
   CopyDialog("Datei(en) löschen"_cp);
-  Toolkit().helpContext = kHelpMask;
+  Toolkit().helpContext = kHelpPanelMask;
   const std::optional<std::string> mask =
       BottomInput(12, "Suchmuster    : ", "*.BAK", inputPath, true);
   if (!mask) return CloseAllWindows();
@@ -173,7 +171,7 @@ void DeleteOnDrive(FileManagerState& state) {
         if (totals.files > 0) state.reread = true;
         return CloseAllWindows();
       }
-      if (deleteError != dos::kOk && deleteError != kFileNotOpen) {
+      if (deleteError != dos::kOk && deleteError != dos::kFileNotOpen) {
         ShowErrorText(deleteError);
       } else {
         ++totals.files;

@@ -1,6 +1,7 @@
 // Copying, moving, deleting and renaming files of the panel, and the panel mask.
 #include <vector>
 
+#include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "screens/file_name_dialog.h"
 #include "filemgr/bottom_input.h"
@@ -30,9 +31,6 @@ namespace {
 
 constexpr uint16_t kSameFile = 99;
 constexpr uint16_t kProtectedFile = 203;
-constexpr uint16_t kFileNotOpen = 103;
-constexpr int kHelpMask = 8;
-constexpr int kHelpRename = 10;
 
 bool NoneMarked(const FileManagerState& state) {
   if (state.panel.marked > 0) return false;
@@ -118,7 +116,7 @@ void CopyMarkedFiles(FileManagerState& state) {
     }
     const CopyResult result = CopyOneFile(source, destination, buffer);
     if (result.stage != CopyResult::kDone) {
-      if (result.error != kFileNotOpen || result.stage != CopyResult::kOpenSource)
+      if (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource)
         ShowErrorText(result.error);
       break;
     }
@@ -171,7 +169,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
     const PanelEntry& entry = state.panel.entries[i];
     if (!entry.marked) continue;
     const uint16_t error = dos::Delete(dos::JoinPath(directory, entry.name));
-    if (error != dos::kOk && error != kFileNotOpen) {
+    if (error != dos::kOk && error != dos::kFileNotOpen) {
       Beep(100, 20, Toolkit().soundOn);
       ShowMessage("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp), Attr(attrError));
     }
@@ -201,13 +199,13 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
   if (!newName) return;
   const std::string directory = CurrentDirectory();
   const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
-  if (error != dos::kOk && error != kFileNotOpen) ShowErrorText(error);
+  if (error != dos::kOk && error != dos::kFileNotOpen) ShowErrorText(error);
   if (directoryWanted) ReadIn().treeStale = true;
   state.reread = true;
 }
 
 void NewMask(FileManagerState& state) {
-  Toolkit().helpContext = kHelpMask;
+  Toolkit().helpContext = kHelpPanelMask;
   const std::optional<std::string> typed =
       BottomInput(12, "Neue Suchmaske: ", panelMask, inputUpper, true);
   if (!typed || *typed == panelMask) return;

@@ -1,5 +1,6 @@
 #include "filemgr/file_manager.h"
 
+#include "screens/help_contexts.h"
 #include "screens/file_name_dialog.h"
 #include "filemgr/commands.h"
 #include "filemgr/manager_menus.h"
@@ -24,8 +25,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kHelpNormal = 1;
-constexpr int kHelpSelect = 15;
 constexpr std::size_t kTypeAheadMax = 8;
 constexpr uint8_t kKeyF6 = 64, kKeyF7 = 65, kKeyF8 = 66;
 constexpr uint8_t kAltS = 0x1F, kAltF = 0x21, kAltL = 0x26, kAltK = 0x25, kAltM = 0x32,
@@ -91,7 +90,7 @@ class ManagerLoop {
     for (bool done = false; !done;) {
       ShowTitle("DATEIMANAGER");
       ShowKeyLine(KeyLine(state_.selectMode), kKeyLineRow, Toolkit().menuNormalAttrs);
-      Toolkit().helpContext = state_.selectMode ? kHelpSelect : kHelpNormal;
+      Toolkit().helpContext = state_.selectMode ? kHelpFilePicker : kHelpFileManager;
       DrawPanelInfo(state_);
       DrawCursorRow(state_, true);
       const uint8_t key = ReadKey();

@@ -6,6 +6,7 @@
 #include "filemgr/commands.h"
 #include "readin/directory_tree.h"
 #include "readin/read_in_state.h"
+#include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
 #include "platform/cp437.h"
 #include "platform/child_program.h"
@@ -24,9 +25,9 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kHelpSort = 5;
 constexpr std::array<uint8_t, 3> kMenuColumns = {3, 18, 27};
-constexpr std::array<uint8_t, 3> kMenuHelp = {2, 3, 4};
+constexpr std::array<HelpContext, 3> kMenuHelp = {kHelpManagerDirectories, kHelpManagerFiles,
+                                                   kHelpManagerOther};
 constexpr uint8_t kAltM = 0x32;
 constexpr uint8_t kAltS = 0x1F, kAltF = 0x21, kAltL = 0x26, kAltK = 0x25;
 enum Menu { kDirectories = 1, kFiles = 2, kOther = 3, kSortMenu = 4 };
@@ -35,7 +36,7 @@ int& Remembered(int menu) { return ManagerSettings().menuItems[static_cast<std::
 
 // Runs the prepared shared menu record with the remembered item; 0 for ESC.
 int RunPrepared(int menu, bool arrows, int initial) {
-  Toolkit().helpContext = menu == kSortMenu ? kHelpSort : kMenuHelp[static_cast<std::size_t>(menu - 1)];
+  Toolkit().helpContext = menu == kSortMenu ? kHelpPanelSort : kMenuHelp[static_cast<std::size_t>(menu - 1)];
   MenuOptions options;
   options.arrowsClose = arrows;
   int selection = initial;

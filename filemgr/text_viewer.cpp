@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "filemgr/commands.h"
 #include "filemgr/text_lines.h"
@@ -22,7 +23,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kHelpViewer = 17;
 constexpr int kPageRows = 21;
 constexpr int kPageStep = 19;
 constexpr std::size_t kReadBlock = 32768;
@@ -90,7 +90,7 @@ void ViewTextFile(const PanelEntry& entry) {
   std::size_t top = 0;
   for (;;) {
     DrawPage(lines, top);
-    Toolkit().helpContext = kHelpViewer;
+    Toolkit().helpContext = kHelpTextViewer;
     const uint8_t key = ReadKey();
     if (!Toolkit().extendedKey) {
       if (key == kKeyEscape) break;

@@ -30,6 +30,7 @@ enum Error : uint16_t {
   kRemoveCurrentDirectory = 16,
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
+  kFileNotOpen = 103,  // a run-time I/O code: the file is not open for this use
   kWriteProtected = 150,
   kUnknownUnit = 151,
   kNotReady = 152,

@@ -14,6 +14,7 @@
 #include "print/label_print.h"
 #include "print/label_screen.h"
 #include "print/label_table.h"
+#include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/error_display.h"
@@ -171,7 +172,7 @@ void BrowseLabels() {
   while (any) {
     ShowLabelShown(cursor);
     WriteAt(4, 22, Attr(attrDesktop), PadRight(typed, std::max<int>(7, static_cast<int>(typed.size())), '\xC4'));
-    Toolkit().helpContext = 60;
+    Toolkit().helpContext = kHelpLabelBrowse;
     const uint8_t key = ReadKey();
     const bool anyMarked = IndexEntryCount(Table(), kLabelMarkIndex) > 0;
     if (Toolkit().extendedKey) typed.clear();

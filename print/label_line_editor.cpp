@@ -7,6 +7,7 @@
 #include "print/label_forms.h"
 #include "print/label_screen.h"
 #include "print/printer_stream.h"
+#include "screens/help_contexts.h"
 #include "screens/menus.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -127,7 +128,7 @@ LabelLineResult EditLabelLine(int column, int row, std::string& line, int& curso
     WriteAt(39, 21, Attr(attrInfo), TwoDigits(cursorColumn));
     video.cursorColumn = column + cursorColumn - 1;
     video.cursorRow = row;
-    Toolkit().helpContext = 40;
+    Toolkit().helpContext = kHelpLabelLine;
     const uint8_t key = ReadKey();
     if (Toolkit().extendedKey) {
       switch (key) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "print/printer_stream.h"
+#include "screens/help_contexts.h"
 #include "screens/config_record.h"
 #include "screens/error_display.h"
 #include "ui/line_editor.h"
@@ -85,7 +86,7 @@ bool PrintLabel(int copies, const LabelRecord& label) {
 int AskCopies() {
   OpenWindow(50, 10, 75, 12, Attr(attrInput), true, true);
   WriteAt(52, 11, Attr(attrInput), "Anzahl Etiketten :");
-  Toolkit().helpContext = 38;
+  Toolkit().helpContext = kHelpCopies;
   std::string text = "1";
   int result = editEnter;
   EditLine(71, 11, 2, Attr(attrField), text, result, inputDigits);

@@ -15,6 +15,7 @@
 #include "print/label_print.h"
 #include "print/label_table.h"
 #include "print/printer_stream.h"
+#include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"
@@ -228,7 +229,7 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
     uint8_t key = kKeyF5;
     bool extended = true;
     if (!(fromDiskette && firstPass)) {
-      Toolkit().helpContext = 56;
+      Toolkit().helpContext = kHelpLabelScreen;
       key = ReadKey();
       extended = Toolkit().extendedKey;
     }

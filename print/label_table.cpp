@@ -13,6 +13,7 @@
 #include "print/label_screen.h"
 #include "print/printer_stream.h"
 #include "readin/input_box.h"
+#include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"
 #include "screens/desktop.h"
 #include "screens/error_display.h"
@@ -75,7 +76,7 @@ void SaveLabel() {
   if (!EnsureLabelTable()) return;
   LabelRecord& label = Labels().currentLabel;
   while (true) {
-    Toolkit().helpContext = 61;
+    Toolkit().helpContext = kHelpLabelName;
     const std::string name = InputBox(5, 15, 11, "Name für Etikett:"_cp, inputUpper,
                                       label.labelName == "UNBENANNT" ? "" : label.labelName, false, false);
     if (name.empty()) return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "platform/cp437.h"
 #include "print/printer_codes.h"
@@ -48,7 +49,7 @@ std::string TrimmedRight(std::string text) {
 void EditWorkingCode(std::string& code) {
   ShowTitle("EINGABE");
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
-  Toolkit().helpContext = 65;
+  Toolkit().helpContext = kHelpPrinterCode;
   std::string text = TrimmedRight(FormatCode(code));
   while (true) {
     int result = editEnter;
@@ -67,7 +68,7 @@ void EditWorkingCode(std::string& code) {
     code = *parsed;
     break;
   }
-  Toolkit().helpContext = 66;
+  Toolkit().helpContext = kHelpPrinterCodes;
   ShowDialogKeys();
 }
 
@@ -104,7 +105,7 @@ bool SaveCodes(PrinterCodes& working) {
 
 void EditPrinterCodes() {
   MaskPrinterCodes();
-  Toolkit().helpContext = 66;
+  Toolkit().helpContext = kHelpPrinterCodes;
   ShowDialogKeys();
   PrinterCodes working;  // all empty unless a valid DRUCK.SEQ exists
   if (const auto stored = ReadPrinterCodeFile(FindPrinterCodeFile())) working = *stored;
@@ -134,7 +135,7 @@ void EditPrinterCodes() {
         n = kPrinterCodeCount;
         break;
       case kKeyF1:
-        Toolkit().helpContext = 66;
+        Toolkit().helpContext = kHelpPrinterCodes;
         CallHelp();
         break;
       case kKeyF2:

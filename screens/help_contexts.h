@@ -9,9 +9,21 @@ namespace karto {
 
 enum HelpContext : uint8_t {
   kHelpNone = 0,
+  kHelpFileManager = 1,
+  kHelpManagerDirectories = 2,  // the file manager's menu "Verzeichnisse"
+  kHelpManagerFiles = 3,        // its menu "Dateien"
+  kHelpManagerOther = 4,        // its menu "Sonstige"
+  kHelpPanelSort = 5,
   kHelpLaunchParameters = 6,
+  kHelpPanelMask = 8,
+  kHelpRename = 10,
+  kHelpMakeDirectory = 11,
   kHelpDriveMenu = 12,
+  kHelpTreePicker = 13,
+  kHelpFindOnDrive = 14,
+  kHelpFilePicker = 15,
   kHelpFileName = 16,
+  kHelpTextViewer = 17,
   kHelpMenuDatei = 21,
   kHelpMenuExtra = 22,
   kHelpMenuDiskette = 23,
