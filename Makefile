@@ -29,7 +29,10 @@ release-check: setup
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKARTO_WERROR=ON >/dev/null
 	@cmake --build $(BUILD)-release -j$(JOBS) --target karto_libraries
 
-run: build
+# Only what the demo needs (the program, the renderer its printer line uses, the help
+# file and the demo diskettes), not the test programs.
+run: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target demo
 	@scripts/run-demo.sh $(BUILD)
 
 bench: configure
