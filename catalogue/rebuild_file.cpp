@@ -339,6 +339,9 @@ void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,
                        std::span<const KeyDescriptor> keys, int32_t oldLength,
                        const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,
                        const RebuildProgress& progress) {
+  // A pair that another program has open would be rebuilt under its feet.
+  CheckRecordFileFree(name);
+  if (!dbOk) return;
   Rebuild(name, newLength, indexCount, keys, oldLength, keyOf, copy, progress).Run();
 }
 

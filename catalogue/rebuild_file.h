@@ -36,7 +36,8 @@ bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLe
 std::optional<int32_t> SaveFileRecordLength(std::string_view name);
 
 // Rebuilds the pair named "DATA[;INDEX[;WORK]]" with the engine's current extensions.
-// Reports through dbOk and dbError. A failure puts the old data file back (marked as
+// Reports through dbOk and dbError; a pair another program holds is left alone
+// (dos::kSharingViolation). A failure puts the old data file back (marked as
 // not closed properly, so it is rebuilt before use); a save file left by a killed
 // rebuild is where the next rebuild of the same pair continues from.
 void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,

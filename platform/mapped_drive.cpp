@@ -23,6 +23,7 @@ class KeptFile final : public DriveFile {
   uint16_t Size(uint32_t& size) override { return file_->Size(size); }
   uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
   uint16_t Commit() override { return file_->Commit(); }
+  uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
   uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
 
