@@ -235,5 +235,20 @@ TEST(LabelLayouts, EachLayoutPlacesTheDisketteData) {
   }
 }
 
+TEST(LabelLayouts, NumbersWiderThanTheirFieldStandWhole) {
+  // A directory drive: capacity and free bytes of ten digits.
+  DiskRecord disk;
+  disk.diskName = "HOST";
+  disk.fileCount = 65535;
+  disk.capacity = 2147483647;
+  disk.freeBytes = 2146074624;
+  LabelRecord label;
+  NewLabelRecord(label);
+  FillLabelLines(disk, 1, label);
+  EXPECT_EQ(label.labelLines[8], PadRight("Dateien    :       65.535", 69));
+  EXPECT_EQ(label.labelLines[9], PadRight("Bytes      : 2.147.483.647", 69));
+  EXPECT_EQ(label.labelLines[10], PadRight("Davon frei : 2.146.074.624", 69));
+}
+
 }  // namespace
 }  // namespace karto::testing
