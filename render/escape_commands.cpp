@@ -135,6 +135,8 @@ const StreamParser::EscapeCommand* StreamParser::FindEscape(uint8_t command) {
       {'U', 1, nullptr}, {'s', 1, nullptr}, {'I', 1, nullptr}, {'i', 1, nullptr},
       {'m', 1, nullptr}, {25, 1, nullptr},  // EM: the cut-sheet feeder
   };
+  static_assert(std::all_of(std::begin(kCommands), std::end(kCommands),
+                            [](const EscapeCommand& e) { return e.parameters <= std::size(EscapeCall{}.p); }));
   const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                   [command](const EscapeCommand& e) { return e.command == command; });
   return found == std::end(kCommands) ? nullptr : found;
@@ -151,7 +153,8 @@ void StreamParser::Escape(std::size_t start) {
     return;
   }
   if (!Parameters(command->parameters, start, CommandName(call.command))) return;
-  for (int i = 0; i < command->parameters; ++i) call.p[i] = reader_.Take();
+  const std::size_t count = std::min<std::size_t>(command->parameters, std::size(call.p));
+  for (std::size_t i = 0; i < count; ++i) call.p[i] = reader_.Take();
   if (command->action != nullptr) command->action(*this, call);
 }
 
