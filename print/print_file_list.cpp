@@ -5,7 +5,6 @@
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "screens/pick_diskette.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -59,7 +58,6 @@ void PrintFileList(int target, bool forCurrentDisk) {
     return;
   }
   ShowTitle("DRUCKEN");
-  SelectTable(kFileTableKind);
   if (IndexEntryCount(Catalogue().FileTable, kFileDiskNameIndex) == 0) {
     ShowErrorText(kKeyNotFound);
     return;

@@ -218,7 +218,6 @@ TEST_F(DiskCardTest, TabEditsTheFourUserFieldsOnDiskOrNotAtAll) {
     screen_->Keys({last, screen::kBiosEscape});
     ShowDiskCards();
     int32_t number = 0;
-    SelectTable(kDiskTableKind);
     FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "ALPHA");
     DiskRecord record;
     EXPECT_TRUE(ReadDiskRecord(number, record));
@@ -260,7 +259,6 @@ TEST_F(DiskCardTest, AFailedWriteOfTheUserFieldsIsShownAndClosesTheView) {
   EXPECT_EQ(screen_->KeysLeft(), 0u);
   EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrError)) << screen_->History();
   EXPECT_EQ(OpenWindowCount(), 0);
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "ALPHA");
   DiskRecord record;

@@ -34,7 +34,6 @@ class FileListTest : public BrowseTest {
     BrowseTest::TearDown();
   }
   std::string Description(const std::string& nameKey) {
-    SelectTable(kFileTableKind);
     int32_t number = 0;
     FindExactKey(Catalogue().FileTable, kFileNameIndex, number, nameKey);
     FileRecord file;

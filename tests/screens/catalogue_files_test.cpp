@@ -4,6 +4,7 @@
 #include "screens/program_hooks.h"
 
 #include "catalogue/catalogue_state.h"
+#include "catalogue/tables.h"
 #include "screens/file_name_dialog.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -78,18 +79,16 @@ TEST_F(CatalogueFiles, MissingDataFileIsReported) {
 }
 
 TEST_F(CatalogueFiles, WrongLayoutsAreRefused) {
-  struct Case { std::string name; int32_t length; std::vector<KeyDescriptor> keys; };
+  struct Case { std::string name; TableLayout layout; };
   const std::vector<Case> cases = {
-      {"DREI", 138, {{12, 0}, {30, 1}, {12, 1}}},  // three indexes
-      {"LANG", 140, {{12, 0}, {30, 1}}},           // another record length
+      {"DREI", {"DSD", "DSI", 138, 3, {{{12, 0}, {30, 1}, {12, 1}}}}},  // three indexes
+      {"LANG", {"DSD", "DSI", 140, 2, {{{12, 0}, {30, 1}}}}},           // another record length
   };
   for (const auto& c : cases) {
     CreateCatalogue(c.name);
     CloseCatalogue();
-    SelectTable(kDiskTableKind);
     RecordFile* wrong = nullptr;
-    CreateRecordFile(wrong, "C:\\" + c.name + ".DSD", c.length, static_cast<int>(c.keys.size()),
-                     c.keys);
+    CreateTableFile(wrong, "C:\\" + c.name + ".DSD", c.layout);
     ASSERT_TRUE(dbOk);
     CloseRecordFile(wrong);
     screen_->waits.clear();
@@ -251,10 +250,8 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   EXPECT_TRUE(HostExists("ETIKETT.AI"));
 
   // Three indexes: refused.
-  SelectTable(kLabelTableKind);
   RecordFile* wrong = nullptr;
-  const KeyDescriptor keys[] = {{12, 0}, {12, 0}, {12, 0}};
-  CreateRecordFile(wrong, "C:\\DREI.AD", 858, 3, keys);
+  CreateTableFile(wrong, "C:\\DREI.AD", {"AD", "AI", 858, 3, {{{12, 0}, {12, 0}, {12, 0}}}});
   ASSERT_TRUE(dbOk);
   CloseRecordFile(wrong);
   screen_->Type("C:\\DREI");
