@@ -206,8 +206,7 @@ void DiskCardView::PrintList() {
   const int target = MenuOutputTarget();
   while (OpenWindowCount() > windowsBefore) CloseWindow();
   if ((target == 1 || target == 2) && Hooks().printFileList) {
-    Catalogue().currentDiskName = disk_.diskName;
-    Hooks().printFileList(target, true);
+    Hooks().printFileList(target, disk_.diskName);
   }
   DrawCaptions();
 }
@@ -247,10 +246,8 @@ void DiskCardView::Run() {
         case kKeyEnd: FromEnd(false); break;
         case kKeyF1: CallHelp(); break;
         case kKeyF2:
-          // The list takes its diskette from currentDiskName and leaves it on the
-          // file its cursor stood on.
-          Catalogue().currentDiskName = disk_.diskName;
-          ListFiles(true);
+          // The list leaves currentDiskName on the file its cursor stood on.
+          ListFiles(disk_.diskName);
           Catalogue().currentDiskName = disk_.diskName;
           DrawCaptions();
           break;

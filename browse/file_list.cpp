@@ -277,7 +277,8 @@ void FileListView::Run() {
 
 }  // namespace
 
-void ListFiles(bool fromDiskCard) {
+void ListFiles(const std::optional<std::string>& diskName) {
+  const bool fromDiskCard = diskName.has_value();
   int index = kFileDiskNameIndex;
   if (!fromDiskCard) {
     if (RecordsInUse(Catalogue().FileTable) == 0) return NotFound();
@@ -293,7 +294,7 @@ void ListFiles(bool fromDiskCard) {
           PadLeft(searched ? "[" + Browsing().searchMask + "]"
                            : "Sortiert: " + FileOrderName(index, Browsing().fileSortCriterion),
                   29));
-  FileListPage page = fromDiskCard ? FileListPage::OneDiskette(Catalogue().currentDiskName)
+  FileListPage page = fromDiskCard ? FileListPage::OneDiskette(*diskName)
                                    : FileListPage::WholeIndex(index);
   // A diskette without files in its range closes the list at once.
   if (page.TakeIndexEnds() && page.FillForwardFromStart() == PageStatus::kOk)

@@ -110,8 +110,7 @@ PairOutcome OpenBothTables(bool create) {
 }  // namespace
 
 bool AskCatalogueName() {
-  panelMask = "*.DSD";
-  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().diskDataName);
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().diskDataName, "*.DSD");
   if (answer.empty()) return false;
   Catalogue().diskDataName = WithExtension(answer, "DSD");
   Catalogue().fileDataName = WithExtension(answer, "DFD");
@@ -119,8 +118,7 @@ bool AskCatalogueName() {
 }
 
 bool AskLabelFileName() {
-  panelMask = "*.AD";
-  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().labelDataName);
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().labelDataName, "*.AD");
   if (answer.empty()) return false;
   Catalogue().labelDataName = WithExtension(answer, "AD");
   return true;

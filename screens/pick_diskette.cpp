@@ -100,8 +100,7 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
 
 bool AskTextExport(TextExportChoice& choice) {
   choice = {};
-  panelMask = "*.TXT";
-  const std::string answer = FileNameDialog(67, "Textdatei:", "");
+  const std::string answer = FileNameDialog(67, "Textdatei:", "", "*.TXT");
   if (answer.empty()) return false;
   Catalogue().textExportName = WithExtension(answer, "TXT");
   choice.name = Catalogue().textExportName;

@@ -3,9 +3,12 @@
 #include "screens/catalogue_files.h"
 #include "screens/program_hooks.h"
 
+#include <functional>
+
 #include "catalogue/catalogue_state.h"
 #include "catalogue/tables.h"
 #include "screens/file_name_dialog.h"
+#include "screens/pick_diskette.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {
@@ -198,19 +201,49 @@ TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
 
 TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
   screen_->Keys({screen::kBiosEnter, screen::kBiosEscape});
-  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", ""), "");
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "", "*.DSD"), "");
   EXPECT_EQ(screen_->bells(), 1);
 }
 
 TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
-  Hooks().filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
+  std::string pickedFrom;
+  Hooks().filePicker = [&](const std::string& panelMask) {
+    pickedFrom = panelMask;
+    return std::string("C:\\GEWAEHLT.DSD");
+  };
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter});
-  const std::string chosen = FileNameDialog(67, "Dateiname: ", "");
+  const std::string chosen = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\GEWAEHLT.DSD");
+  EXPECT_EQ(pickedFrom, "*.DSD");
 
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
-  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X"), "") << "without a picker F2 does nothing";
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X", "*.DSD"), "") << "without a picker F2 does nothing";
+}
+
+// Each dialog's F2 lists the files of its own kind.
+TEST_F(CatalogueFiles, EachNameDialogPicksFromItsOwnFiles) {
+  const struct {
+    const char* dialog;
+    std::function<bool()> ask;
+    const char* mask;
+  } cases[] = {
+      {"catalogue", AskCatalogueName, "*.DSD"},
+      {"label file", AskLabelFileName, "*.AD"},
+      {"text export", [] { TextExportChoice choice; return AskTextExport(choice); }, "*.TXT"},
+  };
+  std::string pickedFrom;
+  Hooks().filePicker = [&](const std::string& panelMask) {
+    pickedFrom = panelMask;
+    return std::string();
+  };
+  for (const auto& c : cases) {
+    pickedFrom.clear();
+    screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
+    EXPECT_FALSE(c.ask()) << c.dialog;
+    EXPECT_EQ(pickedFrom, c.mask) << c.dialog;
+  }
+  Hooks().filePicker = nullptr;
 }
 
 TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
@@ -218,7 +251,7 @@ TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(screen::kBiosEnter);
-  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  const std::string name = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   EXPECT_EQ(name, "A:\\KAT.DSD");
@@ -232,7 +265,7 @@ TEST_F(CatalogueFiles, MappedBStaysB) {
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(screen::kBiosEnter);
-  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  const std::string name = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   dos::MountDrive(1, nullptr);
