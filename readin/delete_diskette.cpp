@@ -4,7 +4,6 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -31,7 +30,6 @@ void ShowProgress() {
 }
 
 bool FindDiskette(const std::string& name, int32_t& number) {
-  SelectTable(kDiskTableKind);
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;
 }
@@ -67,7 +65,6 @@ bool MarkIncomplete(int32_t diskNumber) {
 }  // namespace
 
 bool DeleteDiskette(const std::string& name, bool showProgress) {
-  SelectTable(kDiskTableKind);
   if (RecordsInUse(Catalogue().DiskTable) <= 0) {
     if (showProgress) ShowErrorText(2);
     return false;
@@ -92,7 +89,6 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
   // rebuild after a kill names it instead of showing it with files missing.
   if (showProgress) ShowProgress();
   for (bool marked = false;; marked = true) {
-    SelectTable(kFileTableKind);
     int32_t fileNumber = 0;
     FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
     if (!dbOk) break;
