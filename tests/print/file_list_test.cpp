@@ -173,7 +173,7 @@ TEST_F(FileList, CancelledBeforeTheFirstLineStartsNoPrintCommand) {
   auto expectNoJob = [&](std::initializer_list<screen::BiosKey> keys) {
     dos::SetPrinterTarget("|touch '" + started + "'");
     screen_->Keys(keys);
-    PrintFileList(1, false);
+    PrintFileList(1);
     EXPECT_EQ(screen_->KeysLeft(), 0u);
     EXPECT_FALSE(std::filesystem::exists(started));
   };
