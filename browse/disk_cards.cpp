@@ -206,9 +206,11 @@ bool DiskCardView::EditUserFields() {
 }
 
 void DiskCardView::PrintList() {
-  const int windowsBefore = OpenWindowCount();
-  const int target = MenuOutputTarget();
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
+  int target = 0;
+  {
+    WindowScope menu;
+    target = MenuOutputTarget();
+  }
   if ((target == 1 || target == 2) && Hooks().printFileList) {
     Catalogue().currentDiskName = disk_.diskName;
     Hooks().printFileList(target, true);
@@ -309,10 +311,9 @@ void WriteDiskCardValues(int valueColumn, int y, const DiskRecord& disk) {
 
 void ShowDiskCards() {
   // The sort's progress window stays open under the card; the view takes it along.
-  const int windowsBefore = OpenWindowCount();
+  WindowScope view;
   int index = kDiskNameIndex;
   if (ChooseDiskOrder(kOrderMenuX, kOrderMenuY, index)) DiskCardView(index).Run();
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
 }
 
 }  // namespace karto

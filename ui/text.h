@@ -11,6 +11,7 @@
 namespace karto {
 
 std::string TrimLeft(std::string_view s);  // leading blanks removed
+std::string Trim(std::string_view s);      // leading and trailing blanks removed
 // Left-aligned in exactly width characters, filled on the right, or cut.
 std::string PadRight(std::string_view s, int width, char ch = ' ');
 // Right-aligned in exactly width characters, filled on the left; a longer text
