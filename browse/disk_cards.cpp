@@ -150,20 +150,9 @@ bool DiskCardView::TypeAhead(uint8_t key) {
     return false;
   }
   if (result == TypeAheadResult::kNotFound) return true;  // back on the card's own entry
-  // The index tells no position: count from the start up to the entry found. Equal
-  // sort keys are told apart by their record numbers.
-  RewindIndex(table, index_);
-  int32_t position = 0;
-  int32_t number = 0;
-  std::string entryKey;
-  while (dbOk) {
-    NextEntry(table, index_, number, entryKey);
-    if (!dbOk) break;
-    ++position;
-    if (number == foundNumber && entryKey == foundKey) break;
-  }
+  const int32_t position = CountEntryPosition(table, index_, foundKey, foundNumber);
   DiskRecord disk;
-  if (!dbOk || !ReadDiskRecord(foundNumber, disk)) {
+  if (position == 0 || !ReadDiskRecord(foundNumber, disk)) {
     ShowErrorText(dbError);
     return false;
   }

@@ -97,6 +97,10 @@ std::string FirstFitting(std::initializer_list<std::string> forms, int width) {
   return forms.size() == 0 ? std::string() : TruncateText(*(forms.end() - 1), width);
 }
 
+std::string TypeAheadText(std::string_view buffer, char fill) {
+  return PadRight("[" + std::string(buffer) + "]", 7, fill);
+}
+
 uint8_t UpperCaseChar(uint8_t ch) {
   return static_cast<uint8_t>(cp437::UpperCase(static_cast<char>(ch)));
 }
