@@ -119,7 +119,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   Hooks().osShell = OsShell;
   ScanDrives();
   Hooks().runFileManager = [] { FileManager(false); };
-  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
   Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
