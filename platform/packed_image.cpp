@@ -156,9 +156,15 @@ uint16_t DecodeArchival(const std::string& path, const char* driver, std::shared
     return kInsufficientMemory;
   }
   if (child == 0) {
-    // LibDsk's complaints go to its standard error, which is KARTO's screen.
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+    // Nothing of the child may reach KARTO's screen: LibDsk's complaints go to its
+    // standard error, and KARTO's handlers of fatal signals would give the terminal
+    // back on a crash here.
+    for (const int fatal : {SIGSEGV, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGBUS, SIGFPE, SIGILL})
+      ::signal(fatal, SIG_DFL);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    if (quiet >= 0) {
+      for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(quiet, stream);
+    }
     Sectors sectors;
     uint16_t error = kInsufficientMemory;
     try {
