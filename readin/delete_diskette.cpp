@@ -4,7 +4,6 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -26,13 +25,11 @@ using namespace cp437_literals;
 
 namespace {
 
-
 void ShowProgress() {
   ShowCenteredLine("Beim Löschen ..."_cp, kKeyLineRow, static_cast<uint8_t>(Attr(attrInfo) | 0x80));
 }
 
 bool FindDiskette(const std::string& name, int32_t& number) {
-  SelectTable(kDiskTableKind);
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;
 }
@@ -54,10 +51,20 @@ std::string AskDisketteName() {
   }
 }
 
+// File count 0, flushed. A read-in that is being undone has stored 0 already,
+// and the flush at the start of the deletion has put it on disk.
+bool MarkIncomplete(int32_t diskNumber) {
+  DiskRecord disk;
+  if (!ReadDiskRecord(diskNumber, disk)) return false;
+  if (disk.fileCount == 0) return true;
+  if (!WriteDiskFileCount(diskNumber, 0)) return false;
+  FlushAllRecordFiles();
+  return dbOk;
+}
+
 }  // namespace
 
 bool DeleteDiskette(const std::string& name, bool showProgress) {
-  SelectTable(kDiskTableKind);
   if (RecordsInUse(Catalogue().DiskTable) <= 0) {
     if (showProgress) ShowErrorText(2);
     return false;
@@ -77,13 +84,18 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
   }
   // The file records go first and the diskette record last: a deletion that is
   // broken off leaves the diskette in the catalogue, where "Löschen" finds it again,
-  // never file records that no diskette leads to.
+  // never file records that no diskette leads to. Before the first file record goes,
+  // the diskette is marked as not wholly read (file count 0) on disk, so that the
+  // rebuild after a kill names it instead of showing it with files missing.
   if (showProgress) ShowProgress();
-  for (;;) {
-    SelectTable(kFileTableKind);
+  for (bool marked = false;; marked = true) {
     int32_t fileNumber = 0;
     FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
     if (!dbOk) break;
+    if (!marked && !MarkIncomplete(diskNumber)) {
+      ShowErrorText(dbError);
+      return false;
+    }
     FileRecord file;
     // A record that cannot be read would be found again and again: stop there.
     if (!ReadFileRecord(fileNumber, file)) {
