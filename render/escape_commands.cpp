@@ -28,10 +28,11 @@ const StreamParser::EscapeCommand* StreamParser::FindEscape(uint8_t command) {
       {'+', 1, [](P& p, const C& c) { p.state_.lineSpacing = (c.p[0] * 3 + 2) / 5; }},  // n/360
       {'J', 1, [](P& p, const C& c) { p.Feed(c.p[0]); }},
       {'j', 1, undrawn},  // reverse feed
-      {'f', 2, [](P& p, const C& c) {  // n spaces (m = 0) or n line feeds (m = 1)
-         for (int i = 0; i < c.p[1]; ++i) {
-           if (c.p[0] == 1 || c.p[0] == '1') p.LineFeed(p.state_.lineSpacing);
-           else p.Print(' ');
+      {'f', 2, [](P& p, const C& c) {  // skip n columns (m = 0) or n lines (m = 1)
+         if (c.p[0] == 1 || c.p[0] == '1') {
+           for (int i = 0; i < c.p[1]; ++i) p.LineFeed(p.state_.lineSpacing);
+         } else {
+           p.MoveRight(p.x_ + c.p[1] * p.CharWidth());  // the printer's underline across it is not drawn
          }
        }},
       {'C', 1, [](P& p, const C& c) {  // page length: the sheet size comes from the paper format

@@ -227,8 +227,7 @@ TEST(PageModel, UndrawnCommandsTakeTheirParameters) {
       {"ESC . run-length raster", ESC + "." + Bytes({1, 10, 10, 1, 40, 0, 0xFE, 7, 1, 8, 9}) + "A", A, "ESC .: Grafik"},
       {"ESC &: own characters", ESC + "&" + Bytes({0, 65, 66, 0, 1, 0, 1, 2, 3, 0, 2, 0, 1, 2, 3, 4, 5, 6}) + "A", A,
        "eigene Zeichen"},
-      {"ESC f 0 n prints spaces, underlined too", "A" + ESC + "-1" + ESC + "f" + Bytes({0, 3}) + "B",
-       "108 0 12 - |A|\n108 12 12 U |   B|\n", ""},
+      {"ESC f 0 n skips columns", "A" + ESC + "f" + Bytes({0, 3}) + "B", "108 0 12 - |A|\n108 48 12 - |B|\n", ""},
       {"ESC f 1 n feeds lines", "A" + ESC + "f" + Bytes({1, 10}) + "B", "108 0 12 - |A|\n468 0 12 - |B|\n", ""},
       {"ESC e 0 n sets the tab step", ESC + "e" + Bytes({0, 4}) + "A\tB", "108 0 12 - |A|\n108 48 12 - |B|\n", ""},
   };
