@@ -64,6 +64,20 @@ std::vector<std::string> Cp437Parameters(const std::vector<std::string>& paramet
   return converted;
 }
 
+// Where a lower layer calls a higher one, or a feature subsystem a sibling: the
+// help viewer behind F1, the failures of the catalogue store, and the program hooks.
+void ConnectHooks() {
+  Toolkit().helpProcedure = ShowHelp;
+  failureDisplay = ShowErrorText;
+  ProgramHooks& hooks = Hooks();
+  hooks.filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
+  hooks.diskCardPainter = {DrawDiskCard, WriteDiskCardValues};
+  hooks.floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
+  hooks.editLabelForDisk = EditLabelForDisk;
+  hooks.printFileList = PrintFileList;
+  hooks.launchProgram = LaunchProgram;
+}
+
 void ShowDriveMapProblems() {
   for (const std::string& problem : driveMapProblems) {
     Beep(100, 20, Toolkit().soundOn);
@@ -96,8 +110,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
   if (commandLine.monochrome) Toolkit().colourScreen = false;
 
-  Toolkit().helpProcedure = ShowHelp;
-  failureDisplay = ShowErrorText;
+  ConnectHooks();
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 
@@ -109,18 +122,8 @@ void StartUp(const std::vector<std::string>& parameters) {
   ApplyPalette();
   LoadPrinterCodes();
   InitPickList();
-  Hooks().diskCardPainter = {DrawDiskCard, WriteDiskCardValues};
-  Hooks().printFileList = PrintFileList;
-  Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();
-  Hooks().catalogueStatusSource = CatalogueStatusNow;
-  Hooks().labelStatusSource = LabelStatusNow;
-  Hooks().launchProgram = LaunchProgram;
-  Hooks().osShell = OsShell;
   ScanDrives();
-  Hooks().runFileManager = [] { FileManager(false); };
-  Hooks().filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
-  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);
