@@ -179,7 +179,7 @@ int RunKarto(int argc, char** argv) {
   });
   InitScreen();
   InitRecordEngine();
-  dos::LoadDriveMap(driveMapProblems);
+  dos::LoadDriveMap(driveMapProblems, DriveMapOption(parameters));
   ClearDirectoryList();
   ReadIn().archiveDisplayList.Clear();
 
