@@ -28,8 +28,6 @@ namespace {
 constexpr std::array<uint8_t, 3> kMenuColumns = {3, 18, 27};
 constexpr std::array<HelpContext, 3> kMenuHelp = {kHelpManagerDirectories, kHelpManagerFiles,
                                                    kHelpManagerOther};
-constexpr uint8_t kAltM = 0x32;
-constexpr uint8_t kAltS = 0x1F, kAltF = 0x21, kAltL = 0x26, kAltK = 0x25;
 enum Menu { kDirectories = 1, kFiles = 2, kOther = 3, kSortMenu = 4 };
 
 int& Remembered(int menu) { return ManagerSettings().menuItems[static_cast<std::size_t>(menu - 1)]; }
@@ -50,7 +48,7 @@ int RunDirectoriesMenu(FileManagerState& state) {
   SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~L~öschen"_cp));
   SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~A~nlegen"));
   SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~U~mbenennen"));
-  SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~K~opieren  ALT-K"), true, kAltK);
+  SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~K~opieren  ALT-K"), true, AltLetterKey('K'));
   const int choice = RunPrepared(kDirectories, true, Remembered(kDirectories));
   if (choice < 1 || choice > 4) return choice;
   Remembered(kDirectories) = choice;
@@ -69,7 +67,7 @@ int RunFilesMenu(FileManagerState& state) {
   SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~L~öschen     DEL"_cp), true, kKeyDel);
   SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~V~erschieben"));
   SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~U~mbenennen"));
-  SetMenuEntry(Toolkit().menuRecord, 5, MarkedText("~M~aske     ALT-M"), true, kAltM);
+  SetMenuEntry(Toolkit().menuRecord, 5, MarkedText("~M~aske     ALT-M"), true, AltLetterKey('M'));
   const int choice = RunPrepared(kFiles, true, Remembered(kFiles));
   if (choice < 1 || choice > 5) return choice;
   Remembered(kFiles) = choice;
@@ -88,9 +86,9 @@ int RunOtherMenu(FileManagerState& state) {
   const bool launch = entry != nullptr && IsLaunchable(*entry);
   const int count = launch ? 4 : 3;
   StartMenu(Toolkit().menuRecord, "", kMenuColumns[2], 2, 20, count);
-  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~S~ortieren      Alt-S"), true, kAltS);
-  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~F~inden         ALT-F"), true, kAltF);
-  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~L~öschen        Alt-L"_cp), true, kAltL);
+  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~S~ortieren      Alt-S"), true, AltLetterKey('S'));
+  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~F~inden         ALT-F"), true, AltLetterKey('F'));
+  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~L~öschen        Alt-L"_cp), true, AltLetterKey('L'));
   if (launch) SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~A~ufruf: ") + entry->name);
   // "Aufruf" chosen last is offered again only for a program.
   const int initial = Remembered(kOther) <= count ? Remembered(kOther) : 1;

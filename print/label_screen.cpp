@@ -38,9 +38,7 @@ namespace {
 
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
-constexpr uint8_t kAltScanOfY = 0x15;  // the key marked Z on German keyboards
 constexpr uint8_t kNormalCursorStart = 6;
-constexpr uint8_t kKeyF6 = 64, kKeyF7 = 65, kKeyAltN = 0x31;  // scan codes
 
 uint8_t& LabelFormat() { return Settings().configRecord.labelFormat; }
 
@@ -197,7 +195,7 @@ int EditLabelText(LabelRecord& label) {
         std::rotate(lines.begin() + line - 1, lines.begin() + line, lines.end());
         lines.back() = blank;
       }
-    } else if (result == kLineAltKey && altScan == kAltScanOfY) {
+    } else if (result == kLineAltKey && altScan == AltLetterKey('Y')) {  // Alt-Z in German
       lines.fill(blank);
       line = column = 1;
     }
@@ -265,7 +263,7 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
         DrawFormatLine();
         break;
       }
-      case kKeyAltN:  // another label file
+      case AltLetterKey('N'):  // another label file
         OpenLabelTable();
         UpdateLabelStatusLine();
         break;
