@@ -5,7 +5,6 @@
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -39,10 +38,15 @@ std::vector<std::string> ListHeaderLines(const DiskRecord& disk,
                   FormatDate(DayNumberOfReadDate(disk.readDate), "dd.mm.yy") + "]");
   lines.push_back("  " + std::string(disk.diskName.size() + 27, '-'));
   lines.emplace_back();
-  lines.push_back(TruncateText("  [ Dateien: " + std::to_string(disk.fileCount) +
-                                   std::string(" - Kapazität: "_cp) + FormatThousands(disk.capacity) +
-                                   " Bytes, davon frei: " + FormatThousands(disk.freeBytes) + " Bytes ]",
-                               kHeaderLineMax));
+  // The ten-digit numbers of a directory drive lose their thousands marks, then the
+  // blanks inside the brackets, before the line loses its end.
+  const auto counts = [&](bool marked, std::string_view inside) {
+    const auto number = [&](int32_t n) { return marked ? FormatThousands(n) : std::to_string(n); };
+    return "  [" + std::string(inside) + "Dateien: " + std::to_string(disk.fileCount) +
+           std::string(" - Kapazität: "_cp) + number(disk.capacity) + " Bytes, davon frei: " +
+           number(disk.freeBytes) + " Bytes" + std::string(inside) + "]";
+  };
+  lines.push_back(FirstFitting({counts(true, " "), counts(false, " "), counts(false, "")}, kHeaderLineMax));
   lines.emplace_back();
   for (int k = 1; k <= 4; ++k)
     lines.push_back("  " + PadRight(fieldNames[k - 1], 12) + ": " + disk.UserField(k));
@@ -76,7 +80,6 @@ std::string FileLine(const FileRecord& file, int style) {
 
 bool WriteListHeader(ListOutput& out, const std::string& diskName,
                      const std::array<std::string, 4>& fieldNames) {
-  SelectTable(kDiskTableKind);
   int32_t diskNumber = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, diskName);
   DiskRecord disk;
@@ -90,7 +93,6 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
 }
 
 bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
-  SelectTable(kFileTableKind);
   int32_t fileNumber = 0;
   FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, diskName);
   FileRecord file;
@@ -109,7 +111,6 @@ bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
     if (!out.Line(FileLine(file, style))) return false;
     const std::string previousDirectory = file.directory;
     std::string key;
-    SelectTable(kFileTableKind);
     NextEntry(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, key);
     // The end of the index ends the list; any other failure is a damaged catalogue.
     if (!dbOk && ErrorClass() != 1) return ShownFailure();

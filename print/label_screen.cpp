@@ -6,7 +6,6 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -38,6 +37,9 @@ namespace {
 
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
+// Alt-Z clears the label. DOS under a German keyboard driver gives the key marked Z
+// the scan code of the US Y; a terminal sends the letter, which comes as the US Z.
+// Both mean the key the help names, so both clear.
 constexpr uint8_t kNormalCursorStart = 6;
 
 uint8_t& LabelFormat() { return Settings().configRecord.labelFormat; }
@@ -195,7 +197,8 @@ int EditLabelText(LabelRecord& label) {
         std::rotate(lines.begin() + line - 1, lines.begin() + line, lines.end());
         lines.back() = blank;
       }
-    } else if (result == kLineAltKey && altScan == AltLetterKey('Y')) {  // Alt-Z in German
+    } else if (result == kLineAltKey &&
+               (altScan == AltLetterKey('Y') || altScan == AltLetterKey('Z'))) {
       lines.fill(blank);
       line = column = 1;
     }
@@ -277,7 +280,6 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
 }
 
 bool FillLabelFromDisk(const std::string& diskName, LabelRecord& label) {
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, diskName);
   DiskRecord disk;

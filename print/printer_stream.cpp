@@ -8,12 +8,17 @@
 #include <fstream>
 
 #include "screens/error_display.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host_errors.h"
 #include "platform/printer.h"
 #include "platform/program_files.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
 
 namespace karto {
+
+using namespace cp437_literals;
 
 namespace {
 
@@ -74,7 +79,7 @@ std::string FindPrinterCodeFile() {
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
   std::string found = error ? "" : dos::FindHostFile({current}, kCodeFileName);
-  if (found.empty()) found = dos::FindHostFile({dos::WritableFilesDirectory(), dos::ProgramDirectory()}, kCodeFileName);
+  if (found.empty()) found = dos::FindHostFile(dos::OwnDirectories(), kCodeFileName);
   return found;
 }
 
@@ -148,6 +153,15 @@ uint16_t AllEffectsOff() {
   return dos::kOk;
 }
 
+void ShowPrintFailure(uint16_t result) {
+  if (result == dos::kPrintCancelled)
+    ShowAborted("Drucken");
+  else if (result == dos::kPrintCommandRunning)
+    ShowMessage("Druckbefehl läuft noch ..."_cp, Attr(attrAbort));
+  else
+    ShowErrorText(result);
+}
+
 PrintJob::~PrintJob() {
   if (begun_) dos::EndPrintJob();
 }
@@ -155,7 +169,7 @@ PrintJob::~PrintJob() {
 bool PrintJob::Begin() {
   const uint16_t error = dos::BeginPrintJob();
   if (error) {
-    ShowErrorText(error);
+    ShowPrintFailure(error);
     return false;
   }
   begun_ = true;
@@ -166,7 +180,7 @@ bool PrintJob::Finish() {
   if (!begun_) return true;
   begun_ = false;
   const uint16_t error = dos::EndPrintJob();
-  if (error) ShowErrorText(error);
+  if (error) ShowPrintFailure(error);
   return error == dos::kOk;
 }
 

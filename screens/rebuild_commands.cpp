@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kCounterColumn = 45;
 constexpr int kCounterWidth = 5;
+// A count of more digits runs on to the right, over room that a smaller one clears.
+constexpr int kCounterSpace = 10;
 
 bool Exists(const std::string& name) {
   const bool exists = DosExists(name);
@@ -58,10 +60,8 @@ bool Confirm(std::string_view what, const std::string& name) {
 
 // Rebuilds one table of a kind with KARTO's copy rule (records in use, unchanged).
 bool RebuildTable(int kind, const std::string& dataName, const RebuildKeyFunction& keyOf) {
-  SelectTable(kind);
   const TableLayout& layout = *LayoutOf(kind);
-  RebuildRecordFile(dataName, layout.recordLength, layout.indexCount, layout.Keys(),
-                    layout.recordLength, keyOf, CopyRecordInUse, ShowRebuildProgress);
+  RebuildRecordFile(dataName, layout, layout.recordLength, keyOf, CopyRecordInUse, ShowRebuildProgress);
   return dbOk;
 }
 
@@ -71,7 +71,7 @@ void ShowRebuildProgress(int index, int32_t first, int32_t second) {
   const int32_t values[] = {index, first, second};
   for (int row = 0; row < 3; ++row)
     WriteAt(kCounterColumn - kCounterWidth + 1, 16 + row, Attr(attrStatus),
-            PadLeft(std::to_string(values[row]), kCounterWidth));
+            PadRight(IntToText(values[row], kCounterWidth), kCounterSpace));
   screen::RefreshIfDue();
 }
 
@@ -119,7 +119,6 @@ void RebuildLabelFile() {
   if (!Confirm("Etikettdatei", name)) return;
 
   if (Catalogue().LabelTable) {
-    SelectTable(kLabelTableKind);
     ClearIndex(Catalogue().LabelTable, kLabelMarkIndex);
     if (!dbOk) ShowErrorText(dbError);
   }

@@ -33,7 +33,6 @@ class FileManagerTest : public ScreenTest {
     ReadIn() = ReadInState{};
     MenuChoices() = MenuChoiceState{};
     ScanDrives();
-    panelMask = "*.*";
     ManagerSettings() = FileManagerSettings{};
     Toolkit().soundOn = false;
   }

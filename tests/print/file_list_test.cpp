@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
 #include "tests/print/print_fixture.h"
 
 namespace karto::testing {
@@ -67,7 +71,7 @@ class FileList : public PrintTest {
   // key for "Drucken beendet ...".
   void PrintList(screen::BiosKey styleKey) {
     screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
-    PrintFileList(1, false);
+    PrintFileList(1);
   }
   // "Liste in Datei ausg." to C:\LISTE.TXT; answer goes to the overwrite question.
   void ExportList(std::initializer_list<screen::BiosKey> answer, screen::BiosKey styleKey) {
@@ -75,7 +79,7 @@ class FileList : public PrintTest {
     screen_->Key(screen::kBiosEnter);
     screen_->Keys(answer);
     screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
-    PrintFileList(2, false);
+    PrintFileList(2);
   }
 };
 
@@ -162,11 +166,49 @@ TEST_F(FileList, FailingSpoolerCommandIsReportedInsteadOfSuccess) {
   EXPECT_TRUE(screen_->Showed(ErrorText(dos::kWriteFault))) << screen_->History();
 }
 
+// A print cancelled before its first line sends no job: the spooler command never
+// starts, so a PDF it would write keeps the last list.
+TEST_F(FileList, CancelledBeforeTheFirstLineStartsNoPrintCommand) {
+  const std::string started = Host("started");
+  auto expectNoJob = [&](std::initializer_list<screen::BiosKey> keys) {
+    dos::SetPrinterTarget("|touch '" + started + "'");
+    screen_->Keys(keys);
+    PrintFileList(1);
+    EXPECT_EQ(screen_->KeysLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(started));
+  };
+  {
+    SCOPED_TRACE("no diskette in the catalogue");
+    CreateCatalogue("LEER");
+    expectNoJob({screen::kBiosEnter});  // answers the message
+    CloseCatalogue();
+  }
+  CreateDemoCatalogue();
+  {
+    SCOPED_TRACE("ESC at the diskette");
+    expectNoJob({screen::kBiosEscape});
+  }
+  {
+    SCOPED_TRACE("ESC at the style menu");
+    expectNoJob({screen::kBiosEnter, screen::kBiosEscape});
+  }
+}
+
+TEST_F(FileList, PrintCommandStillRunningAfterTheListIsReportedNotAwaited) {
+  CreateDemoCatalogue();
+  dos::SetPrintEndWait(std::chrono::milliseconds(100));
+  dos::SetPrinterTarget("|cat > /dev/null; exec sleep 30");
+  PrintList(Letter('G'));
+  dos::SetPrintEndWait(std::chrono::milliseconds(5000));
+  EXPECT_EQ(screen_->TimesShown("Drucken beendet ..."), 0) << screen_->History();
+  EXPECT_TRUE(screen_->Showed("Druckbefehl läuft noch ..."_cp)) << screen_->History();
+}
+
 TEST_F(FileList, PrinterNotReadyPrintsNothing) {
   CreateDemoCatalogue();
   dos::SetPrinterTarget(std::nullopt);
   screen_->Key(screen::kBiosEnter);
-  PrintFileList(1, false);
+  PrintFileList(1);
   EXPECT_TRUE(screen_->Showed("Drucker nicht bereit!")) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
 }
@@ -205,7 +247,7 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
     screen_->Type("C:\\LISTE");
     screen_->Keys({screen::kBiosEnter, Letter('J')});
     for (const auto key : c.keys) screen_->Key(key);
-    PrintFileList(2, false);
+    PrintFileList(2);
     EXPECT_EQ(HostBytes("LISTE.TXT"), old) << c.what;
     EXPECT_EQ(screen_->KeysLeft(), 0u) << c.what;
   }
@@ -216,9 +258,8 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
 
 TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   CreateDemoCatalogue();
-  Catalogue().currentDiskName = "DEMO";
   screen_->Keys({Letter('G'), screen::kBiosEnter});
-  PrintFileList(1, true);
+  PrintFileList(1, "DEMO");
   EXPECT_EQ(Printed(), PrinterList(kStyles[0]));
   // ESC during the body: the abort notice after the line being written, then the
   // closing lines as after the last file.
@@ -234,13 +275,39 @@ TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   EXPECT_EQ(Printed(), Crlf("") + Crlf("  \\" + Dashes(49)) + Crlf(kStyles[0].files[0]) + Crlf("") + kCondensedOff);
 }
 
+TEST(ListHeader, CountsLineKeepsItsEndWithinEightyColumns) {
+  const struct {
+    const char* what;
+    int32_t files, capacity, freeBytes;
+    std::string expected;
+  } cases[] = {
+      {"a diskette", 3, 1457664, 728832,
+       "  [ Dateien: 3 - Kapazität: 1.457.664 Bytes, davon frei: 728.832 Bytes ]"},
+      {"a directory drive: the thousands unmarked", 1234, 2147483647, 2146074624,
+       "  [ Dateien: 1234 - Kapazität: 2147483647 Bytes, davon frei: 2146074624 Bytes ]"},
+      {"and with the most files", 65535, 2147483647, 2146074624,
+       "  [ Dateien: 65535 - Kapazität: 2147483647 Bytes, davon frei: 2146074624 Bytes ]"},
+  };
+  for (const auto& c : cases) {
+    DiskRecord disk;
+    disk.diskName = "HOST";
+    disk.fileCount = static_cast<uint16_t>(c.files);
+    disk.capacity = c.capacity;
+    disk.freeBytes = c.freeBytes;
+    const std::vector<std::string> lines = ListHeaderLines(disk, {"A", "B", "C", "D"});
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[4], cp437::FromUtf8(c.expected)) << c.what;
+    EXPECT_LE(lines[4].size(), 80u) << c.what;
+  }
+}
+
 TEST_F(FileList, DirectoryLineIsCutToFiftyAndEmptyCatalogueIsReported) {
   FileRecord file;
   file.directory = "\\" + std::string(60, 'X');
   EXPECT_EQ(DirectoryLine(file.directory), "  \\" + std::string(49, 'X'));
   CreateCatalogue("LEER");
   screen_->Key(screen::kBiosEnter);
-  PrintFileList(1, false);
+  PrintFileList(1);
   EXPECT_TRUE(screen_->Showed(ErrorText(kKeyNotFound))) << screen_->History();
   EXPECT_TRUE(Printed().empty());
 }

@@ -3,8 +3,17 @@
 #include "screens/catalogue_files.h"
 #include "screens/program_hooks.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <random>
+
 #include "catalogue/catalogue_state.h"
+#include "catalogue/keys.h"
+#include "catalogue/tables.h"
+#include "engine/record_file.h"
 #include "screens/file_name_dialog.h"
+#include "screens/pick_diskette.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {
@@ -78,18 +87,16 @@ TEST_F(CatalogueFiles, MissingDataFileIsReported) {
 }
 
 TEST_F(CatalogueFiles, WrongLayoutsAreRefused) {
-  struct Case { std::string name; int32_t length; std::vector<KeyDescriptor> keys; };
+  struct Case { std::string name; TableLayout layout; };
   const std::vector<Case> cases = {
-      {"DREI", 138, {{12, 0}, {30, 1}, {12, 1}}},  // three indexes
-      {"LANG", 140, {{12, 0}, {30, 1}}},           // another record length
+      {"DREI", {"DSD", "DSI", 138, 3, {{{12, 0}, {30, 1}, {12, 1}}}}},  // three indexes
+      {"LANG", {"DSD", "DSI", 140, 2, {{{12, 0}, {30, 1}}}}},           // another record length
   };
   for (const auto& c : cases) {
     CreateCatalogue(c.name);
     CloseCatalogue();
-    SelectTable(kDiskTableKind);
     RecordFile* wrong = nullptr;
-    CreateRecordFile(wrong, "C:\\" + c.name + ".DSD", c.length, static_cast<int>(c.keys.size()),
-                     c.keys);
+    CreateTableFile(wrong, "C:\\" + c.name + ".DSD", c.layout);
     ASSERT_TRUE(dbOk);
     CloseRecordFile(wrong);
     screen_->waits.clear();
@@ -199,19 +206,49 @@ TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
 
 TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
   screen_->Keys({screen::kBiosEnter, screen::kBiosEscape});
-  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", ""), "");
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "", "*.DSD"), "");
   EXPECT_EQ(screen_->bells(), 1);
 }
 
 TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
-  Hooks().filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
+  std::string pickedFrom;
+  Hooks().filePicker = [&](const std::string& panelMask) {
+    pickedFrom = panelMask;
+    return std::string("C:\\GEWAEHLT.DSD");
+  };
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter});
-  const std::string chosen = FileNameDialog(67, "Dateiname: ", "");
+  const std::string chosen = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\GEWAEHLT.DSD");
+  EXPECT_EQ(pickedFrom, "*.DSD");
 
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
-  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X"), "") << "without a picker F2 does nothing";
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X", "*.DSD"), "") << "without a picker F2 does nothing";
+}
+
+// Each dialog's F2 lists the files of its own kind.
+TEST_F(CatalogueFiles, EachNameDialogPicksFromItsOwnFiles) {
+  const struct {
+    const char* dialog;
+    std::function<bool()> ask;
+    const char* mask;
+  } cases[] = {
+      {"catalogue", AskCatalogueName, "*.DSD"},
+      {"label file", AskLabelFileName, "*.AD"},
+      {"text export", [] { TextExportChoice choice; return AskTextExport(choice); }, "*.TXT"},
+  };
+  std::string pickedFrom;
+  Hooks().filePicker = [&](const std::string& panelMask) {
+    pickedFrom = panelMask;
+    return std::string();
+  };
+  for (const auto& c : cases) {
+    pickedFrom.clear();
+    screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
+    EXPECT_FALSE(c.ask()) << c.dialog;
+    EXPECT_EQ(pickedFrom, c.mask) << c.dialog;
+  }
+  Hooks().filePicker = nullptr;
 }
 
 TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
@@ -219,7 +256,7 @@ TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(screen::kBiosEnter);
-  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  const std::string name = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   EXPECT_EQ(name, "A:\\KAT.DSD");
@@ -233,7 +270,7 @@ TEST_F(CatalogueFiles, MappedBStaysB) {
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(screen::kBiosEnter);
-  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  const std::string name = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   dos::MountDrive(1, nullptr);
@@ -251,10 +288,8 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   EXPECT_TRUE(HostExists("ETIKETT.AI"));
 
   // Three indexes: refused.
-  SelectTable(kLabelTableKind);
   RecordFile* wrong = nullptr;
-  const KeyDescriptor keys[] = {{12, 0}, {12, 0}, {12, 0}};
-  CreateRecordFile(wrong, "C:\\DREI.AD", 858, 3, keys);
+  CreateTableFile(wrong, "C:\\DREI.AD", {"AD", "AI", 858, 3, {{{12, 0}, {12, 0}, {12, 0}}}});
   ASSERT_TRUE(dbOk);
   CloseRecordFile(wrong);
   screen_->Type("C:\\DREI");
@@ -269,6 +304,61 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
   EXPECT_FALSE(OpenLabelTable());
   EXPECT_TRUE(screen_->Showed("Indexdatei nicht gefunden!"_cp)) << screen_->History();
+}
+
+TEST_F(CatalogueFiles, DamagedLabelFilesAreNamedAsDamagedAndLeftAsTheyWere) {
+  // A label file of two labels, then its files replaced by bytes of chance.
+  screen_->Type("C:\\ETIKETT");
+  screen_->Key(screen::kBiosEnter);
+  ASSERT_TRUE(OpenLabelTable());
+  for (const char* name : {"EINS", "ZWEI"}) {
+    std::array<uint8_t, kLabelRecordLength> record{};
+    std::copy_n(name, 4, record.begin() + 1);
+    record[0] = 4;
+    int32_t number = 0;
+    InsertRecord(Catalogue().LabelTable, number, record.data());
+    ASSERT_TRUE(dbOk);
+  }
+  CloseLabelTable();
+  const std::vector<uint8_t> soundData = HostBytes("ETIKETT.AD"), soundIndex = HostBytes("ETIKETT.AI");
+  const auto Chance = [](std::size_t size, unsigned seed) {
+    std::mt19937 bytes(seed);
+    std::vector<uint8_t> result(size);
+    for (uint8_t& b : result) b = static_cast<uint8_t>(bytes());
+    return result;
+  };
+  const struct {
+    const char* what;
+    bool dataDamaged, indexDamaged;
+    std::size_t size;
+  } cases[] = {
+      {"both files", true, true, 5000},
+      {"both files, shorter than a header", true, true, 12},
+      {"the data file", true, false, 5000},
+      {"the index file", false, true, 5000},
+  };
+  const std::string_view damageTexts[] = {"Datendatei defekt!"_cp, "Indexdatei defekt!"_cp,
+                                          "Indexdatei defekt oder nicht gefunden!"_cp,
+                                          "Falsches Dateiformat oder Datei defekt!"_cp};
+  for (const auto& c : cases) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      const std::vector<uint8_t> data = c.dataDamaged ? Chance(c.size, seed) : soundData;
+      const std::vector<uint8_t> index = c.indexDamaged ? Chance(c.size, seed + 100) : soundIndex;
+      WriteHostBytes("ETIKETT.AD", data);
+      WriteHostBytes("ETIKETT.AI", index);
+      screen_->waits.clear();
+      screen_->Type("C:\\ETIKETT");
+      screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
+      EXPECT_FALSE(OpenLabelTable()) << c.what << ", seed " << seed;
+      EXPECT_FALSE(Catalogue().labelFileOpen);
+      const std::string shown = screen_->waits.empty() ? "" : screen_->waits.back().Row(25);
+      EXPECT_TRUE(std::any_of(std::begin(damageTexts), std::end(damageTexts),
+                              [&](std::string_view text) { return shown.find(text) != std::string::npos; }))
+          << c.what << ", seed " << seed << ": " << cp437::ToUtf8(shown);
+      EXPECT_EQ(HostBytes("ETIKETT.AD"), data) << c.what;
+      EXPECT_EQ(HostBytes("ETIKETT.AI"), index) << c.what;
+    }
+  }
 }
 
 }  // namespace
