@@ -11,7 +11,6 @@
 #include "engine/btree.h"
 #include "print/label_screen.h"
 #include "screens/catalogue_files.h"
-#include "screens/program_hooks.h"
 #include "tests/print/print_fixture.h"
 
 namespace karto::testing {
@@ -24,11 +23,6 @@ class LabelFile : public PrintTest {
   void SetUp() override {
     PrintTest::SetUp();
     Settings().configRecord.labelFormat = 1;
-    Hooks().labelStatusSource = LabelStatusNow;
-  }
-  void TearDown() override {
-    Hooks().labelStatusSource = nullptr;
-    PrintTest::TearDown();
   }
 
   // The first save opens (creates) C:\ETIK.AD through the file dialog.
