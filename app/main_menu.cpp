@@ -32,10 +32,6 @@ struct Entry {
   bool selectable = true;
 };
 
-// Remembered selections, for the whole run.
-int dateiSelection = 1, extraSelection = 1, disketteSelection = 1, druckenSelection = 1,
-    sonstigesSelection = 1;
-
 // Fills the shared record and runs the pull-down; returns RunMenu's result.
 template <std::size_t N>
 int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
@@ -67,13 +63,14 @@ void MenuExtra() {
   const Entry entries[] = {{"~D~ateimanager", CommandFileManager},
                            {"~K~atalog wiederaufbauen", CommandRebuildCatalogue},
                            {"~E~tikettdatei wiederaufbauen", CommandRebuildLabels}};
-  const int result = ShowPullDown(4, 6, 27, kHelpMenuExtra, false, entries, extraSelection);
+  int& choice = App().pullDownChoices.extra;
+  const int result = ShowPullDown(4, 6, 27, kHelpMenuExtra, false, entries, choice);
   if (!IsEntry(result, std::size(entries))) return;
-  extraSelection = result;
+  choice = result;
   entries[result - 1].command();
 }
 
-void MenuFarbpalette() {
+void MenuPalette() {
   const Entry entries[] = {{"Palette ~1~", nullptr},
                            {"Palette ~2~", nullptr},
                            {"Palette ~3~", nullptr},
@@ -126,10 +123,11 @@ void MenuFile() {
   const Entry entries[] = {{"~Ö~ffnen"_cp, CommandOpenCatalogue},
                            {"~A~nlegen", CommandCreateCatalogue},
                            {"~E~xtra", MenuExtra}};
+  int& choice = App().pullDownChoices.file;
   for (;;) {
-    const int result = ShowPullDown(3, 2, 7, kHelpMenuFile, true, entries, dateiSelection);
+    const int result = ShowPullDown(3, 2, 7, kHelpMenuFile, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarFile, result);
-    dateiSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
     if (CatalogueIsOpen()) return;
@@ -137,6 +135,7 @@ void MenuFile() {
 }
 
 void MenuDiskette() {
+  int& choice = App().pullDownChoices.diskette;
   for (;;) {
     const bool open = CatalogueIsOpen();
     const bool filled = open && CatalogueDiskCount() > 0;
@@ -146,41 +145,43 @@ void MenuDiskette() {
                              {"~D~ateisuche", CommandFindFiles, filled},
                              {"~A~uflisten", CommandListFiles, filled},
                              {"~L~öschen"_cp, CommandDeleteDiskette, filled}};
-    if (!filled) disketteSelection = 1;
-    const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, disketteSelection);
+    if (!filled) choice = 1;
+    const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarDiskette, result);
-    disketteSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
 void MenuPrint() {
+  int& choice = App().pullDownChoices.print;
   for (;;) {
     const bool filled = CatalogueIsOpen() && CatalogueDiskCount() > 0;
     const Entry entries[] = {{"~D~ateiliste drucken", CommandPrintFileList, filled},
                              {"Lis~t~e in Datei ausg.", CommandExportFileList, filled},
                              {"~E~tikett beschriften", CommandLabels}};
-    if (!filled) druckenSelection = 3;
-    const int result = ShowPullDown(20, 2, 20, kHelpMenuPrint, true, entries, druckenSelection);
+    if (!filled) choice = 3;
+    const int result = ShowPullDown(20, 2, 20, kHelpMenuPrint, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarPrint, result);
-    druckenSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
 void MenuOther() {
+  int& choice = App().pullDownChoices.other;
   for (;;) {
     const Entry entries[] = {{"Feldnamen ~ä~ndern"_cp, CommandEditFieldNames},
                              {"Archiv-~P~arameter", CommandArchiveParameters},
                              {Toolkit().soundOn ? "Ton ~a~usschalten" : "Ton ~e~inschalten", ToggleSound},
-                             {"~F~arbpalette", MenuFarbpalette},
+                             {"~F~arbpalette", MenuPalette},
                              {"~D~ruckbefehle", CommandPrinterCodes},
                              {"~B~etriebssystem", CommandShell}};
-    const int result = ShowPullDown(29, 2, 16, kHelpMenuOther, true, entries, sonstigesSelection);
+    const int result = ShowPullDown(29, 2, 16, kHelpMenuOther, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarOther, result);
-    sonstigesSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
