@@ -87,6 +87,8 @@ void AddPlainFile(const dos::FindData& found) {
 void ReadDirectoryFiles(const std::string& path) {
   ReadIn().pendingList.Clear();
   WriteAt(23, 16, Attr(attrValue), PadRight(path, 47));
+  // A name of the previous directory (an archive asked about there) is not this one's.
+  WriteAt(23, 17, Attr(attrValue), std::string(40, ' '));
   const std::string prefix = path.ends_with('\\') ? path : path + "\\";
   dos::FindData found;
   uint16_t error = dos::FindFirst(prefix + "*.*", kEveryEntryButLabels, found);
