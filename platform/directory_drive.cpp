@@ -352,6 +352,7 @@ class DirectoryDrive final : public Drive {
   // The drive's folder as a stat shows it: there, and on the volume known.
   uint16_t Examine(const struct stat& st) {
     if (!S_ISDIR(st.st_mode)) return kNotReady;
+    rootSeen_ = st;
     if (!volume_ || volumeDevice_ != st.st_dev) {
       volume_ = ProbeVolume(st.st_dev);
       volumeDevice_ = st.st_dev;
@@ -475,8 +476,10 @@ class DirectoryDrive final : public Drive {
       const auto end = path.find('\\', start);
       const bool last = end == std::string::npos;
       const std::string part = path.substr(start, last ? std::string::npos : end - start);
-      // Below the root, the stat taken on the way down serves the directory's names.
-      const std::string next = part.empty() ? std::string() : FindHost(host, part, atRoot ? nullptr : &st);
+      // The stat taken on the way down (the drive's check, for the root) serves the
+      // directory's names.
+      const struct stat* known = atRoot ? (checked_.Current() ? &rootSeen_ : nullptr) : &st;
+      const std::string next = part.empty() ? std::string() : FindHost(host, part, known);
       if (next.empty() || !Shown(next, st)) return last ? kFileNotFound : kPathNotFound;
       host = next;
       if (last) return kOk;
@@ -527,6 +530,7 @@ class DirectoryDrive final : public Drive {
   uint32_t linksLeftOut_ = 0;
   bool removable_;
   CheckMemo checked_;
+  struct stat rootSeen_ {};  // the folder at the last check
   std::optional<VolumeFacts> volume_;
   dev_t volumeDevice_ = 0;
   std::map<std::string, Cached> names_;
