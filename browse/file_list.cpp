@@ -41,8 +41,7 @@ constexpr int kDirectoryWidth = 80 - 17 + 1;
 
 
 void NotFound() {
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Schlüssel nicht gefunden!"_cp, Attr(attrError));
+  ShowError("Schlüssel nicht gefunden!"_cp);
 }
 
 class FileListView {
