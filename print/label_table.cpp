@@ -65,7 +65,7 @@ RecordFile* SelectedLabelTable() {
 bool ReadLabel(int32_t recordNumber, LabelRecord& label) {
   LabelBytes bytes{};
   ReadRecord(Table(), recordNumber, bytes.data());
-  if (!dbOk) return ShownFailure();
+  if (!dbOk) return false;
   label = LabelFromBytes(bytes.data());
   return true;
 }
@@ -145,7 +145,7 @@ void ProcessMarkedLabels(bool erase) {
     }
     LabelRecord label;
     if (!ReadLabel(number, label)) {
-      failed = true;
+      failed = !ShownFailure();
       break;
     }
     // Each label prints with its own line spacing and pitch.
