@@ -149,7 +149,7 @@ void DrawLabel() {
   DrawLines(Labels().currentLabel.labelLines);
 }
 
-int EditLabelText(LabelRecord& label) {
+LabelEditResult EditLabelText(LabelRecord& label) {
   ShowTitle("EINGABE");
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   DrawMarks();
@@ -209,7 +209,7 @@ int EditLabelText(LabelRecord& label) {
   if (accepted) label.labelLines = working.labelLines;
   DrawFormatLine();
   DrawLines(label.labelLines);
-  return accepted ? 3 : 1;
+  return accepted ? LabelEditResult::kAccepted : LabelEditResult::kUnchanged;
 }
 
 void LabelScreen(bool fromDiskette, bool clearDesktop) {

@@ -140,7 +140,7 @@ void ProcessMarkedLabels(bool erase) {
     std::string key;
     NextEntry(Table(), kLabelMarkIndex, number, key);
     if (!dbOk) {
-      if (ErrorClass() != 1) failed = !ShownFailure();
+      if (ErrorClass() != FailureClass::kNothingFound) failed = !ShownFailure();
       break;
     }
     LabelRecord label;
