@@ -75,7 +75,7 @@ void SaveLabel() {
   LabelRecord& label = Labels().currentLabel;
   while (true) {
     Toolkit().helpContext = kHelpLabelName;
-    const std::string name = InputBox(5, 15, 11, "Name für Etikett:"_cp, inputUpper,
+    const std::string name = InputBox(5, 15, 11, "Name für Etikett:"_cp, kInputUpper,
                                       label.labelName == "UNBENANNT" ? "" : label.labelName, false, false);
     if (name.empty()) return;
     label.labelName = name;
