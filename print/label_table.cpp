@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "print/label_print.h"
 #include "print/label_screen.h"
+#include "print/print_state.h"
 #include "print/printer_stream.h"
 #include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"

@@ -1,4 +1,4 @@
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 
 #include <string>
 
