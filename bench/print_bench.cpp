@@ -165,19 +165,20 @@ std::vector<double> RunSqlite(const std::string& directory, const bench::SqliteC
 
 int main() {
   const int runs = bench::RunsFromEnvironment(5);
-  const bench::SideResult karto = bench::RunSide(RunKarto, runs);
+  const std::vector<bench::SqliteConfig> peers = bench::SqlitePeers(8 << 20);
+  const std::vector<bench::SideResult> results = bench::RunAgainstSqlite(
+      RunKarto, peers, [](const std::string& directory, const bench::SqliteConfig& config) {
+        return RunSqlite(directory, config);
+      }, runs);
+  const bench::SideResult& karto = results[0];
   if (!karto.ok) {
     std::printf("print_bench: the KARTO side failed\n");
     return 1;
   }
   std::printf("file list of %d files, style 3 (goal: under 1 s each)\n", kFiles);
-  for (const bench::SqliteConfig& config : bench::SqlitePeers(8 << 20)) {
-    const bench::SideResult peer =
-        bench::RunSide([&](const std::string& directory) { return RunSqlite(directory, config); }, runs);
-    bench::SideResult listOnly = karto;
-    listOnly.phaseSeconds.resize(1);
-    bench::PrintComparison({"list to a file target"}, config.label + " select + snprintf", listOnly, peer);
-  }
+  for (std::size_t p = 0; p < peers.size(); ++p)
+    bench::PrintComparison({"list to a file target"}, peers[p].label + " select + snprintf",
+                           bench::PhasesOf(karto, {0}), results[1 + p], bench::Cache::kWarm);
   std::printf("printer stream to page model: karto %.3f s\n", karto.phaseSeconds[1]);
   std::printf("list through the page renderer to PDF (one print job): karto %.3f s\n", karto.phaseSeconds[2]);
   return 0;
