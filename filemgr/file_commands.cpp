@@ -190,15 +190,17 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
     ShowErrorText(kProtectedFile);
     return;
   }
-  // The name is edited relative to the current directory, so that it fits the field
-  // whatever the depth; a full path typed in is taken as it stands.
-  const std::string oldName = EntryBaseName(*entry);
+  // The full name is offered, so that the entry can be moved within the drive as
+  // well; where it does not fit the field, the name alone (taken relative to the
+  // current directory), never a cut one.
+  constexpr int kFieldWidth = 60;
+  const std::string oldName = dos::JoinPath(CurrentDirectory(), EntryBaseName(*entry));
+  const std::string offered = oldName.size() <= kFieldWidth ? oldName : EntryBaseName(*entry);
   Toolkit().helpContext = kHelpRename;
   const std::optional<std::string> newName =
-      BottomInput(60, "Neuer Name:", oldName, inputPath, false);
+      BottomInput(kFieldWidth, "Neuer Name:", offered, inputPath, false);
   if (!newName) return;
-  const std::string directory = CurrentDirectory();
-  const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
+  const uint16_t error = dos::Rename(oldName, *newName);
   if (error != dos::kOk && error != dos::kFileNotOpen) ShowErrorText(error);
   if (directoryWanted) ReadIn().treeStale = true;
   state.reread = true;
