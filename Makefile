@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # for later builds of the same directory).
 CMAKE_OPTIONS ?=
 
-.PHONY: all setup configure build test release-check run bench fuzz clean
+.PHONY: all setup configure build test release-check sanitize run bench fuzz clean
 
 all: build
 
@@ -31,6 +31,18 @@ release-check: setup
 
 # Only what the demo needs (the program, the renderer its printer line uses, the help
 # file and the demo diskettes), not the test programs.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# in $(BUILD)-sanitize. Leaks inside system libraries that KARTO cannot free are
+# suppressed by name in scripts/sanitizer-suppressions.txt.
+sanitize: setup
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKARTO_SANITIZE=ON -DKARTO_WERROR=ON >/dev/null
+	@cmake --build $(BUILD)-sanitize -j$(JOBS)
+	@cd $(BUILD)-sanitize && \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer-suppressions.txt:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j$(JOBS) --timeout 600
+
 run: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target demo
 	@scripts/run-demo.sh $(BUILD)
@@ -43,4 +55,4 @@ fuzz: setup
 	@scripts/run-fuzzers.sh
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-release
+	@rm -rf $(BUILD) $(BUILD)-release $(BUILD)-sanitize

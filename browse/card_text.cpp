@@ -19,9 +19,15 @@ std::string SerialNumberText(int32_t serialNumber) {
   return text;
 }
 
-std::string DiskSummaryText(const DiskRecord& disk) {
-  return std::to_string(disk.fileCount) + " Dat. / " + FormatThousands(disk.capacity / 1024) +
-         " KB / " + FormatThousands(disk.freeBytes / 1024) + " KB frei";
+std::string DiskSummaryText(const DiskRecord& disk, int width) {
+  const auto form = [&](bool marked, std::string_view stroke) {
+    const auto kilobytes = [&](int32_t bytes) {
+      return marked ? FormatThousands(bytes / 1024) : std::to_string(bytes / 1024);
+    };
+    return std::to_string(disk.fileCount) + " Dat." + std::string(stroke) + kilobytes(disk.capacity) + " KB" +
+           std::string(stroke) + kilobytes(disk.freeBytes) + " KB frei";
+  };
+  return FirstFitting({form(true, " / "), form(false, " / "), form(false, "/")}, width);
 }
 
 std::string ReadDateText(const DiskRecord& disk) {

@@ -12,8 +12,10 @@ namespace karto {
 // number of 0 (none known) is nine blanks.
 std::string SerialNumberText(int32_t serialNumber);
 
-// "12 Dat. / 1.423 KB / 711 KB frei".
-std::string DiskSummaryText(const DiskRecord& disk);
+// "12 Dat. / 1.423 KB / 711 KB frei" in at most width characters: the large numbers
+// of a directory drive lose their thousands marks first, then the blanks around
+// the strokes, so that the text always ends with the free space.
+std::string DiskSummaryText(const DiskRecord& disk, int width);
 
 // The read-in date as "dd.mm.yy" (blanks for a date that was never valid).
 std::string ReadDateText(const DiskRecord& disk);

@@ -219,7 +219,7 @@ void DrawFileCardDisk(const DiskRecord& disk) {
   Value(29, 3, std::string(1, disk.sourceDrive), 1);
   Value(71, 3, ReadDateText(disk), 8);
   Value(kValueColumn, 6, disk.diskName, static_cast<int>(kDiskNameMax));
-  Value(37, 6, DiskSummaryText(disk), 40);
+  Value(37, 6, DiskSummaryText(disk, 40), 40);
   Value(kValueColumn, 14, disk.userField1, static_cast<int>(kUserFieldMax));
   Value(kValueColumn, 15, disk.userField2, static_cast<int>(kUserFieldMax));
   Value(kValueColumn, 16, disk.userField3, static_cast<int>(kUserFieldMax));

@@ -36,9 +36,10 @@ std::string_view ErrorText(uint16_t code) {
     case 161: return "Lesefehler beim Peripheriezugriff!"_cp;
     case 162: return "Nicht genau bestimmbarer Hardware-Fehler!"_cp;
     case 10010: return "Indexdatei defekt oder nicht gefunden!"_cp;
-    // The engine's own findings in damaged files.
-    case 10065: return "Datendatei defekt!"_cp;
-    case 10150: return "Indexdatei defekt!"_cp;
+    // The engine's own findings in damaged files: an impossible index count in a
+    // data header, an impossible page size in an index header.
+    case 10060: case 10065: return "Datendatei defekt!"_cp;
+    case 10120: case 10150: return "Indexdatei defekt!"_cp;
     case 10125: return "Schlüssel ist zu lang!"_cp;
     case 10200: case 10210: case 10220: case 10240: case 10245: case 10270:
       return "Schlüssel nicht gefunden!"_cp;

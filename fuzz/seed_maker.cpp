@@ -1,5 +1,6 @@
 // Writes the seed inputs of the converter and rebuild targets, made from small
-// real catalogues of both layouts (seed_catalogues.h), into DIR/<target>/.
+// real catalogues of both layouts (seed_catalogues.h), and of the printer-code
+// target, into DIR/<target>/.
 //
 //   make_fuzz_seeds DIR
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "fuzz/memory_drive.h"
 #include "fuzz/seed_catalogues.h"
 #include "platform/dos.h"
+#include "print/printer_codes.h"
 
 namespace {
 
@@ -58,5 +60,12 @@ int main(int argc, char** argv) {
   }
   karto::CloseAllRecordFiles();
   karto::ReleasePageCache();
+
+  // DRUCK.SEQ with the default codes, and one code as typed in the dialog.
+  const std::filesystem::path codes = out / "fuzz_printer_codes";
+  std::filesystem::create_directories(codes);
+  const std::string file = karto::EncodePrinterCodeFile(karto::DefaultPrinterCodes());
+  std::ofstream(codes / "DRUCK.SEQ", std::ios::binary) << file;
+  std::ofstream(codes / "typed", std::ios::binary) << karto::FormatCode(karto::DefaultPrinterCodes()[1]);
   return 0;
 }

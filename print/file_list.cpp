@@ -39,10 +39,15 @@ std::vector<std::string> ListHeaderLines(const DiskRecord& disk,
                   FormatDate(DayNumberOfReadDate(disk.readDate), "dd.mm.yy") + "]");
   lines.push_back("  " + std::string(disk.diskName.size() + 27, '-'));
   lines.emplace_back();
-  lines.push_back(TruncateText("  [ Dateien: " + std::to_string(disk.fileCount) +
-                                   std::string(" - Kapazität: "_cp) + FormatThousands(disk.capacity) +
-                                   " Bytes, davon frei: " + FormatThousands(disk.freeBytes) + " Bytes ]",
-                               kHeaderLineMax));
+  // The ten-digit numbers of a directory drive lose their thousands marks, then the
+  // blanks inside the brackets, before the line loses its end.
+  const auto counts = [&](bool marked, std::string_view inside) {
+    const auto number = [&](int32_t n) { return marked ? FormatThousands(n) : std::to_string(n); };
+    return "  [" + std::string(inside) + "Dateien: " + std::to_string(disk.fileCount) +
+           std::string(" - Kapazität: "_cp) + number(disk.capacity) + " Bytes, davon frei: " +
+           number(disk.freeBytes) + " Bytes" + std::string(inside) + "]";
+  };
+  lines.push_back(FirstFitting({counts(true, " "), counts(false, " "), counts(false, "")}, kHeaderLineMax));
   lines.emplace_back();
   for (int k = 1; k <= 4; ++k)
     lines.push_back("  " + PadRight(fieldNames[k - 1], 12) + ": " + disk.UserField(k));

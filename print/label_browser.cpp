@@ -66,12 +66,13 @@ class LabelCursor {
   }
   bool Previous() { return Step(false) && Moved(-1); }
   // After the index changed: the entry shown when it is still there, else the next
-  // one, else the last; the count and the position are taken anew.
-  bool Settle() {
+  // one, else the first or the last (pastEnd); the count and the position are taken anew.
+  enum class PastEnd { kFirst, kLast };
+  bool Settle(PastEnd pastEnd = PastEnd::kLast) {
     int32_t number = record_;
     std::string key = key_;
     FindNearestKey(Table(), index_, number, key, 1);
-    if (!dbOk) return Last();
+    if (!dbOk) return pastEnd == PastEnd::kFirst ? First() : Last();
     record_ = number;
     key_ = key;
     return Read() && Counted(0);
@@ -229,7 +230,8 @@ void BrowseLabels() {
         break;
       case kKeyIns:
         ToggleLabelMark(Labels().currentLabel, cursor.record());
-        if (index == kLabelMarkIndex) any = cursor.Settle();
+        // Unmarked while browsing the marked ones: it leaves the list.
+        if (index == kLabelMarkIndex) any = cursor.Settle(LabelCursor::PastEnd::kFirst);
         break;
       case kKeyDel: {
         const int choice = MenuLabelDelete(anyMarked);

@@ -70,9 +70,9 @@ void FillLabelLines(const DiskRecord& disk, int labelFormat, LabelRecord& label)
         lines[8] = Line(freeLine);
         break;
       }
-      lines[8] = Line("Dateien    : " + PadLeft(FormatThousands(disk.fileCount), 12));
-      lines[9] = Line("Bytes      : " + PadLeft(FormatThousands(disk.capacity), 12));
-      lines[10] = Line("Davon frei : " + PadLeft(FormatThousands(disk.freeBytes), 12));
+      lines[8] = Line("Dateien    : " + FormatThousands(disk.fileCount, 12));
+      lines[9] = Line("Bytes      : " + FormatThousands(disk.capacity, 12));
+      lines[10] = Line("Davon frei : " + FormatThousands(disk.freeBytes, 12));
       break;
     case kLayoutC:
       lines[0] = Line(summary);

@@ -38,7 +38,10 @@ namespace {
 
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
-constexpr uint8_t kAltScanOfY = 0x15;  // the key marked Z on German keyboards
+// Alt-Z clears the label. DOS under a German keyboard driver gives the key marked Z
+// the scan code of the US Y (15h); a terminal sends the letter, which comes as the
+// US Z (2Ch). Both mean the key the help names, so both clear.
+constexpr uint8_t kAltScanOfUsY = 0x15, kAltScanOfUsZ = 0x2C;
 constexpr uint8_t kNormalCursorStart = 6;
 constexpr uint8_t kKeyF6 = 64, kKeyF7 = 65, kKeyAltN = 0x31;  // scan codes
 
@@ -197,7 +200,7 @@ int EditLabelText(LabelRecord& label) {
         std::rotate(lines.begin() + line - 1, lines.begin() + line, lines.end());
         lines.back() = blank;
       }
-    } else if (result == kLineAltKey && altScan == kAltScanOfY) {
+    } else if (result == kLineAltKey && (altScan == kAltScanOfUsY || altScan == kAltScanOfUsZ)) {
       lines.fill(blank);
       line = column = 1;
     }

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kCounterColumn = 45;
 constexpr int kCounterWidth = 5;
+// A count of more digits runs on to the right, over room that a smaller one clears.
+constexpr int kCounterSpace = 10;
 
 bool Exists(const std::string& name) {
   const bool exists = DosExists(name);
@@ -71,7 +73,7 @@ void ShowRebuildProgress(int index, int32_t first, int32_t second) {
   const int32_t values[] = {index, first, second};
   for (int row = 0; row < 3; ++row)
     WriteAt(kCounterColumn - kCounterWidth + 1, 16 + row, Attr(attrStatus),
-            PadLeft(std::to_string(values[row]), kCounterWidth));
+            PadRight(IntToText(values[row], kCounterWidth), kCounterSpace));
   screen::RefreshIfDue();
 }
 

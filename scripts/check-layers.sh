@@ -1,34 +1,43 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a layer above its own, or of a
-# sibling among the feature subsystems. The layers, lowest first:
-#   1 platform  2 engine  3 catalogue  4 ui  5 screens  6 readin
-#   7 browse print filemgr launch (one layer; none includes another)  8 app
-# convert/ and tools/ stand beside them on catalogue, engine and platform alone;
-# render/ on platform alone.
+# Fails when a source file includes a header of a folder it may not use: one above
+# it, or one beside it. A folder uses those to the right of it:
+#   app ─► browse print filemgr launch ─► readin ─► screens ─┬─► catalogue ─► engine ─► platform
+#                                                            └─► ui ──────────────────► platform
+# ui/ knows nothing of catalogue data or the engine; browse, print, filemgr and
+# launch form one layer and none includes another. convert/ and tools/ stand
+# beside them on catalogue, engine and platform alone; render/ on platform alone.
+# The libraries link along the same order and see only the headers of what they
+# link, so the compiler refuses the same includes.
 # Usage: check-layers.sh [source-root]
 set -u
 root="${1:-$(dirname "$0")/..}"
 cd "$root" || exit 2
 
-declare -A layer=([platform]=1 [engine]=2 [catalogue]=3 [ui]=4 [screens]=5 [readin]=6
-                  [browse]=7 [print]=7 [filemgr]=7 [launch]=7 [app]=8)
-declare -A allowed=([convert]="platform engine catalogue" [tools]="platform engine catalogue"
-                    [render]="platform")
+below_features="readin screens catalogue engine ui platform"
+# The folders each folder may include besides its own.
+declare -A may_use=(
+  [platform]=""
+  [engine]="platform"
+  [catalogue]="engine platform"
+  [ui]="platform"
+  [screens]="catalogue engine ui platform"
+  [readin]="screens catalogue engine ui platform"
+  [browse]=$below_features [print]=$below_features
+  [filemgr]=$below_features [launch]=$below_features
+  [app]="browse print filemgr launch $below_features"
+  [convert]="catalogue engine platform"
+  [tools]="catalogue engine platform"
+  [render]="platform"
+)
 
 # True when a file in folder `from` may include a header of folder `to`.
 may_include() {
   local from=$1 to=$2
-  [[ $from == "$to" ]] && return 0
-  if [[ -n ${allowed[$from]+set} ]]; then
-    [[ " ${allowed[$from]} " == *" $to "* ]]
-    return
-  fi
-  [[ -n ${layer[$to]+set} ]] && (( ${layer[$to]} < ${layer[$from]} ))
+  [[ $from == "$to" || " ${may_use[$from]} " == *" $to "* ]]
 }
 
 failures=0
-folders=("${!layer[@]}" "${!allowed[@]}")
-for folder in "${folders[@]}"; do
+for folder in "${!may_use[@]}"; do
   [[ -d $folder ]] || continue
   while IFS= read -r hit; do
     file=${hit%%:*}
@@ -38,9 +47,7 @@ for folder in "${folders[@]}"; do
     [[ $header == */* ]] || continue  # a file beside the includer
     target=${header%%/*}
     if ! may_include "$folder" "$target"; then
-      from_layer=${layer[$folder]:-"beside (${allowed[$folder]:-})"}
-      to_layer=${layer[$target]:-"none"}
-      echo "$file:$line: includes \"$header\": $target (layer $to_layer) is not below $folder (layer $from_layer)"
+      echo "$file:$line: includes \"$header\": $folder may use only ${may_use[$folder]:-its own headers}"
       failures=$((failures + 1))
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' "$folder")

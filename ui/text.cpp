@@ -85,6 +85,12 @@ std::string FormatThousands(int64_t n, int width) {
   return static_cast<int>(text.size()) < width ? PadLeft(text, width) : text;
 }
 
+std::string FirstFitting(std::initializer_list<std::string> forms, int width) {
+  for (const std::string& form : forms)
+    if (form.size() <= Width(width)) return form;
+  return forms.size() == 0 ? std::string() : TruncateText(*(forms.end() - 1), width);
+}
+
 uint8_t UpperCaseChar(uint8_t ch) {
   return static_cast<uint8_t>(cp437::UpperCase(static_cast<char>(ch)));
 }

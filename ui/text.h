@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ std::string IntToText(int32_t n, int width = 0);
 // Decimal with "." before every group of three digits from the right (1234567 gives
 // "1.234.567"), right-aligned in width columns, or wider when the text is longer.
 std::string FormatThousands(int64_t n, int width = 0);
+// The first of forms (the fullest first) that is at most width characters long, or
+// the last one cut to width when none is.
+std::string FirstFitting(std::initializer_list<std::string> forms, int width);
 uint8_t UpperCaseChar(uint8_t ch);  // the code page 437 upper-case table
 std::string UpperCaseText(std::string_view s);
 

@@ -81,7 +81,8 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     r.extension = extension;
     r.directory = "\\";
     r.size = size;
-    r.timeStamp = 0x1A2B0000 + size;
+    // Unsigned, so that the largest sizes wrap instead of overflowing.
+    r.timeStamp = static_cast<int32_t>(0x1A2B0000u + static_cast<uint32_t>(size));
     return r;
   }
 

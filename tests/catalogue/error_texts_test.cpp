@@ -43,6 +43,7 @@ TEST(ErrorText, CodesOfEverySourceShareOneTable) {
       {162, "Nicht genau bestimmbarer Hardware-Fehler!"_cp},
       {10010, "Indexdatei defekt oder nicht gefunden!"_cp}, {10125, "Schlüssel ist zu lang!"_cp},
       {10065, "Datendatei defekt!"_cp},     {10150, "Indexdatei defekt!"_cp},
+      {10060, "Datendatei defekt!"_cp},     {10120, "Indexdatei defekt!"_cp},
       {10200, "Schlüssel nicht gefunden!"_cp}, {10210, "Schlüssel nicht gefunden!"_cp},
       {10220, "Schlüssel nicht gefunden!"_cp}, {10240, "Schlüssel nicht gefunden!"_cp},
       {10245, "Schlüssel nicht gefunden!"_cp}, {10270, "Schlüssel nicht gefunden!"_cp},

@@ -621,6 +621,12 @@ TEST_F(Rebuild, ProgressCountersStandRightAlignedAtColumn45) {
   EXPECT_EQ(screen::HeadlessPresenter::RowText(17, 41, 45), "12345");
   EXPECT_EQ(screen::HeadlessPresenter::RowText(18, 41, 45), "    7");
   EXPECT_EQ(screen::Video().Attr(45, 17), Attr(attrStatus));
+  // A count of more digits than the field is shown whole, running on to the right,
+  // and a smaller one after it leaves nothing of it behind.
+  ShowRebuildProgress(0, 1234567, 99999);
+  EXPECT_EQ(screen::HeadlessPresenter::RowText(17, 41, 47), "1234567");
+  ShowRebuildProgress(0, 0, 0);
+  EXPECT_EQ(screen::HeadlessPresenter::RowText(17, 41, 47), "    0  ");
   CloseWindow();
 }
 

@@ -72,7 +72,7 @@ TEST_F(KartoTest, OpeningAMissingIncompleteOrDamagedCatalogueIsRefused) {
       {"C:\\KAT\\NIX", "Datei nicht gefunden!", false},
       {"C:\\KAT\\HALB", "Indexdatei defekt oder nicht gefunden!", false},
       {"C:\\KAT\\FALSCH", "Falsches Dateiformat oder Datei defekt!", false},
-      {"C:\\KAT\\KAPUTT", "Unbekannter FEHLER", true},
+      {"C:\\KAT\\KAPUTT", "Datendatei defekt!", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

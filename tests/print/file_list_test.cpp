@@ -234,6 +234,32 @@ TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   EXPECT_EQ(Printed(), Crlf("") + Crlf("  \\" + Dashes(49)) + Crlf(kStyles[0].files[0]) + Crlf("") + kCondensedOff);
 }
 
+TEST(ListHeader, CountsLineKeepsItsEndWithinEightyColumns) {
+  const struct {
+    const char* what;
+    int32_t files, capacity, freeBytes;
+    std::string expected;
+  } cases[] = {
+      {"a diskette", 3, 1457664, 728832,
+       "  [ Dateien: 3 - Kapazität: 1.457.664 Bytes, davon frei: 728.832 Bytes ]"},
+      {"a directory drive: the thousands unmarked", 1234, 2147483647, 2146074624,
+       "  [ Dateien: 1234 - Kapazität: 2147483647 Bytes, davon frei: 2146074624 Bytes ]"},
+      {"and with the most files", 65535, 2147483647, 2146074624,
+       "  [ Dateien: 65535 - Kapazität: 2147483647 Bytes, davon frei: 2146074624 Bytes ]"},
+  };
+  for (const auto& c : cases) {
+    DiskRecord disk;
+    disk.diskName = "HOST";
+    disk.fileCount = static_cast<uint16_t>(c.files);
+    disk.capacity = c.capacity;
+    disk.freeBytes = c.freeBytes;
+    const std::vector<std::string> lines = ListHeaderLines(disk, {"A", "B", "C", "D"});
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[4], cp437::FromUtf8(c.expected)) << c.what;
+    EXPECT_LE(lines[4].size(), 80u) << c.what;
+  }
+}
+
 TEST_F(FileList, DirectoryLineIsCutToFiftyAndEmptyCatalogueIsReported) {
   FileRecord file;
   file.directory = "\\" + std::string(60, 'X');

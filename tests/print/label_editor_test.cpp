@@ -10,10 +10,12 @@ namespace karto::testing {
 namespace {
 
 constexpr screen::BiosKey Ctrl(char letter) { return screen::MakeKey(0, static_cast<uint8_t>(letter - '@')); }
-constexpr screen::BiosKey Scan(uint8_t scan) { return screen::MakeKey(scan, 0); }
 const screen::BiosKey kIns = screen::kBiosIns, kDel = screen::kBiosDel, kF10 = screen::FunctionKey(10),
                       kPgDn = screen::kBiosPgDn, kCtrlLeft = screen::kBiosCtrlLeft,
-                      kCtrlRight = screen::kBiosCtrlRight, kBackspace = screen::kBiosBackspace, kAltZ = Scan(0x15);
+                      kCtrlRight = screen::kBiosCtrlRight, kBackspace = screen::kBiosBackspace;
+// As the terminal gives them: the key marked Z on a German keyboard arrives as the
+// letter z (scan 2Ch), the one marked Y as y (scan 15h, where DOS put German Z).
+const screen::BiosKey kAltZ = screen::AltKey('z'), kAltY = screen::AltKey('y');
 
 std::string L(const std::string& text) { return PadRight(text, 69); }
 
@@ -76,6 +78,7 @@ TEST_F(LabelEditor, KeySequencesGiveTheirLinesAndEffectBytes) {
       {"Ctrl-N inserts a blank line", {"1", "2"}, false, K{screen::kBiosDown, Ctrl('N')}, {"1", "", "2"}},
       {"Ctrl-Y removes the line", {"1", "2", "3"}, false, K{screen::kBiosDown, Ctrl('Y')}, {"1", "3"}},
       {"Alt-Z blanks every line", {"1", "2"}, false, Keys(K{kAltZ}, Typed("n")), {"n"}},
+      {"Alt-Y blanks every line too", {"1", "2"}, false, Keys(K{screen::kBiosDown, kAltY}, Typed("n")), {"n"}},
       {"PgDn goes to line 12", {"a"}, false, Keys(K{kPgDn}, Typed("e")),
        {"a", "", "", "", "", "", "", "", "", "", "", "e"}},
   };

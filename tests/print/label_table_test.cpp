@@ -114,6 +114,30 @@ TEST_F(LabelFile, BrowseMarksDeletesAndKeepsItsCountRight) {
   ExpectSoundLabelFile();
 }
 
+TEST_F(LabelFile, UnmarkingAMarkedLabelMovesToTheNextOrTheFirst) {
+  OpenFile();
+  for (const char* name : {"A1", "B2", "C3", "D4", "E5"}) Save(name, name);
+  for (int k = 0; k < 4; ++k) screen_->Keys({kIns, screen::kBiosDown});
+  screen_->Key(screen::kBiosEscape);
+  BrowseLabels();
+  ASSERT_EQ(Count(kLabelMarkIndex), 4);
+  // The marked ones: A1, B2, C3, D4. INS on B2 goes on to C3; End, INS on D4, the
+  // last, goes to the first, A1.
+  screen_->waits.clear();
+  screen_->Keys({Letter('m'), screen::kBiosDown, kIns, screen::kBiosEnd, kIns, screen::kBiosEnter});
+  BrowseLabels();
+  EXPECT_EQ(Labels().currentLabel.labelName, "A1");
+  ASSERT_GE(screen_->waits.size(), 5u);
+  const auto Shown = [&](std::size_t fromEnd) {
+    const auto& wait = screen_->waits[screen_->waits.size() - 1 - fromEnd];
+    return wait.Row(4).substr(17, 2) + " " + TrimLeft(wait.Row(4).substr(54, 20));
+  };
+  EXPECT_EQ(Shown(2), "C3 2/3");
+  EXPECT_EQ(Shown(0), "A1 1/2");
+  EXPECT_EQ(Count(kLabelMarkIndex), 2);
+  ExpectSoundLabelFile();
+}
+
 TEST_F(LabelFile, TypeAheadFindsTheLabelAndCountsItsPosition) {
   OpenFile();
   for (const char* name : {"ALT", "BETA", "BRIEF", "CODE"}) Save(name, name);
@@ -209,6 +233,21 @@ TEST(LabelLayouts, EachLayoutPlacesTheDisketteData) {
     EXPECT_EQ(label.labelLines, expected) << "form " << c.format;
     EXPECT_EQ(label.labelName, "DEMO");
   }
+}
+
+TEST(LabelLayouts, NumbersWiderThanTheirFieldStandWhole) {
+  // A directory drive: capacity and free bytes of ten digits.
+  DiskRecord disk;
+  disk.diskName = "HOST";
+  disk.fileCount = 65535;
+  disk.capacity = 2147483647;
+  disk.freeBytes = 2146074624;
+  LabelRecord label;
+  NewLabelRecord(label);
+  FillLabelLines(disk, 1, label);
+  EXPECT_EQ(label.labelLines[8], PadRight("Dateien    :       65.535", 69));
+  EXPECT_EQ(label.labelLines[9], PadRight("Bytes      : 2.147.483.647", 69));
+  EXPECT_EQ(label.labelLines[10], PadRight("Davon frei : 2.146.074.624", 69));
 }
 
 }  // namespace

@@ -98,10 +98,12 @@ const std::set<std::string> kOtherTimeShown = {
     "arj-ccompress-bla.unix.arj",
     "arj-unarcrs-method4.arj",
     "arj-patool-t.arj",
-};
-// Level 2 and 3 LZH headers are not read; those archives count as plain files.
-const std::set<std::string> kUnreadable = {
+    // Its lister shows the Windows time of an extended header, with years past 10000;
+    // lhasa shows the Unix times of the headers, as read here.
     "lzh-lhasa-lhmelt_16536_h2_subdir.lzh",
+};
+// Level 3 LZH headers are not read; those archives count as plain files.
+const std::set<std::string> kUnreadable = {
     "lzh-lhasa-lha_os2_208_h3_subdir.lzh",
 };
 

@@ -112,13 +112,23 @@ TEST_F(ArchiveTools, ArcListsItsMembers) {
   ExpectMembers(ScanBytes(ScanArcMembers, bytes), {{"KARTO", "TXT", 3000}, {"MAIN", "C", 10}});
 }
 
-TEST_F(ArchiveTools, LzhOfLevelsZeroAndOneAndSeveralMethods) {
-  // Level 0 keeps the path in the name ("SRC\MAIN.C"), level 1 in an extended header.
-  for (const std::string options : {"a0", "a1o7", "a0z", "a1o6"}) {
+TEST_F(ArchiveTools, LzhOfEveryLevelAndSeveralMethods) {
+  // Level 0 keeps the path in the name ("SRC\MAIN.C"), levels 1 and 2 in an extended
+  // header; level 2 keeps its name in one too and its time as Unix time.
+  for (const std::string options : {"a0", "a1o7", "a0z", "a1o6", "a2", "a2o6", "a2z"}) {
     SCOPED_TRACE(options);
     const auto bytes = Make("rm -f A.LZH && lha " + options + " A.LZH SRC/MAIN.C KARTO.TXT", "A.LZH");
     ExpectMembers(ScanBytes(ScanLzhMembers, bytes), {{"MAIN", "C", 10}, {"KARTO", "TXT", 3000}});
   }
+}
+
+TEST_F(ArchiveTools, LzhLevelTwoHeaderLongerThanAByteCounts) {
+  // The directory's extended header makes the first header over 255 bytes long.
+  const std::string folder = std::string(150, 'D') + "/" + std::string(150, 'E');
+  dir_.Write(folder + "/LONG.TXT", "long path\n");  // 10 bytes
+  const auto bytes = Make("lha a2 A.LZH " + folder + "/LONG.TXT KARTO.TXT", "A.LZH");
+  ASSERT_GT(bytes[0] | (bytes[1] << 8), 255);
+  ExpectMembers(ScanBytes(ScanLzhMembers, bytes), {{"LONG", "TXT", 10}, {"KARTO", "TXT", 3000}});
 }
 
 TEST_F(ArchiveTools, EveryReaderCutsALongMemberNameAtTwelveCharacters) {
@@ -132,19 +142,13 @@ TEST_F(ArchiveTools, EveryReaderCutsALongMemberNameAtTwelveCharacters) {
       {"zip -X A.ZIP VERYLONGNAME.TXT", "A.ZIP", ScanZipMembers},
       {"lha a0 A.LZH VERYLONGNAME.TXT", "A.LZH", ScanLzhMembers},
       {"lha a1 B.LZH VERYLONGNAME.TXT", "B.LZH", ScanLzhMembers},
+      {"lha a2 C.LZH VERYLONGNAME.TXT", "C.LZH", ScanLzhMembers},
       {"arj a -y -2d A.ARJ VERYLONGNAME.TXT", "A.ARJ", ScanArjMembers},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ExpectMembers(ScanBytes(c.scanner, Make(c.command, c.archive)), {{"VERYLONG", "", 10}});
   }
-}
-
-TEST_F(ArchiveTools, LzhLevelTwoIsNotRead) {
-  const auto bytes = Make("lha a2 A.LZH KARTO.TXT", "A.LZH");
-  const Listing listing = ScanBytes(ScanLzhMembers, bytes);
-  EXPECT_EQ(listing.scan.failure, ArchiveFailure::kFormat);
-  EXPECT_TRUE(listing.entries.empty());
 }
 
 // Cut at every length and with every single byte garbled, no scanner may crash,
@@ -160,6 +164,7 @@ TEST_F(ArchiveTools, TruncatedAndGarbledArchivesEndCleanly) {
       {"arj a -y -2d A.ARJ SRC/MAIN.C KARTO.TXT", "A.ARJ", ScanArjMembers},
       {"arc a A.ARC SRC/MAIN.C KARTO.TXT", "A.ARC", ScanArcMembers},
       {"lha a1 A.LZH SRC/MAIN.C KARTO.TXT", "A.LZH", ScanLzhMembers},
+      {"lha a2 B.LZH SRC/MAIN.C KARTO.TXT", "B.LZH", ScanLzhMembers},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);

@@ -5,6 +5,13 @@
 
 #include "catalogue/catalogue_state.h"
 #include "screens/file_name_dialog.h"
+
+#include <algorithm>
+#include <array>
+#include <random>
+
+#include "catalogue/keys.h"
+#include "engine/record_file.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {
@@ -269,6 +276,62 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
   EXPECT_FALSE(OpenLabelTable());
   EXPECT_TRUE(screen_->Showed("Indexdatei nicht gefunden!"_cp)) << screen_->History();
+}
+
+TEST_F(CatalogueFiles, DamagedLabelFilesAreNamedAsDamagedAndLeftAsTheyWere) {
+  // A label file of two labels, then its files replaced by bytes of chance.
+  screen_->Type("C:\\ETIKETT");
+  screen_->Key(screen::kBiosEnter);
+  ASSERT_TRUE(OpenLabelTable());
+  SelectTable(kLabelTableKind);
+  for (const char* name : {"EINS", "ZWEI"}) {
+    std::array<uint8_t, kLabelRecordLength> record{};
+    std::copy_n(name, 4, record.begin() + 1);
+    record[0] = 4;
+    int32_t number = 0;
+    InsertRecord(Catalogue().LabelTable, number, record.data());
+    ASSERT_TRUE(dbOk);
+  }
+  CloseLabelTable();
+  const std::vector<uint8_t> soundData = HostBytes("ETIKETT.AD"), soundIndex = HostBytes("ETIKETT.AI");
+  const auto Chance = [](std::size_t size, unsigned seed) {
+    std::mt19937 bytes(seed);
+    std::vector<uint8_t> result(size);
+    for (uint8_t& b : result) b = static_cast<uint8_t>(bytes());
+    return result;
+  };
+  const struct {
+    const char* what;
+    bool dataDamaged, indexDamaged;
+    std::size_t size;
+  } cases[] = {
+      {"both files", true, true, 5000},
+      {"both files, shorter than a header", true, true, 12},
+      {"the data file", true, false, 5000},
+      {"the index file", false, true, 5000},
+  };
+  const std::string_view damageTexts[] = {"Datendatei defekt!"_cp, "Indexdatei defekt!"_cp,
+                                          "Indexdatei defekt oder nicht gefunden!"_cp,
+                                          "Falsches Dateiformat oder Datei defekt!"_cp};
+  for (const auto& c : cases) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      const std::vector<uint8_t> data = c.dataDamaged ? Chance(c.size, seed) : soundData;
+      const std::vector<uint8_t> index = c.indexDamaged ? Chance(c.size, seed + 100) : soundIndex;
+      WriteHostBytes("ETIKETT.AD", data);
+      WriteHostBytes("ETIKETT.AI", index);
+      screen_->waits.clear();
+      screen_->Type("C:\\ETIKETT");
+      screen_->Keys({screen::kBiosEnter, screen::kBiosEnter});
+      EXPECT_FALSE(OpenLabelTable()) << c.what << ", seed " << seed;
+      EXPECT_FALSE(Catalogue().labelFileOpen);
+      const std::string shown = screen_->waits.empty() ? "" : screen_->waits.back().Row(25);
+      EXPECT_TRUE(std::any_of(std::begin(damageTexts), std::end(damageTexts),
+                              [&](std::string_view text) { return shown.find(text) != std::string::npos; }))
+          << c.what << ", seed " << seed << ": " << cp437::ToUtf8(shown);
+      EXPECT_EQ(HostBytes("ETIKETT.AD"), data) << c.what;
+      EXPECT_EQ(HostBytes("ETIKETT.AI"), index) << c.what;
+    }
+  }
 }
 
 }  // namespace
