@@ -12,6 +12,12 @@ using namespace cp437_literals;
 constexpr std::size_t kParameterMax = 127;
 constexpr std::size_t kSwapDirectoryMax = 66;
 
+// The option letter of a parameter, upper case; 0 when it is no option.
+char OptionLetter(const std::string& parameter) {
+  if (parameter.size() < 2 || (parameter[0] != '-' && parameter[0] != '/')) return 0;
+  return static_cast<char>(UpperCaseText(parameter.substr(1, 1))[0]);
+}
+
 CommandLine Invalid(const std::string& parameter) {
   CommandLine result;
   result.endProgram = true;
@@ -41,8 +47,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
   CommandLine result;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     const std::string parameter = parameters[i].substr(0, kParameterMax);
-    if (parameter.size() < 2 || (parameter[0] != '-' && parameter[0] != '/')) continue;
-    const char option = static_cast<char>(UpperCaseText(parameter.substr(1, 1))[0]);
+    const char option = OptionLetter(parameter);
+    if (option == 0) continue;
     if (option == 'M') {
       result.monochrome = true;
     } else if (option == 'S') {
@@ -57,11 +63,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
         return result;
       }
       result.swapDirectory = directory;
+    } else if (option == 'D') {
+      if (i + 1 >= parameters.size()) return Invalid(parameter);
+      ++i;  // read by DriveMapOption before the drives were installed
     } else {
       return Invalid(parameter);
     }
   }
   return result;
+}
+
+std::optional<std::string> DriveMapOption(const std::vector<std::string>& parameters) {
+  std::optional<std::string> file;
+  for (std::size_t i = 0; i + 1 < parameters.size(); ++i) {
+    const char option = OptionLetter(parameters[i].substr(0, kParameterMax));
+    if (option == 'D') file = parameters[i + 1];
+    if (option == 'D' || option == 'S') ++i;
+  }
+  return file;
 }
 
 }  // namespace karto

@@ -1,4 +1,5 @@
-// The two options of KARTO's command line: -M (monochrome) and -S directory (swap).
+// KARTO's command line: -M (monochrome), -S directory (swap) and -D file (the
+// drive map to read instead of KARTO.DRV from KARTO's own places).
 #pragma once
 
 #include <optional>
@@ -18,6 +19,10 @@ struct CommandLine {
 
 // Evaluates the parameters (CP437) from the first to the last.
 CommandLine ParseCommandLine(const std::vector<std::string>& parameters);
+
+// The host file named by -D, read before the drives exist (ParseCommandLine
+// checks the -S directory on them): the parameters as the host passed them.
+std::optional<std::string> DriveMapOption(const std::vector<std::string>& parameters);
 
 // The usage text, one line per entry.
 std::vector<std::string> UsageLines();

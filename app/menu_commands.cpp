@@ -51,9 +51,9 @@ void CommandFindFiles() {
   if (FindFiles()) ShowFileCards(FileCardMode::kSearchResult);
 }
 void CommandEditFieldNames() { EditFieldNames(); }
-void CommandListFiles() { ListFiles(false); }
-void CommandPrintFileList() { PrintFileList(1, false); }
-void CommandExportFileList() { PrintFileList(2, false); }
+void CommandListFiles() { ListFiles(); }
+void CommandPrintFileList() { PrintFileList(1); }
+void CommandExportFileList() { PrintFileList(2); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
 void CommandLabels() { LabelScreen(false, true); }
 

@@ -119,7 +119,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   Hooks().osShell = OsShell;
   ScanDrives();
   Hooks().runFileManager = [] { FileManager(false); };
-  Hooks().filePicker = [] { return FileManager(true); };
+  Hooks().filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
   Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
@@ -179,7 +179,7 @@ int RunKarto(int argc, char** argv) {
   });
   InitScreen();
   InitRecordEngine();
-  dos::LoadDriveMap(driveMapProblems);
+  dos::LoadDriveMap(driveMapProblems, DriveMapOption(parameters));
   ClearDirectoryList();
   ReadIn().archiveDisplayList.Clear();
 

@@ -261,7 +261,7 @@ std::vector<double> RunListKeys(const std::string& catalogueDirectory) {
     press(screen::MakeKey(0, static_cast<uint8_t>(letters[round % letters.size()])), kLetter);
   }
   press(screen::kBiosEscape, kOther);
-  ListFiles(false);
+  ListFiles();
   CloseAllWindows();
   CloseCatalogue();
   if (clock.given.size() != kinds.size() || clock.waits.size() != kinds.size()) return {};

@@ -90,10 +90,8 @@ std::vector<double> RunKarto(const std::string& directory) {
   times.push_back(bench::Seconds() - start);
 
   start = bench::Seconds();
-  SelectTable(kFileTableKind);
   const TableLayout& layout = *LayoutOf(kFileTableKind);
-  RebuildRecordFile(Catalogue().fileDataName, layout.recordLength, layout.indexCount, layout.Keys(),
-                    layout.recordLength, FileKeyOfBytes, CopyRecordInUse);
+  RebuildRecordFile(Catalogue().fileDataName, layout, layout.recordLength, FileKeyOfBytes, CopyRecordInUse);
   if (!dbOk) return {};
   times.push_back(bench::Seconds() - start);
 

@@ -81,8 +81,7 @@ std::vector<double> RunFileManager(const std::string& folder) {
     plus.push_back(clock.waits[1] - clock.given[0]);
 
     PanelList panel;
-    panelMask = "*.*";
-    ReadPanelEntries(panel, panelMask, false);
+    ReadPanelEntries(panel, "*.*", false);
     if (panel.files != kEntries) return {};
     for (auto [sort, times] : {std::pair{PanelSort::kSize, &bySize}, std::pair{PanelSort::kDate, &byDate},
                                std::pair{PanelSort::kExtension, &byExtension}}) {

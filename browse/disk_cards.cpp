@@ -11,7 +11,6 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "catalogue/type_ahead.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
@@ -131,7 +130,6 @@ void DiskCardView::Step(bool forward) {
 }
 
 void DiskCardView::FromEnd(bool forward) {
-  SelectTable(kDiskTableKind);
   RewindIndex(Catalogue().DiskTable, index_);
   StepTo(forward, forward ? 1 : count_);
 }
@@ -139,7 +137,6 @@ void DiskCardView::FromEnd(bool forward) {
 bool DiskCardView::TypeAhead(uint8_t key) {
   std::string& buffer = Browsing().typeAheadPrefix;
   if (ApplyTypeAheadKey(buffer, key, true) != TypeAheadEdit::kChanged) return true;
-  SelectTable(kDiskTableKind);
   RecordFile* table = Catalogue().DiskTable;
   int32_t foundNumber = 0;
   std::string foundKey;
@@ -192,7 +189,6 @@ bool DiskCardView::EditUserFields() {
     edited.userField1 = fields[1].text;
     edited.userField2 = fields[2].text;
     edited.userField3 = fields[3].text;
-    SelectTable(kDiskTableKind);
     const DiskBytes bytes = ToBytes(edited);
     WriteRecord(Catalogue().DiskTable, diskNumber_, bytes.data());
     if (!dbOk) {
@@ -210,8 +206,7 @@ void DiskCardView::PrintList() {
   const int target = MenuOutputTarget();
   while (OpenWindowCount() > windowsBefore) CloseWindow();
   if ((target == 1 || target == 2) && Hooks().printFileList) {
-    Catalogue().currentDiskName = disk_.diskName;
-    Hooks().printFileList(target, true);
+    Hooks().printFileList(target, disk_.diskName);
   }
   DrawCaptions();
 }
@@ -220,7 +215,6 @@ void DiskCardView::Run() {
   BrowseState& state = Browsing();
   state.typeAheadPrefix.clear();
   Catalogue().currentDiskName.clear();
-  SelectTable(kDiskTableKind);
   RewindIndex(Catalogue().DiskTable, index_);
   if (!dbOk) {
     ShowErrorText(dbError);
@@ -252,10 +246,8 @@ void DiskCardView::Run() {
         case kKeyEnd: FromEnd(false); break;
         case kKeyF1: CallHelp(); break;
         case kKeyF2:
-          // The list takes its diskette from currentDiskName and leaves it on the
-          // file its cursor stood on.
-          Catalogue().currentDiskName = disk_.diskName;
-          ListFiles(true);
+          // The list leaves currentDiskName on the file its cursor stood on.
+          ListFiles(disk_.diskName);
           Catalogue().currentDiskName = disk_.diskName;
           DrawCaptions();
           break;

@@ -14,7 +14,6 @@
 #include "screens/program_hooks.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "catalogue/type_ahead.h"
 #include "engine/btree.h"
 #include "engine/status.h"
@@ -87,7 +86,6 @@ bool FileCardView::Step(bool forward, bool wholeGroup) {
 }
 
 bool FileCardView::FromEnd(bool forward) {
-  SelectTable(kFileTableKind);
   RewindIndex(Catalogue().FileTable, at_.index);
   return Step(forward, false);
 }
@@ -95,7 +93,6 @@ bool FileCardView::FromEnd(bool forward) {
 bool FileCardView::TypeAhead(uint8_t key) {
   std::string& buffer = Browsing().typeAheadPrefix;
   if (ApplyTypeAheadKey(buffer, key, true) != TypeAheadEdit::kChanged) return true;
-  SelectTable(kFileTableKind);
   CardPosition found = at_;
   const TypeAheadResult result =
       LookUpTypeAhead(Catalogue().FileTable, at_.index, buffer, at_.key, at_.fileNumber, found.fileNumber,
@@ -105,7 +102,6 @@ bool FileCardView::TypeAhead(uint8_t key) {
     return false;
   }
   if (found.file.diskName != at_.disk.diskName) {
-    SelectTable(kDiskTableKind);
     FindExactKey(Catalogue().DiskTable, kDiskNameIndex, found.diskNumber, found.file.diskName);
     if (!dbOk || !ReadDiskRecord(found.diskNumber, found.disk)) {
       ShowErrorText(dbError);
@@ -170,7 +166,6 @@ void FileCardView::Run() {
   BrowseState& state = Browsing();
   state.typeAheadPrefix.clear();
   Catalogue().currentDiskName.clear();
-  SelectTable(kFileTableKind);
   RewindIndex(Catalogue().FileTable, at_.index);
   bool diskChanged = false;
   if (!StepFileEntry(at_.index, true, false, at_.key, at_.fileNumber, at_.file, at_.diskNumber,

@@ -10,7 +10,6 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "catalogue/type_ahead.h"
 #include "engine/btree.h"
 #include "engine/status.h"
@@ -128,7 +127,6 @@ bool FileListView::TypeAhead(uint8_t key) {
       return true;
     }
   }
-  SelectTable(kFileTableKind);
   int32_t number = 0;
   std::string found = buffer;
   FindKeyAtLeast(Catalogue().FileTable, page_.index(), number, found);
@@ -145,10 +143,8 @@ bool FileListView::ShowDiskOfFile() {
   FileRecord file;
   int32_t diskNumber = 0;
   DiskRecord disk;
-  SelectTable(kFileTableKind);
   bool ok = ReadFileRecord(page_.row(page_.cursor()).recNo, file);
   if (ok) {
-    SelectTable(kDiskTableKind);
     FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, file.diskName);
     ok = dbOk && ReadDiskRecord(diskNumber, disk);
   }
@@ -177,7 +173,6 @@ void FileListView::EditDescription() {
   const int cursor = page_.cursor();
   ListRow& row = page_.row(cursor);
   FileRecord file;
-  SelectTable(kFileTableKind);
   if (!ReadFileRecord(row.recNo, file)) {
     ShowErrorText(dbError);
     return;
@@ -282,13 +277,12 @@ void FileListView::Run() {
 
 }  // namespace
 
-void ListFiles(bool fromDiskCard) {
-  SelectTable(kFileTableKind);
+void ListFiles(const std::optional<std::string>& diskName) {
+  const bool fromDiskCard = diskName.has_value();
   int index = kFileDiskNameIndex;
   if (!fromDiskCard) {
     if (RecordsInUse(Catalogue().FileTable) == 0) return NotFound();
     if (!ChooseFileOrder(11, 8, true, index)) return;
-    SelectTable(kFileTableKind);
   }
   if (IndexEntryCount(Catalogue().FileTable, index) == 0) return NotFound();
 
@@ -300,7 +294,7 @@ void ListFiles(bool fromDiskCard) {
           PadLeft(searched ? "[" + Browsing().searchMask + "]"
                            : "Sortiert: " + FileOrderName(index, Browsing().fileSortCriterion),
                   29));
-  FileListPage page = fromDiskCard ? FileListPage::OneDiskette(Catalogue().currentDiskName)
+  FileListPage page = fromDiskCard ? FileListPage::OneDiskette(*diskName)
                                    : FileListPage::WholeIndex(index);
   // A diskette without files in its range closes the list at once.
   if (page.TakeIndexEnds() && page.FillForwardFromStart() == PageStatus::kOk)

@@ -3,10 +3,13 @@
 // the diskette of a file (SPACE) and descriptions typed with the pick list.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace karto {
 
-// fromDiskCard false ("Auflisten"): asks for the order and lists the whole index.
-// fromDiskCard true ("Inhaltsliste"): the files of currentDiskName only.
-void ListFiles(bool fromDiskCard);
+// Without a diskette ("Auflisten"): asks for the order and lists the whole index.
+// With one ("Inhaltsliste", F2 on the diskette card): that diskette's files only.
+void ListFiles(const std::optional<std::string>& diskName = std::nullopt);
 
 }  // namespace karto

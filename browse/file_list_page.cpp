@@ -6,7 +6,6 @@
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/records.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "ui/file_names.h"
@@ -73,7 +72,6 @@ void FileListPage::Clear() {
 }
 
 PageStatus FileListPage::FillForward(const std::string& from, bool exactKey) {
-  SelectTable(kFileTableKind);
   RecordFile* table = Catalogue().FileTable;
   ListRow first;
   first.key = from;
@@ -103,7 +101,6 @@ PageStatus FileListPage::FillForward(const std::string& from, bool exactKey) {
 }
 
 PageStatus FileListPage::FillBackward() {
-  SelectTable(kFileTableKind);
   RecordFile* table = Catalogue().FileTable;
   // From the card the range ends at the last entry of its diskette; padding its name
   // with 255s would reach DISK1A from DISK1.
@@ -132,7 +129,6 @@ PageStatus FileListPage::FillBackward() {
 
 int FileListPage::ScrollForward(int count) {
   if (filled_ == 0) return 0;
-  SelectTable(kFileTableKind);
   RecordFile* table = Catalogue().FileTable;
   ListRow at = row(filled_ - 1);
   FindNearestKey(table, index_, at.recNo, at.key, 0);
@@ -157,7 +153,6 @@ int FileListPage::ScrollForward(int count) {
 
 int FileListPage::ScrollBackward(int count) {
   if (filled_ == 0) return 0;
-  SelectTable(kFileTableKind);
   RecordFile* table = Catalogue().FileTable;
   ListRow at = row(0);
   FindNearestKey(table, index_, at.recNo, at.key, 0);

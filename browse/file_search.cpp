@@ -10,7 +10,6 @@
 #include "screens/help_contexts.h"
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/index_walk.h"
 #include "engine/status.h"
@@ -80,7 +79,6 @@ bool FindFiles() {
   state.searchMask = NormalizeMask(state.searchMask);
   state.fileSortCriterion = 0;
 
-  SelectTable(kFileTableKind);
   RecordFile* table = Catalogue().FileTable;
   IndexBuilder result;
   // Searching on top of old entries that could not be removed would mix them into
@@ -106,7 +104,6 @@ bool FindFiles() {
   if (!dbOk) ShowErrorText(dbError);
   ResetStatus();
   // What was found before an ESC goes in too.
-  SelectTable(kFileTableKind);
   if (!result.Finish()) {
     ShowErrorText(dbError);
     return false;

@@ -89,11 +89,9 @@ std::vector<std::string> MarkIncompleteDiskettes(const std::string& diskDataName
     if (!ok) Fail(code);
     return incomplete;
   };
-  SelectTable(kFileTableKind);
-  OpenRecordFile(files, fileDataName);
+  OpenTableFile(files, fileDataName, *LayoutOf(kFileTableKind));
   if (!dbOk) return files = nullptr, finish();
-  SelectTable(kDiskTableKind);
-  OpenRecordFile(disks, diskDataName);
+  OpenTableFile(disks, diskDataName, *LayoutOf(kDiskTableKind));
   if (!dbOk) return disks = nullptr, finish();
 
   std::set<std::string> fileDisks;

@@ -106,19 +106,18 @@ class RecordReader {
 
 class Rebuild {
  public:
-  Rebuild(std::string_view name, int32_t newLength, int indexCount,
-          std::span<const KeyDescriptor> keys, int32_t oldLength, const RebuildKeyFunction& keyOf,
+  Rebuild(std::string_view name, const TableLayout& layout, int32_t oldLength, const RebuildKeyFunction& keyOf,
           const RebuildCopyFunction& copy, const RebuildProgress& progress)
       : names_(SplitRecordFileName(name)),
-        newLength_(newLength),
-        indexCount_(indexCount),
-        keys_(keys),
+        layout_(layout),
+        newLength_(layout.recordLength),
+        indexCount_(layout.indexCount),
         oldLength_(oldLength),
         keyOf_(keyOf),
         copy_(copy),
         progress_(progress) {
-    dataName_ = WithExtension(names_.dataBase, DataExtension());
-    indexName_ = WithExtension(names_.indexBase, IndexExtension());
+    dataName_ = WithExtension(names_.dataBase, layout.dataExtension);
+    indexName_ = WithExtension(names_.indexBase, layout.indexExtension);
     DosPrepareHandle(save_, WithExtension(names_.workBase, "SAV"));
     DosPrepareHandle(report_, WithExtension(names_.dataBase, "MSG"));
   }
@@ -140,9 +139,9 @@ class Rebuild {
   void Abandon();
 
   RecordFileNames names_;
+  const TableLayout& layout_;
   int32_t newLength_;
   int indexCount_;
-  std::span<const KeyDescriptor> keys_;
   int32_t oldLength_;
   const RebuildKeyFunction& keyOf_;
   const RebuildCopyFunction& copy_;
@@ -165,7 +164,7 @@ void Rebuild::Run() {
     return;
   if (!MoveDataToSaveFile()) return;
   saveHoldsData_ = true;
-  CreateRecordFile(pair_, names_.dataBase + ";" + names_.indexBase, newLength_, indexCount_, keys_);
+  CreateTableFile(pair_, names_.dataBase + ";" + names_.indexBase, layout_);
   if (!dbOk) {
     pair_ = nullptr;
     return Abandon();
@@ -233,7 +232,7 @@ bool Rebuild::CopyPhase() {
   if (!dbOk) return false;
   if (!DosClose(save_) || !DosDelete(save_.name)) return false;
   saveHoldsData_ = false;
-  OpenRecordFile(pair_, names_.dataBase + ";" + names_.indexBase);
+  OpenTableFile(pair_, names_.dataBase + ";" + names_.indexBase, layout_);
   if (!dbOk) pair_ = nullptr;
   return dbOk;
 }
@@ -335,11 +334,10 @@ bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLe
   return true;
 }
 
-void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,
-                       std::span<const KeyDescriptor> keys, int32_t oldLength,
+void RebuildRecordFile(std::string_view name, const TableLayout& layout, int32_t oldLength,
                        const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,
                        const RebuildProgress& progress) {
-  Rebuild(name, newLength, indexCount, keys, oldLength, keyOf, copy, progress).Run();
+  Rebuild(name, layout, oldLength, keyOf, copy, progress).Run();
 }
 
 }  // namespace karto

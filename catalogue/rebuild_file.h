@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "catalogue/tables.h"
 #include "engine/record_file.h"
 
 namespace karto {
@@ -35,12 +35,12 @@ bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLe
 // the pair "DATA[;INDEX[;WORK]]" left, if there is one. The engine status stays.
 std::optional<int32_t> SaveFileRecordLength(std::string_view name);
 
-// Rebuilds the pair named "DATA[;INDEX[;WORK]]" with the engine's current extensions.
+// Rebuilds the pair named "DATA[;INDEX[;WORK]]" into the layout given (its extensions,
+// record length and keys); the old records are oldLength long.
 // Reports through dbOk and dbError. A failure puts the old data file back (marked as
 // not closed properly, so it is rebuilt before use); a save file left by a killed
 // rebuild is where the next rebuild of the same pair continues from.
-void RebuildRecordFile(std::string_view name, int32_t newLength, int indexCount,
-                       std::span<const KeyDescriptor> keys, int32_t oldLength,
+void RebuildRecordFile(std::string_view name, const TableLayout& layout, int32_t oldLength,
                        const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,
                        const RebuildProgress& progress = nullptr);
 

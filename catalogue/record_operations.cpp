@@ -3,7 +3,6 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -29,7 +28,6 @@ void RestoreFailure(uint16_t code) {
 }  // namespace
 
 bool AddDiskRecord(const DiskRecord& record, int32_t& recordNumber) {
-  SelectTable(kDiskTableKind);
   const DiskBytes bytes = ToBytes(record);
   InsertRecord(Catalogue().DiskTable, recordNumber, bytes.data());
   if (!dbOk) return ShowFailure();
@@ -43,7 +41,6 @@ bool AddDiskRecord(const DiskRecord& record, int32_t& recordNumber) {
 }
 
 bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
-  SelectTable(kFileTableKind);
   const FileBytes bytes = ToBytes(record);
   InsertRecord(Catalogue().FileTable, recordNumber, bytes.data());
   if (!dbOk) return false;
@@ -74,7 +71,6 @@ bool AddFileRecord(const FileRecord& record, int32_t& recordNumber) {
 }
 
 bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber) {
-  SelectTable(kFileTableKind);
   int deleted = 0;
   for (int index : kFileIndexes) {
     const std::string key = FileKey(record, index);
@@ -97,7 +93,6 @@ bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber) {
 }
 
 bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber) {
-  SelectTable(kDiskTableKind);
   DeleteKey(Catalogue().DiskTable, kDiskNameIndex, recordNumber, diskName);
   if (!dbOk) return ShowFailure();
   FreeRecord(Catalogue().DiskTable, recordNumber);
@@ -106,11 +101,9 @@ bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber) {
 
 bool WriteDiskAndFile(int32_t diskNumber, const DiskRecord& disk, int32_t fileNumber,
                       const FileRecord& file) {
-  SelectTable(kDiskTableKind);
   const DiskBytes diskBytes = ToBytes(disk);
   WriteRecord(Catalogue().DiskTable, diskNumber, diskBytes.data());
   if (!dbOk) return ShowFailure();
-  SelectTable(kFileTableKind);
   const FileBytes fileBytes = ToBytes(file);
   WriteRecord(Catalogue().FileTable, fileNumber, fileBytes.data());
   return dbOk || ShowFailure();
@@ -135,7 +128,6 @@ bool ReadFileRecord(int32_t recordNumber, FileRecord& record) {
 bool StepFileEntry(int index, bool forward, bool wholeGroup, std::string& key,
                    int32_t& fileNumber, FileRecord& file, int32_t& diskNumber, DiskRecord& disk,
                    bool& diskChanged) {
-  SelectTable(kFileTableKind);
   diskChanged = false;
   if (forward && wholeGroup)
     FindKeyAfter(Catalogue().FileTable, index, fileNumber, key);
@@ -150,7 +142,6 @@ bool StepFileEntry(int index, bool forward, bool wholeGroup, std::string& key,
 
   diskChanged = true;
   Catalogue().currentDiskName = file.diskName;
-  SelectTable(kDiskTableKind);
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, file.diskName);
   if (!dbOk || !ReadDiskRecord(diskNumber, disk)) return ShowFailure();
   return true;
@@ -158,7 +149,6 @@ bool StepFileEntry(int index, bool forward, bool wholeGroup, std::string& key,
 
 bool StepDiskEntry(int index, bool forward, std::string& key, int32_t& diskNumber,
                    DiskRecord& disk) {
-  SelectTable(kDiskTableKind);
   if (forward)
     NextEntry(Catalogue().DiskTable, index, diskNumber, key);
   else
@@ -169,7 +159,6 @@ bool StepDiskEntry(int index, bool forward, std::string& key, int32_t& diskNumbe
 }
 
 bool FileIndexBounds(int index, std::string& key, int32_t& firstNumber, int32_t& lastNumber) {
-  SelectTable(kFileTableKind);
   RewindIndex(Catalogue().FileTable, index);
   if (dbOk) PreviousEntry(Catalogue().FileTable, index, lastNumber, key);
   if (dbOk) RewindIndex(Catalogue().FileTable, index);

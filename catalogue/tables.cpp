@@ -11,8 +11,6 @@ constexpr TableLayout kDiskLayout{"DSD", "DSI", static_cast<int32_t>(kDiskRecord
 constexpr TableLayout kFileLayout{"DFD", "DFI", static_cast<int32_t>(kFileRecordLength), 3, {{{12, 1}, {13, 1}, {13, 1}}}};
 constexpr TableLayout kLabelLayout{"AD", "AI", static_cast<int32_t>(kLabelRecordLength), 2, {{{12, 0}, {12, 0}}}};
 
-int selectedKind = 0;
-
 }  // namespace
 
 const TableLayout* LayoutOf(int kind) {
@@ -24,13 +22,14 @@ const TableLayout* LayoutOf(int kind) {
   }
 }
 
-void SelectTable(int kind) {
-  const TableLayout* layout = LayoutOf(kind);
-  if (!layout) return;
-  SetRecordFileExtensions(layout->dataExtension, layout->indexExtension);
-  selectedKind = kind;
+void OpenTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout) {
+  SetRecordFileExtensions(layout.dataExtension, layout.indexExtension);
+  OpenRecordFile(file, name);
 }
 
-int SelectedTable() { return selectedKind; }
+void CreateTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout) {
+  SetRecordFileExtensions(layout.dataExtension, layout.indexExtension);
+  CreateRecordFile(file, name, layout.recordLength, layout.indexCount, layout.Keys());
+}
 
 }  // namespace karto

@@ -26,9 +26,10 @@ struct TableLayout {
 // kind 1..3; nullptr for any other kind.
 const TableLayout* LayoutOf(int kind);
 
-// Sets the engine's data and index extensions for a table kind; any other kind leaves
-// them unchanged. Every catalogue operation calls it before it calls the engine.
-void SelectTable(int kind);
-int SelectedTable();  // the kind last selected, 0 before the first selection
+// The engine's open and create for a table of this layout. The engine names a pair's
+// files by its data and index extension settings; these set them to the layout's
+// first, so that no caller depends on what an earlier call left there.
+void OpenTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout);
+void CreateTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout);
 
 }  // namespace karto

@@ -115,8 +115,7 @@ int Conversion::Fatal(std::string_view message) {
 
 bool Conversion::OpenOld(int kind, const std::string& dataName, RecordFile*& table,
                          int indexCount, int32_t recordLength) {
-  SelectTable(kind);
-  OpenRecordFile(table, dataName);
+  OpenTableFile(table, dataName, *LayoutOf(kind));
   if (!dbOk) {
     table = nullptr;
     Fatal(std::string("FEHLER beim öffnen von : "_cp) + dataName);
@@ -130,9 +129,7 @@ bool Conversion::OpenOld(int kind, const std::string& dataName, RecordFile*& tab
 }
 
 bool Conversion::CreateNew(int kind, const std::string& dataName, RecordFile*& table) {
-  SelectTable(kind);
-  const TableLayout& layout = *LayoutOf(kind);
-  CreateRecordFile(table, dataName, layout.recordLength, layout.indexCount, layout.Keys());
+  CreateTableFile(table, dataName, *LayoutOf(kind));
   if (!dbOk) {
     table = nullptr;
     Fatal("FEHLER beim anlegen von : " + dataName);
@@ -146,8 +143,7 @@ bool Conversion::CreateNew(int kind, const std::string& dataName, RecordFile*& t
 // fails. The walk takes at most as many steps as the table has slots, so that a
 // damaged index cannot keep it going.
 template <typename Convert>
-void WalkOldTable(RecordFile* table, int kind, std::vector<uint8_t>& buffer, Convert convert) {
-  SelectTable(kind);
+void WalkOldTable(RecordFile* table, std::vector<uint8_t>& buffer, Convert convert) {
   RewindIndex(table, 1);
   const int32_t limit = RecordSlots(table);
   for (int32_t step = 0; dbOk && step < limit; ++step) {
@@ -166,7 +162,7 @@ void WalkOldTable(RecordFile* table, int kind, std::vector<uint8_t>& buffer, Con
 
 void Conversion::ConvertDisks() {
   std::vector<uint8_t> old(kOldDiskRecordLength);
-  WalkOldTable(oldDisks_, kDiskTableKind, old, [&](const uint8_t* bytes) {
+  WalkOldTable(oldDisks_, old, [&](const uint8_t* bytes) {
     const DiskRecord record = ConvertOldDiskRecord(bytes);
     const DiskBytes converted = ToBytes(record);
     int32_t number = 0;
@@ -179,7 +175,7 @@ void Conversion::ConvertDisks() {
 
 void Conversion::ConvertFiles() {
   std::vector<uint8_t> old(kFileRecordLength);
-  WalkOldTable(oldFiles_, kFileTableKind, old, [&](const uint8_t* bytes) {
+  WalkOldTable(oldFiles_, old, [&](const uint8_t* bytes) {
     FileRecord record = FileFromBytes(bytes);
     record.status = 0;
     const FileBytes converted = ToBytes(record);
@@ -198,17 +194,13 @@ void Conversion::CloseAll() {
   console_.Line("Beim Dateischließen..."_cp);
   const std::pair<RecordFile**, const std::string*> reported[] = {{&newDisks_, &names_.newDisk},
                                                                   {&newFiles_, &names_.newFile}};
-  int kind = kDiskTableKind;
   for (auto [table, name] : reported) {
-    SelectTable(kind++);
     if (!*table) continue;
     CloseRecordFile(*table);
     if (!dbOk) console_.Line("FEHLER beim Schließen von :" + *name);
     *table = nullptr;
   }
-  SelectTable(kDiskTableKind);
   if (oldDisks_) CloseRecordFile(oldDisks_);
-  SelectTable(kFileTableKind);
   if (oldFiles_) CloseRecordFile(oldFiles_);
   oldDisks_ = oldFiles_ = nullptr;
 }

@@ -209,9 +209,9 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
 void NewMask(FileManagerState& state) {
   Toolkit().helpContext = kHelpPanelMask;
   const std::optional<std::string> typed =
-      BottomInput(12, "Neue Suchmaske: ", panelMask, inputUpper, true);
-  if (!typed || *typed == panelMask) return;
-  panelMask = typed->find_first_of(":\\") != std::string::npos ? "*.*" : NormalizeMask(*typed);
+      BottomInput(12, "Neue Suchmaske: ", state.panelMask, inputUpper, true);
+  if (!typed || *typed == state.panelMask) return;
+  state.panelMask = typed->find_first_of(":\\") != std::string::npos ? "*.*" : NormalizeMask(*typed);
   state.reread = true;
 }
 

@@ -54,7 +54,7 @@ void DrawNormalScreen() {
   WriteAt(3, 21, label, "Mark.Bytes :");
 }
 
-void DrawSelectWindow() {
+void DrawSelectWindow(const std::string& panelMask) {
   OpenWindow(34, 3, 79, 23, Attr(attrDesktop), false, true);
   WriteCenteredBetween(34, 79, 23, "[" + panelMask + "]");
 }
@@ -67,21 +67,22 @@ std::string KeyLine(bool selectMode) {
 
 class ManagerLoop {
  public:
-  explicit ManagerLoop(bool selectMode) {
+  ManagerLoop(bool selectMode, const std::string& panelMask) {
     state_.selectMode = selectMode;
+    state_.panelMask = panelMask;
     state_.startDirectory = CurrentDirectory();
     state_.currentDrive = dos::GetCurrentDrive();
   }
 
   std::string Run() {
     if (state_.selectMode) {
-      DrawSelectWindow();
+      DrawSelectWindow(state_.panelMask);
     } else {
       // The normal mode takes the whole screen: the pull-downs that started it are
       // closed first, so that the commands that close all windows down to the
       // desktop find the file manager there.
       CloseAllWindows();
-      panelMask = "*.*";
+      state_.panelMask = "*.*";
       DrawNormalScreen();
     }
     WriteAt(35, 4, Attr(attrDesktop), " Name     Erw.   Bytes   Datum   Zeit  Attr.");
@@ -290,6 +291,8 @@ class ManagerLoop {
 
 }  // namespace
 
-std::string FileManager(bool selectMode) { return ManagerLoop(selectMode).Run(); }
+std::string FileManager(bool selectMode, const std::string& panelMask) {
+  return ManagerLoop(selectMode, panelMask).Run();
+}
 
 }  // namespace karto

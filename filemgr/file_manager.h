@@ -12,8 +12,8 @@
 
 namespace karto {
 
-// Normal mode gives an empty text; select mode the full DOS path of the file
-// chosen, or empty for ESC. The select mode lists the files matching panelMask.
-std::string FileManager(bool selectMode);
+// Normal mode gives an empty text and lists every file; select mode the full DOS
+// path of the file chosen, or empty for ESC, and lists the files matching panelMask.
+std::string FileManager(bool selectMode, const std::string& panelMask = "*.*");
 
 }  // namespace karto

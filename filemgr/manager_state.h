@@ -22,6 +22,7 @@ FileManagerSettings& ManagerSettings();
 struct FileManagerState {
   PanelList panel;
   bool selectMode = false;
+  std::string panelMask = "*.*";  // the files listed, at most 12 characters
   std::string startDirectory;   // "C:\KAT" when the file manager opened
   uint8_t currentDrive = 0;     // 0 = A, as remembered by the last change
   std::string rememberedName;   // entry under the cursor at the last command key

@@ -64,7 +64,7 @@ std::string PanelRowText(const PanelEntry& entry) {
 
 void ReadPanel(FileManagerState& state, bool markAll) {
   ShowCenteredLine("Beim Verzeichnislesen...", kKeyLineRow, Attr(attrInfo));
-  ReadPanelEntries(state.panel, panelMask, markAll);
+  ReadPanelEntries(state.panel, state.panelMask, markAll);
   SortPanel(state.panel, ManagerSettings().sort);
   DrawPanelList(state);
   state.driveInfo = true;
@@ -126,7 +126,7 @@ void DrawPanelInfo(FileManagerState& state) {
     WriteAt(16, 5, value, withoutDrive);
   else
     WriteAt(3, 6, value, PadLeft(withoutDrive.substr(withoutDrive.size() > 29 ? withoutDrive.size() - 29 : 0), 29));
-  WriteAt(16, 10, value, PadRight(panelMask, 12));
+  WriteAt(16, 10, value, PadRight(state.panelMask, 12));
   WriteAt(kInfoValueColumn, 11, value, SortName(ManagerSettings().sort));
   WriteAt(kInfoValueColumn, 16, value, FormatThousands(state.panel.directories, 16));
   WriteAt(kInfoValueColumn, 17, value, FormatThousands(state.panel.files, 16));

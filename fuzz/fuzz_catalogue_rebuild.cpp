@@ -41,12 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TableLayout& layout = *LayoutOf(kind);
   drive->Clear();
   drive->Put("CAT." + std::string(layout.dataExtension), data + 1, size - 1);
-  SelectTable(kind);
   const RebuildKeyFunction keyOf = kind == kDiskTableKind ? DiskKeyOfBytes : FileKeyOfBytes;
-  RebuildRecordFile("C:\\CAT", layout.recordLength, layout.indexCount, layout.Keys(),
-                    layout.recordLength, keyOf, CopyRecordInUse);
+  RebuildRecordFile("C:\\CAT", layout, layout.recordLength, keyOf, CopyRecordInUse);
   if (dbOk) {
-    const std::vector<std::string> problems = CheckRecordFileNamed("C:\\CAT");
+    const std::vector<std::string> problems =
+        CheckRecordFilePair("C:\\CAT." + std::string(layout.dataExtension), "C:\\CAT." + std::string(layout.indexExtension));
     if (!problems.empty()) {
       for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
       abort();

@@ -22,9 +22,7 @@ namespace fuzzing {
 inline void WriteOldCatalogue(const std::string& base, int disks, int filesPerDisk) {
   using namespace karto;
   RecordFile* table = nullptr;
-  SelectTable(kDiskTableKind);
-  const KeyDescriptor diskKeys[] = {{12, 0}};
-  CreateRecordFile(table, base, kOldDiskRecordLength, 1, diskKeys);
+  CreateTableFile(table, base, {"DSD", "DSI", kOldDiskRecordLength, 1, {{{12, 0}}}});
   std::vector<uint8_t> old(kOldDiskRecordLength, 0);
   for (int i = 0; i < disks; ++i) {
     const std::string name = "D" + std::to_string(i);
@@ -35,9 +33,7 @@ inline void WriteOldCatalogue(const std::string& base, int disks, int filesPerDi
     InsertKey(table, 1, n, name);
   }
   CloseRecordFile(table);
-  SelectTable(kFileTableKind);
-  const KeyDescriptor fileKeys[] = {{12, 1}, {13, 1}, {13, 1}, {13, 1}};
-  CreateRecordFile(table, base, kFileRecordLength, 4, fileKeys);
+  CreateTableFile(table, base, {"DFD", "DFI", kFileRecordLength, 4, {{{12, 1}, {13, 1}, {13, 1}, {13, 1}}}});
   for (int i = 0; i < disks * filesPerDisk; ++i) {
     FileRecord file;
     file.diskName = "D" + std::to_string(i / filesPerDisk);
@@ -55,10 +51,9 @@ inline void WriteOldCatalogue(const std::string& base, int disks, int filesPerDi
 inline void WriteCurrentCatalogue(const std::string& base, int disks, int filesPerDisk) {
   using namespace karto;
   const auto fill = [&](int kind, int count, auto makeBytes, auto keyOf) {
-    SelectTable(kind);
     const TableLayout& layout = *LayoutOf(kind);
     RecordFile* table = nullptr;
-    CreateRecordFile(table, base, layout.recordLength, layout.indexCount, layout.Keys());
+    CreateTableFile(table, base, layout);
     for (int i = 0; i < count; ++i) {
       const auto bytes = makeBytes(i);
       int32_t n = 0;

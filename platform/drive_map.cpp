@@ -1,10 +1,14 @@
 #include "platform/drive_map.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/child_program.h"
@@ -96,6 +100,48 @@ const DriveMapping* HoldingMapping(const fs::path& path, fs::path& place) {
   return best;
 }
 
+struct MapFile {
+  bool found = false;
+  std::string text;
+  std::string refusal;  // why its command lines are not taken
+};
+
+// The owner and mode are taken from the file that is read, not from its name,
+// so that what is judged is what is used.
+bool ReadMapFile(const std::string& file, MapFile& read) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  read.found = true;
+  read.refusal = CommandRefusal(st.st_uid, st.st_mode);
+  char buffer[4096];
+  // A map is a few lines; a huge file named by mistake is not read to its end.
+  constexpr std::size_t kMostBytes = 1 << 20;
+  for (ssize_t n; read.text.size() < kMostBytes && (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    read.text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// A map in the current directory that was passed over is named, so that a user
+// who meant it knows how to have it read.
+void NoteMapInCurrentDirectory(const std::string& used, std::vector<std::string>& problems) {
+  std::error_code error;
+  const fs::path current = fs::current_path(error);
+  if (error) return;
+  const std::string there = FindHostFile({current.string()}, kDriveMapFileName);
+  if (there.empty() || (!used.empty() && fs::equivalent(there, used, error))) return;
+  problems.push_back(std::string(kDriveMapFileName) +
+                     std::string(" im aktuellen Verzeichnis übergangen (-D liest sie)"_cp));
+}
+
 void ChooseStartingDirectory() {
   std::error_code error;
   const fs::path current = fs::canonical(fs::current_path(error), error);
@@ -117,7 +163,8 @@ void ChooseStartingDirectory() {
 }
 }  // namespace
 
-DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, std::vector<std::string>& problems) {
+DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, std::vector<std::string>& problems,
+                       std::string_view commandRefusal) {
   DriveMap map;
   std::istringstream lines{std::string(text)};
   std::string raw;
@@ -131,6 +178,11 @@ DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, s
     const auto colon = line.find(':');
     const std::string key = colon == std::string::npos ? std::string() : UpperCase(line.substr(0, colon));
     std::string rest = colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
+    const bool command = (key == "LPT1" && rest.starts_with('|')) || key == "RUN";
+    if (command && !commandRefusal.empty()) {
+      report(commandRefusal);
+      continue;
+    }
     if (key == "LPT1") {
       if (rest.empty()) {
         report("kein Drucker angegeben"_cp);
@@ -188,16 +240,27 @@ void InstallDriveMap(const DriveMap& map) {
   ChooseStartingDirectory();
 }
 
-bool LoadDriveMap(std::vector<std::string>& problems) {
-  const std::string file = FindHostFile(ReadDirectories(), kDriveMapFileName);
-  if (file.empty()) {
-    InstallDriveMap(DriveMap{});
-    return false;
+std::string CommandRefusal(unsigned owner, unsigned mode) {
+  if (owner != ::geteuid() && owner != 0) return std::string("Befehl abgelehnt, fremde Datei"_cp);
+  if (mode & (S_IWGRP | S_IWOTH)) return std::string("Befehl abgelehnt, andere dürfen ändern"_cp);
+  return {};
+}
+
+bool LoadDriveMap(std::vector<std::string>& problems, const std::optional<std::string>& namedFile) {
+  std::error_code error;
+  const std::string file = namedFile ? fs::absolute(*namedFile, error).string()
+                                     : FindHostFile(OwnDirectories(), kDriveMapFileName);
+  DriveMap map;
+  MapFile read;
+  if (!file.empty() && ReadMapFile(file, read)) {
+    map = ParseDriveMap(read.text, fs::path(file).parent_path().string(), problems, read.refusal);
+  } else if (namedFile) {
+    problems.push_back(std::string(kDriveMapFileName) + std::string(" nicht lesbar: "_cp) +
+                       cp437::FromUtf8(*namedFile));
   }
-  std::ifstream in(file, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  InstallDriveMap(ParseDriveMap(text, fs::path(file).parent_path().string(), problems));
-  return true;
+  if (!namedFile) NoteMapInCurrentDirectory(file, problems);
+  InstallDriveMap(map);
+  return read.found;
 }
 
 bool DosNameOfHostPath(const std::string& hostPath, std::string& dosName) {

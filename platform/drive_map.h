@@ -34,12 +34,23 @@ struct DriveMap {
 inline constexpr const char* kDriveMapFileName = "KARTO.DRV";
 
 // Lines that cannot be understood are reported (CP437 text with the line number)
-// and left out; the rest applies.
-DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, std::vector<std::string>& problems);
+// and left out; the rest applies. With a `commandRefusal` (CP437, why the file
+// cannot be trusted) the command lines, `LPT1: |...` and `RUN:`, are reported with
+// it and left out.
+DriveMap ParseDriveMap(std::string_view text, const std::string& mapDirectory, std::vector<std::string>& problems,
+                       std::string_view commandRefusal = {});
 
-// Looks for KARTO.DRV where KARTO reads its files, parses and installs it; without
-// a map only C: (the host root) is installed. Returns whether a map was found.
-bool LoadDriveMap(std::vector<std::string>& problems);
+// Why the command lines of a map file with these owner and mode bits must not be
+// taken ("" when they may): a map can start programs, so it must belong to the
+// user (or root, as the system's own files do) and no one else may write it.
+std::string CommandRefusal(unsigned owner, unsigned mode);
+
+// Reads the map the user named (`namedFile`, a host path), or else the first
+// KARTO.DRV of KARTO's own places (program_files.h: OwnDirectories) — never one
+// that merely lies in the current directory, which is a stranger's (an unpacked
+// archive, a stick) — and installs it; without a map only C: (the host root) is
+// installed. Returns whether a map was read.
+bool LoadDriveMap(std::vector<std::string>& problems, const std::optional<std::string>& namedFile = std::nullopt);
 
 // Mounts every mapped letter (a place that is missing now is a drive without a
 // diskette), C: as the host root unless mapped otherwise, sets the printer

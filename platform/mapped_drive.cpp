@@ -22,7 +22,9 @@ class KeptFile final : public DriveFile {
   }
   uint16_t Size(uint32_t& size) override { return file_->Size(size); }
   uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
+  bool Reserve(uint32_t position, uint32_t length) override { return file_->Reserve(position, length); }
   uint16_t Commit() override { return file_->Commit(); }
+  bool CommitsOnItsOwn() const override { return file_->CommitsOnItsOwn(); }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
   uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
 

@@ -30,7 +30,29 @@ std::string HomeDirectory() {
 void AddOnce(std::vector<std::string>& list, const std::string& directory) {
   if (!directory.empty() && std::find(list.begin(), list.end(), directory) == list.end()) list.push_back(directory);
 }
+
+bool IsWithin(const fs::path& directory, const fs::path& path) {
+  const auto [end, unused] = std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
+  return end == directory.end();
+}
+
+std::string UserConfigurationDirectory() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path base = config && *config == '/' ? fs::path(config) : fs::path(HomeDirectory()) / ".config";
+  return (base / "karto").string();
+}
 }  // namespace
+
+bool RunsFromItsBuildTree() {
+#ifdef KARTO_BUILD_TREE
+  const std::string exe = Executable();
+  std::error_code error;
+  const fs::path tree = fs::weakly_canonical(KARTO_BUILD_TREE, error);
+  return !exe.empty() && !error && IsWithin(tree, fs::path(exe).parent_path());
+#else
+  return false;
+#endif
+}
 
 std::string ProgramDirectory() {
   if (const char* home = std::getenv("KARTO_HOME"); home && *home) return home;
@@ -45,20 +67,25 @@ std::string ProgramName() {
 }
 
 std::string WritableFilesDirectory() {
+  const char* home = std::getenv("KARTO_HOME");
+  const bool ownsItsDirectory = (home && *home) || RunsFromItsBuildTree();
   const std::string program = ProgramDirectory();
-  if (::access(program.c_str(), W_OK) == 0) return program;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const fs::path base = config && *config == '/' ? fs::path(config) : fs::path(HomeDirectory()) / ".config";
-  const fs::path own = base / "karto";
+  if (ownsItsDirectory && ::access(program.c_str(), W_OK) == 0) return program;
+  const std::string own = UserConfigurationDirectory();
   std::error_code ignored;
   fs::create_directories(own, ignored);
-  return own.string();
+  return own;
 }
 
-std::vector<std::string> ReadDirectories() {
+std::vector<std::string> OwnDirectories() {
   std::vector<std::string> list;
   AddOnce(list, WritableFilesDirectory());
   AddOnce(list, ProgramDirectory());
+  return list;
+}
+
+std::vector<std::string> ReadDirectories() {
+  std::vector<std::string> list = OwnDirectories();
   std::error_code error;
   const fs::path current = fs::current_path(error);
   if (!error) AddOnce(list, current.string());

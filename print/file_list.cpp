@@ -5,7 +5,6 @@
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -81,7 +80,6 @@ std::string FileLine(const FileRecord& file, int style) {
 
 bool WriteListHeader(ListOutput& out, const std::string& diskName,
                      const std::array<std::string, 4>& fieldNames) {
-  SelectTable(kDiskTableKind);
   int32_t diskNumber = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, diskName);
   DiskRecord disk;
@@ -95,7 +93,6 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
 }
 
 bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
-  SelectTable(kFileTableKind);
   int32_t fileNumber = 0;
   FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, diskName);
   FileRecord file;
@@ -114,7 +111,6 @@ bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
     if (!out.Line(FileLine(file, style))) return false;
     const std::string previousDirectory = file.directory;
     std::string key;
-    SelectTable(kFileTableKind);
     NextEntry(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, key);
     // The end of the index ends the list; any other failure is a damaged catalogue.
     if (!dbOk && ErrorClass() != 1) return ShownFailure();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
                      const std::array<std::string, 4>& fieldNames);
 bool WriteListBody(ListOutput& out, const std::string& diskName, int style);
 
-// The command: target 1 the printer, 2 a text file; with forCurrentDisk the list of
-// currentDiskName, otherwise the user picks the diskette.
-void PrintFileList(int target, bool forCurrentDisk);
+// The command: target 1 the printer, 2 a text file; the list of the diskette given
+// (none when its name is empty), otherwise of the one the user picks.
+void PrintFileList(int target, const std::optional<std::string>& diskName = std::nullopt);
 
 }  // namespace karto

@@ -6,7 +6,6 @@
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -282,7 +281,6 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
 }
 
 bool FillLabelFromDisk(const std::string& diskName, LabelRecord& label) {
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, diskName);
   DiskRecord disk;

@@ -4,7 +4,6 @@
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -60,7 +59,6 @@ bool InsertLabel(const LabelRecord& label) {
 }  // namespace
 
 RecordFile* SelectedLabelTable() {
-  SelectTable(kLabelTableKind);
   return Catalogue().LabelTable;
 }
 

@@ -5,7 +5,6 @@
 #include "screens/error_display.h"
 #include "catalogue/keys.h"
 #include "screens/pick_diskette.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -25,9 +24,9 @@ namespace {
 
 constexpr int kPrinterTarget = 1;
 
-bool ChooseDiskette(bool forCurrentDisk, std::string& diskName) {
-  if (forCurrentDisk) {
-    diskName = Catalogue().currentDiskName;
+bool ChooseDiskette(const std::optional<std::string>& given, std::string& diskName) {
+  if (given) {
+    diskName = *given;
     return !diskName.empty();
   }
   OpenWindow(5, 8, 25, 10, Attr(attrNormal), true, true);
@@ -48,7 +47,7 @@ bool OpenOutput(int target, const TextExportChoice& exportChoice, dos::Handle& h
 
 }  // namespace
 
-void PrintFileList(int target, bool forCurrentDisk) {
+void PrintFileList(int target, const std::optional<std::string>& given) {
   if (!Catalogue().catalogueOpen) return;
   const bool toPrinter = target == kPrinterTarget;
   PrintJob job;
@@ -59,13 +58,12 @@ void PrintFileList(int target, bool forCurrentDisk) {
     return;
   }
   ShowTitle("DRUCKEN");
-  SelectTable(kFileTableKind);
   if (IndexEntryCount(Catalogue().FileTable, kFileDiskNameIndex) == 0) {
     ShowErrorText(kKeyNotFound);
     return;
   }
   std::string diskName;
-  if (!ChooseDiskette(forCurrentDisk, diskName)) return;
+  if (!ChooseDiskette(given, diskName)) return;
   const int style = MenuListContent();
   CloseWindow();
   if (style < kListSizeAndDate || style > kListBoth) return;

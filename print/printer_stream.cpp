@@ -75,7 +75,7 @@ std::string FindPrinterCodeFile() {
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
   std::string found = error ? "" : dos::FindHostFile({current}, kCodeFileName);
-  if (found.empty()) found = dos::FindHostFile({dos::WritableFilesDirectory(), dos::ProgramDirectory()}, kCodeFileName);
+  if (found.empty()) found = dos::FindHostFile(dos::OwnDirectories(), kCodeFileName);
   return found;
 }
 

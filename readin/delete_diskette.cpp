@@ -4,7 +4,6 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -32,7 +31,6 @@ void ShowProgress() {
 }
 
 bool FindDiskette(const std::string& name, int32_t& number) {
-  SelectTable(kDiskTableKind);
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;
 }
@@ -57,7 +55,6 @@ std::string AskDisketteName() {
 }  // namespace
 
 bool DeleteDiskette(const std::string& name, bool showProgress) {
-  SelectTable(kDiskTableKind);
   if (RecordsInUse(Catalogue().DiskTable) <= 0) {
     if (showProgress) ShowErrorText(2);
     return false;
@@ -80,7 +77,6 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
   // never file records that no diskette leads to.
   if (showProgress) ShowProgress();
   for (;;) {
-    SelectTable(kFileTableKind);
     int32_t fileNumber = 0;
     FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
     if (!dbOk) break;

@@ -7,7 +7,6 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -169,7 +168,6 @@ bool WritePendingEntries(const std::string& path) {
 }
 
 bool SetDiskFileCount(uint16_t fileCount) {
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, Catalogue().currentDiskName);
   const bool found = dbOk;
@@ -186,7 +184,6 @@ bool SetDiskFileCount(uint16_t fileCount) {
   }
   disk.fileCount = fileCount;
   const DiskBytes bytes = ToBytes(disk);
-  SelectTable(kDiskTableKind);
   WriteRecord(Catalogue().DiskTable, number, bytes.data());
   if (!dbOk) {
     ShowErrorText(dbError);

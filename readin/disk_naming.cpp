@@ -4,7 +4,6 @@
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
@@ -33,7 +32,6 @@ constexpr int kLastDiskNumber = 9999;
 enum NamingChoice : int { kTypeName = 1, kAutomaticName = 2, kReplaceDiskette = 3 };
 
 bool NameTaken(const std::string& name) {
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
   return dbOk;

@@ -7,7 +7,6 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -63,7 +62,6 @@ void RemoveUnfinishedDiskette(uint16_t fileCount) {
     DeleteDiskette(Catalogue().currentDiskName, false);
     return;
   }
-  SelectTable(kDiskTableKind);
   int32_t diskNumber = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, Catalogue().currentDiskName);
   if (dbOk) DeleteDiskRecord(Catalogue().currentDiskName, diskNumber);
@@ -127,7 +125,6 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
 
 void ReadInDiskette() {
   if (!Catalogue().catalogueOpen) return;
-  SelectTable(kDiskTableKind);
   if (IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex) >= kMaxDiskettes) {
     ShowMessage(std::string("Datei enthält bereits "_cp) + IntToText(kMaxDiskettes) + " Disketten!",
                 Attr(attrError));

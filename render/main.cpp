@@ -8,18 +8,22 @@
 // the output was written, 1 when the input could not be read or the output not
 // written, 2 for a wrong command line. What the stream held that cannot be shown is
 // noted on standard error and skipped.
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "render/byte_reader.h"
 #include "render/page_model.h"
 #include "render/page_writer.h"
+#include "render/system_texts.h"
 
 namespace {
 
@@ -125,59 +129,62 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& status) {
   return options;
 }
 
-bool ReadInput(const std::string& path, std::string& bytes) {
-  if (path.empty()) {
-    std::ostringstream all;
-    all << std::cin.rdbuf();
-    bytes = all.str();
-    return !std::cin.bad();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The input as a file descriptor; -1 with the reason when it cannot be opened.
+int OpenInput(const std::string& path, std::string& reason) {
+  if (path.empty()) return STDIN_FILENO;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) reason = render::SystemErrorText(errno);
+  return fd;
 }
 
-bool WriteText(const std::string& text, const std::string& path, std::string& error) {
-  if (path == "-") {
-    std::cout << text << std::flush;
-    return static_cast<bool>(std::cout);
+std::unique_ptr<render::PageWriter> OpenWriter(const Options& options, std::string& error) {
+  switch (*options.output) {
+    case Output::kText: return render::OpenTextWriter(options.outputPath, options.paper, error);
+    case Output::kPdf: return render::OpenPdfWriter(options.outputPath, options.paper, error);
+    case Output::kPng: return render::OpenPngWriter(options.outputPath, options.paper, options.dpi, error);
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) error = path + ": " + std::strerror(errno);
-  return static_cast<bool>(out);
+  return nullptr;
+}
+
+int CannotRead(const Options& options, const std::string& reason) {
+  std::cerr << "druckbild: " << (options.inputPath.empty() ? "Standardeingabe" : options.inputPath)
+            << " nicht lesbar: " << reason << "\n";
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
   int status = 0;
   const std::optional<Options> options = ParseArguments(argc, argv, status);
   if (!options) return status;
 
-  std::string bytes;
-  if (!ReadInput(options->inputPath, bytes)) {
-    std::cerr << "druckbild: " << (options->inputPath.empty() ? "Standardeingabe" : options->inputPath)
-              << " nicht lesbar: " << std::strerror(errno) << "\n";
+  std::string reason;
+  const int input = OpenInput(options->inputPath, reason);
+  if (input < 0) return CannotRead(*options, reason);
+  // The first bytes are read before the output is touched, so that an input that
+  // cannot be read (a directory) leaves an earlier output as it was.
+  render::ByteReader reader(input);
+  reader.Has(1);
+  if (reader.error() != 0) return CannotRead(*options, render::SystemErrorText(reader.error()));
+
+  std::string error;
+  std::unique_ptr<render::PageWriter> writer = OpenWriter(*options, error);
+  if (!writer) {
+    std::cerr << "druckbild: " << error << "\n";
     return 1;
   }
   render::PageFormat format;
   format.paper = options->paper;
-  const render::PageModel model = render::ParsePrinterStream(bytes, format);
-  for (const std::string& note : model.notes) std::cerr << "druckbild: " << note << "\n";
-
-  std::string error;
-  bool written = false;
-  switch (*options->output) {
-    case Output::kText: written = WriteText(render::PageModelText(model), options->outputPath, error); break;
-    case Output::kPdf: written = render::WritePdf(model, options->outputPath, &error); break;
-    case Output::kPng: written = render::WritePng(model, options->outputPath, &error, options->dpi); break;
+  const std::vector<std::string> notes = render::ParsePrinterStream(reader, format, *writer);
+  for (const std::string& note : notes) std::cerr << "druckbild: " << note << "\n";
+  if (reader.error() != 0) {
+    writer->Abandon();
+    return CannotRead(*options, render::SystemErrorText(reader.error()));
   }
-  if (!written) {
-    std::cerr << "druckbild: " << (error.empty() ? options->outputPath : error) << "\n";
+  if (!writer->error().empty() || !writer->Finish()) {
+    writer->Abandon();
+    std::cerr << "druckbild: " << writer->error() << "\n";
     return 1;
   }
   return 0;

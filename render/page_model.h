@@ -12,6 +12,8 @@
 // The stream is outside input. Whatever the parser cannot show (an unknown code, a
 // sequence cut off by the end of the stream, a parameter out of range, graphics) is
 // skipped and noted in `notes`; parsing never fails and never reads past the end.
+// The parser hands each sheet on as soon as it is finished, so that a stream of any
+// length is drawn with one sheet in memory.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,22 @@ struct PageModel {
   std::vector<std::string> notes;  // what was skipped, with its byte offset (UTF-8)
 };
 
+class ByteReader;
+
+// Receives the sheets one by one, in order, as the parser finishes them.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // False stops the parsing (the output could not be written).
+  virtual bool AddPage(const Page& page) = 0;
+};
+
+// Reads the stream to its end, handing every sheet (at least one) to `sink`; returns
+// the notes (at most 101: the last one says how many more were left out).
+std::vector<std::string> ParsePrinterStream(ByteReader& reader, const PageFormat& format,
+                                            PageSink& sink);
+
+// The whole model of a stream held in memory.
 PageModel ParsePrinterStream(std::string_view bytes, const PageFormat& format);
 
 // The model as text, one stable line format for tests and for reading:

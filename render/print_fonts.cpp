@@ -1,37 +1,20 @@
 #include "render/print_fonts.h"
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-
-#include <cstring>
 
 #include "platform/cp437.h"
+#include "render/font_files.h"
 
 namespace render {
 namespace {
 
-constexpr const char* kFamily = "DejaVu Sans Mono";
-
-// The face fontconfig matches for the family in this weight and slant, or null when
-// the best match is another family (fontconfig always answers with something).
+// The cairo face of the print font in this weight and slant, or null.
 cairo_font_face_t* MatchFace(bool bold, bool italic) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = MatchPrintFont(bold, italic);
   if (match == nullptr) return nullptr;
-  FcChar8* family = nullptr;
-  cairo_font_face_t* face = nullptr;
-  if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-      std::strcmp(reinterpret_cast<const char*>(family), kFamily) == 0)
-    face = cairo_ft_font_face_create_for_pattern(match);  // keeps its own reference
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);  // keeps its own reference
   FcPatternDestroy(match);
-  if (face != nullptr && cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
     face = nullptr;
   }
@@ -60,7 +43,7 @@ bool PrintFonts::Load(std::string* error) {
     Face& f = faces_[i];
     f.face = MatchFace(i & 1, i & 2);
     if (f.face == nullptr) {
-      if (error) *error = std::string("Schrift ") + kFamily + " nicht gefunden (Paket fonts-dejavu-core)";
+      if (error) *error = kPrintFontMissing;
       return false;
     }
     cairo_scaled_font_t* font = UnitFont(f.face);

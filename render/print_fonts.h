@@ -1,5 +1,5 @@
-// The four faces of DejaVu Sans Mono (regular, bold, oblique, bold oblique) as cairo
-// font faces, with the glyph of every code page 437 byte looked up once, so that a
+// The four faces of the print font (regular, bold, oblique, bold oblique) as cairo
+// font faces for the PNG writer, with the glyph of every code page 437 byte looked up once, so that a
 // page is drawn with cairo_show_glyphs and no text shaping per character.
 #pragma once
 

@@ -40,13 +40,12 @@ bool Exists(const std::string& name) {
 // when it cannot be opened or is not a table of that kind.
 enum class OpenOutcome { kOpen, kEngineFailure, kWrongFormat };
 OpenOutcome OpenTable(int kind, RecordFile*& table, const std::string& name) {
-  SelectTable(kind);
-  OpenRecordFile(table, name);
+  const TableLayout& layout = *LayoutOf(kind);
+  OpenTableFile(table, name, layout);
   if (!dbOk) {
     table = nullptr;
     return OpenOutcome::kEngineFailure;
   }
-  const TableLayout& layout = *LayoutOf(kind);
   if (IndexCount(table) == layout.indexCount && RecordLength(table) == layout.recordLength)
     return OpenOutcome::kOpen;
   CloseRecordFile(table);
@@ -55,15 +54,12 @@ OpenOutcome OpenTable(int kind, RecordFile*& table, const std::string& name) {
 }
 
 bool CreateTable(int kind, RecordFile*& table, const std::string& name) {
-  SelectTable(kind);
-  const TableLayout& layout = *LayoutOf(kind);
-  CreateRecordFile(table, name, layout.recordLength, layout.indexCount, layout.Keys());
+  CreateTableFile(table, name, *LayoutOf(kind));
   if (!dbOk) table = nullptr;
   return dbOk;
 }
 
-void CloseTable(int kind, RecordFile*& table) {
-  SelectTable(kind);
+void CloseTable(RecordFile*& table) {
   CloseRecordFile(table);
   if (!dbOk) ShowErrorText(dbError);
   table = nullptr;
@@ -96,7 +92,7 @@ PairOutcome OpenBothTables(bool create) {
     OpenOutcome outcome = OpenTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName);
     if (outcome == OpenOutcome::kOpen) outcome = OpenTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
     if (outcome == OpenOutcome::kWrongFormat) {
-      if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+      if (Catalogue().DiskTable) CloseTable(Catalogue().DiskTable);
       Catalogue().catalogueOpen = false;
       ShowMessageCode(kWrongFileFormat);
       return PairOutcome::kWrongFormat;
@@ -105,7 +101,7 @@ PairOutcome OpenBothTables(bool create) {
   if (Catalogue().DiskTable && Catalogue().FileTable) return PairOutcome::kOpen;
   const uint16_t code = dbError;
   // A diskette table that opened without its file table would stay open unseen.
-  if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+  if (Catalogue().DiskTable) CloseTable(Catalogue().DiskTable);
   Catalogue().DiskTable = Catalogue().FileTable = nullptr;
   ShowErrorText(code);
   return PairOutcome::kFailed;
@@ -114,8 +110,7 @@ PairOutcome OpenBothTables(bool create) {
 }  // namespace
 
 bool AskCatalogueName() {
-  panelMask = "*.DSD";
-  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().diskDataName);
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().diskDataName, "*.DSD");
   if (answer.empty()) return false;
   Catalogue().diskDataName = WithExtension(answer, "DSD");
   Catalogue().fileDataName = WithExtension(answer, "DFD");
@@ -123,8 +118,7 @@ bool AskCatalogueName() {
 }
 
 bool AskLabelFileName() {
-  panelMask = "*.AD";
-  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().labelDataName);
+  const std::string answer = FileNameDialog(kNameDialogWidth, "Dateiname: ", Catalogue().labelDataName, "*.AD");
   if (answer.empty()) return false;
   Catalogue().labelDataName = WithExtension(answer, "AD");
   return true;
@@ -166,14 +160,13 @@ void OpenCatalogue(bool create, bool ask) {
 
 void CloseCatalogue() {
   WithClosingNotice([] {
-    if (Catalogue().DiskTable) CloseTable(kDiskTableKind, Catalogue().DiskTable);
+    if (Catalogue().DiskTable) CloseTable(Catalogue().DiskTable);
     if (Catalogue().FileTable) {
-      SelectTable(kFileTableKind);
       if (IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) > 0) {
         ClearIndex(Catalogue().FileTable, kFileSelectIndex);
         if (!dbOk) ShowErrorText(dbError);
       }
-      CloseTable(kFileTableKind, Catalogue().FileTable);
+      CloseTable(Catalogue().FileTable);
     }
     Catalogue().catalogueOpen = false;
   });
@@ -182,7 +175,6 @@ void CloseCatalogue() {
 bool OpenLabelTable() {
   if (!AskLabelFileName()) return false;
   CloseLabelTable();
-  SelectTable(kLabelTableKind);
   if (Exists(Catalogue().labelDataName)) {
     if (!Exists(WithExtension(Catalogue().labelDataName, "AI"))) {
       ShowMessage("Indexdatei nicht gefunden!", Attr(attrError));
@@ -202,7 +194,7 @@ bool OpenLabelTable() {
 
 void CloseLabelTable() {
   WithClosingNotice([] {
-    if (Catalogue().LabelTable) CloseTable(kLabelTableKind, Catalogue().LabelTable);
+    if (Catalogue().LabelTable) CloseTable(Catalogue().LabelTable);
     Catalogue().labelFileOpen = false;
   });
 }

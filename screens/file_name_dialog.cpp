@@ -17,8 +17,6 @@ namespace karto {
 
 using namespace cp437_literals;
 
-std::string panelMask = "*.*";
-
 namespace {
 
 constexpr std::size_t kNamePartMax = 8;
@@ -49,7 +47,8 @@ std::string NormalizeNameParts(std::string_view name) {
   return result;
 }
 
-std::string FileNameDialog(int width, std::string_view prompt, std::string_view initialName) {
+std::string FileNameDialog(int width, std::string_view prompt, std::string_view initialName,
+                           const std::string& panelMask) {
   OpenWindow(1, 22, 80, 24, Attr(attrInput), false, true);
   WriteAt(3, 23, Attr(attrInput), prompt);
   ShowTitle("DATEINAME");
@@ -71,7 +70,7 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
       continue;
     }
     if (result == editF2) {
-      if (Hooks().filePicker) name = Hooks().filePicker();
+      if (Hooks().filePicker) name = Hooks().filePicker(panelMask);
       continue;
     }
     if (result != editEnter) continue;

@@ -4,7 +4,6 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -37,7 +36,6 @@ bool PassedAnEnd(uint16_t code) { return code == kEndOfIndex || code == kStartOf
 }  // namespace
 
 bool PickDiskette(int column, int row, std::string& name, bool showName) {
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   std::string key = Catalogue().currentDiskName;
   if (!key.empty()) {
@@ -102,8 +100,7 @@ bool PickDiskette(int column, int row, std::string& name, bool showName) {
 
 bool AskTextExport(TextExportChoice& choice) {
   choice = {};
-  panelMask = "*.TXT";
-  const std::string answer = FileNameDialog(67, "Textdatei:", "");
+  const std::string answer = FileNameDialog(67, "Textdatei:", "", "*.TXT");
   if (answer.empty()) return false;
   Catalogue().textExportName = WithExtension(answer, "TXT");
   choice.name = Catalogue().textExportName;

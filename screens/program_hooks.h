@@ -21,9 +21,9 @@ struct DiskCardPainter {
 };
 
 struct ProgramHooks {
-  // The file manager in its select mode, behind F2 of the file-name dialog: the full
-  // DOS path of the file chosen, or empty.
-  std::function<std::string()> filePicker;
+  // The file manager in its select mode, behind F2 of the file-name dialog, listing
+  // the files that match panelMask: the full DOS path of the file chosen, or empty.
+  std::function<std::string(const std::string& panelMask)> filePicker;
   // The diskette card that PickDiskette shows.
   DiskCardPainter diskCardPainter;
   // The counts of the open catalogue and label file for the status line.
@@ -39,9 +39,9 @@ struct ProgramHooks {
   // after a read-in and by the diskette card's F4.
   std::function<void(const std::string& diskName, bool ask, int column, int row)>
       editLabelForDisk;
-  // The file list (print/) to target 1 (the printer) or 2 (a text file), of the
-  // current diskette only or of the whole catalogue. Called by the diskette card's F3.
-  std::function<void(int target, bool forCurrentDisk)> printFileList;
+  // The file list (print/) of the diskette named to target 1 (the printer) or 2 (a
+  // text file). Called by the diskette card's F3.
+  std::function<void(int target, const std::string& diskName)> printFileList;
   // Runs the DOS program (launch/), e.g. the one chosen in the file manager.
   std::function<void(const std::string& dosFileName)> launchProgram;
   // The command shell (launch/) named by programName (empty: the configured one).

@@ -60,10 +60,8 @@ bool Confirm(std::string_view what, const std::string& name) {
 
 // Rebuilds one table of a kind with KARTO's copy rule (records in use, unchanged).
 bool RebuildTable(int kind, const std::string& dataName, const RebuildKeyFunction& keyOf) {
-  SelectTable(kind);
   const TableLayout& layout = *LayoutOf(kind);
-  RebuildRecordFile(dataName, layout.recordLength, layout.indexCount, layout.Keys(),
-                    layout.recordLength, keyOf, CopyRecordInUse, ShowRebuildProgress);
+  RebuildRecordFile(dataName, layout, layout.recordLength, keyOf, CopyRecordInUse, ShowRebuildProgress);
   return dbOk;
 }
 
@@ -121,7 +119,6 @@ void RebuildLabelFile() {
   if (!Confirm("Etikettdatei", name)) return;
 
   if (Catalogue().LabelTable) {
-    SelectTable(kLabelTableKind);
     ClearIndex(Catalogue().LabelTable, kLabelMarkIndex);
     if (!dbOk) ShowErrorText(dbError);
   }

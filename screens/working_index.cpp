@@ -61,7 +61,6 @@ bool FillWorkingIndex(int kind, int criterion) {
     return false;
   }
 
-  SelectTable(kind);
   IndexBuilder builder;
   // Filling on top of old entries that could not be removed would mix two orders
   // in one index.

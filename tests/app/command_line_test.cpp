@@ -83,6 +83,8 @@ TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
       {"-s with backslash", {"-s", "C:\\TEMP\\"}, false, "C:\\TEMP\\", {}},
       {"-S drive only", {"/S", "c:"}, false, "C:", {}},
       {"-M and -S", {"-S", "c:\\temp", "-M"}, true, "C:\\TEMP\\", {}},
+      {"-D takes its file", {"-D", "-M", "-M"}, true, std::nullopt, {}},
+      {"-D last", {"-M", "-d"}, false, std::nullopt, Refusal("-d")},
       {"66 characters", {"-S", DeepPath(true)}, false, DeepPath(false), {}},
       {"67 characters",
        {"-S", DeepPath(true) + "h"},
@@ -114,6 +116,22 @@ TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
       EXPECT_EQ(result.swapDirectory, c.swap);
     }
   }
+}
+
+// The drive map's file is looked for before the drives exist, by the same rules:
+// -S and -D each take the next parameter, the last -D counts.
+TEST(DriveMapOption, IsTheParameterAfterTheLastD) {
+  const struct {
+    std::vector<std::string> parameters;
+    std::optional<std::string> file;
+  } cases[] = {{{}, std::nullopt},
+               {{"-D", "eigene.drv"}, "eigene.drv"},
+               {{"/dateien", "a b/ä.drv", "-M"}, "a b/ä.drv"},
+               {{"-d", "a", "-D", "b"}, "b"},
+               {{"-S", "-D", "x"}, std::nullopt},
+               {{"-M", "-D"}, std::nullopt},
+               {{"D", "x"}, std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(karto::DriveMapOption(c.parameters), c.file) << c.parameters.size();
 }
 
 }  // namespace

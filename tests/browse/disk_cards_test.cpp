@@ -218,7 +218,6 @@ TEST_F(DiskCardTest, TabEditsTheFourUserFieldsOnDiskOrNotAtAll) {
     screen_->Keys({last, screen::kBiosEscape});
     ShowDiskCards();
     int32_t number = 0;
-    SelectTable(kDiskTableKind);
     FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "ALPHA");
     DiskRecord record;
     EXPECT_TRUE(ReadDiskRecord(number, record));
@@ -260,7 +259,6 @@ TEST_F(DiskCardTest, AFailedWriteOfTheUserFieldsIsShownAndClosesTheView) {
   EXPECT_EQ(screen_->KeysLeft(), 0u);
   EXPECT_EQ(screen_->waits.back().row25Attr, Attr(attrError)) << screen_->History();
   EXPECT_EQ(OpenWindowCount(), 0);
-  SelectTable(kDiskTableKind);
   int32_t number = 0;
   FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "ALPHA");
   DiskRecord record;
@@ -270,9 +268,10 @@ TEST_F(DiskCardTest, AFailedWriteOfTheUserFieldsIsShownAndClosesTheView) {
 
 TEST_F(DiskCardTest, F3AndF4ReachPrintingAndTheLabelOfTheCardsDiskette) {
   std::vector<std::string> calls;
-  Hooks().printFileList = [&](int target, bool forCurrentDisk) {
-    calls.push_back("print " + std::to_string(target) + (forCurrentDisk ? " " : " all ") +
-                    Catalogue().currentDiskName);
+  // The card's diskette is current again after the label editor.
+  Hooks().printFileList = [&](int target, const std::string& diskName) {
+    calls.push_back("print " + std::to_string(target) + " " + diskName + " (current " +
+                    Catalogue().currentDiskName + ")");
   };
   Hooks().editLabelForDisk = [&](const std::string& name, bool ask, int, int) {
     calls.push_back("label " + name + (ask ? " ask" : ""));
@@ -284,7 +283,8 @@ TEST_F(DiskCardTest, F3AndF4ReachPrintingAndTheLabelOfTheCardsDiskette) {
                  Letter('t'), screen::kBiosDown, screen::FunctionKey(3), screen::kBiosEscape,
                  screen::FunctionKey(3), Letter('d'), screen::kBiosEscape});
   ShowDiskCards();
-  EXPECT_EQ(calls, (std::vector<std::string>{"label BRAVO", "print 2 BRAVO", "print 1 FOXTROT"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"label BRAVO", "print 2 BRAVO (current BRAVO)",
+                                              "print 1 FOXTROT (current FOXTROT)"}));
   EXPECT_TRUE(OnCard(screen_->waits.size() - 1));
   EXPECT_EQ(OpenWindowCount(), 0);
 }

@@ -194,25 +194,21 @@ TEST_F(FileCardTest, NoTypeAheadUnderNumberOrders) {
 TEST_F(FileCardTest, EditFormKeepsAFullDescriptionAndEscChangesNothing) {
   const std::string description(60, 'D');
   {
-    SelectTable(kFileTableKind);
     int32_t number = 0;
     FindExactKey(Catalogue().FileTable, kFileNameIndex, number, "ALPHA.EXE");
     FileRecord file;
     ASSERT_TRUE(ReadFileRecord(number, file));
     file.description = description.substr(0, 59) + "Z";
     DiskRecord disk;
-    SelectTable(kDiskTableKind);
     int32_t diskNumber = 0;
     FindExactKey(Catalogue().DiskTable, kDiskNameIndex, diskNumber, "SPIELE");
     ASSERT_TRUE(ReadDiskRecord(diskNumber, disk));
     ASSERT_TRUE(WriteDiskAndFile(diskNumber, disk, number, file));
   }
   const auto Stored = [&](FileRecord& file, DiskRecord& disk) {
-    SelectTable(kFileTableKind);
     int32_t number = 0;
     FindExactKey(Catalogue().FileTable, kFileNameIndex, number, "ALPHA.EXE");
     ASSERT_TRUE(ReadFileRecord(number, file));
-    SelectTable(kDiskTableKind);
     FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, "SPIELE");
     ASSERT_TRUE(ReadDiskRecord(number, disk));
   };

@@ -224,7 +224,7 @@ TEST_F(FileListModelTest, ListsOfEveryLengthByName) {
     rows_->cursors.clear();
     if (length == 0) {
       screen_->Key(testing::kSpace);
-      ListFiles(false);
+      ListFiles();
       EXPECT_TRUE(screen_->Showed("Schl\x81ssel nicht gefunden!")) << screen_->History();
       continue;
     }
@@ -245,7 +245,7 @@ TEST_F(FileListModelTest, ListsOfEveryLengthByName) {
       screen_->Type("N");  // "Datei-Namen"
       for (screen::BiosKey key : script.keys) screen_->Key(key);
       screen_->Key(screen::kBiosEscape);
-      ListFiles(false);
+      ListFiles();
       ExpectRowsFollowTheModel(script, 1, "length " + std::to_string(length));
       if (HasFailure()) return;
     }
@@ -272,8 +272,7 @@ TEST_F(FileListModelTest, TheCardsListHoldsExactlyItsDiskette) {
     rows_->cursors.clear();
     for (screen::BiosKey key : script.keys) screen_->Key(key);
     screen_->Key(screen::kBiosEscape);
-    Catalogue().currentDiskName = "DISK1";
-    ListFiles(true);
+    ListFiles("DISK1");
     ExpectRowsFollowTheModel(script, 0, "seed " + std::to_string(seed));
     for (const auto& wait : screen_->waits) ASSERT_EQ(wait.Row(3).substr(16, 11), "DISK1      ");
     if (HasFailure()) return;
@@ -285,8 +284,7 @@ TEST_F(FileListModelTest, TheCardsListHoldsExactlyItsDiskette) {
   };
   screen_->waits.clear();
   screen_->Keys({screen::kBiosEnd, testing::kSpace, testing::kSpace, screen::kBiosEscape});
-  Catalogue().currentDiskName = "DISK1";
-  ListFiles(true);
+  ListFiles("DISK1");
   ASSERT_EQ(screen_->waits.size(), 4u);
   EXPECT_EQ(At(2, 35, 7, 11), "DISK1      ");
   Hooks().diskCardPainter = {};

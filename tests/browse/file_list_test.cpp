@@ -34,7 +34,6 @@ class FileListTest : public BrowseTest {
     BrowseTest::TearDown();
   }
   std::string Description(const std::string& nameKey) {
-    SelectTable(kFileTableKind);
     int32_t number = 0;
     FindExactKey(Catalogue().FileTable, kFileNameIndex, number, nameKey);
     FileRecord file;
@@ -46,7 +45,7 @@ class FileListTest : public BrowseTest {
 TEST_F(FileListTest, ColumnViewsAndTheCursorRowsFields) {
   screen_->Type("D");  // by diskette name
   screen_->Keys({screen::kBiosRight, screen::kBiosLeft, screen::kBiosEscape});
-  ListFiles(false);
+  ListFiles();
   ASSERT_EQ(screen_->waits.size(), 4u);
   EXPECT_EQ(At(1, 1, 6, 17), "\xF9 TIEF      DAT  ") << "the marker of an archive member";
   EXPECT_EQ(Trim(At(1, 19, 5, 20)), "Dateibeschreibung:");
@@ -76,7 +75,7 @@ TEST_F(FileListTest, DescriptionsFromTheLastTextAndThePickList) {
   screen_->Key(screen::kBiosEnter);  // its first item
   screen_->Key(screen::kBiosEnter);
   screen_->Key(screen::kBiosEscape);
-  ListFiles(false);
+  ListFiles();
   EXPECT_EQ(Description("DRITT.TXT"), "Erster Text");
   EXPECT_EQ(Description("TIEF.DAT"), "Erster Text");
   EXPECT_EQ(Description("ZWEI.TXT"), "Erster Text");
@@ -89,7 +88,7 @@ TEST_F(FileListTest, DescriptionsFromTheLastTextAndThePickList) {
   screen_->waits.clear();
   screen_->Type("N");
   screen_->Keys({screen::kBiosTab, testing::kCtrlY, screen::kBiosEnter, screen::kBiosEscape});
-  ListFiles(false);
+  ListFiles();
   EXPECT_EQ(Description("DRITT.TXT"), "");
   screen_->waits.clear();
   screen_->Type("N");
@@ -104,7 +103,7 @@ TEST_F(FileListTest, EscInTheEditStoresNothingButRemembersTheText) {
   screen_->Key(screen::kBiosTab);
   screen_->Type("Verworfen");
   screen_->Keys({screen::kBiosEscape, screen::kBiosEscape});
-  ListFiles(false);
+  ListFiles();
   EXPECT_EQ(Description("DRITT.TXT"), "");
   EXPECT_EQ(Browsing().lastDescription, "Verworfen");
   EXPECT_FALSE(PickListHasEntries());
@@ -114,7 +113,7 @@ TEST_F(FileListTest, GoToAnotherDiskette) {
   screen_->Type("D");
   screen_->Keys({screen::FunctionKey(3), screen::kBiosDown, screen::kBiosEnter,
                  screen::kBiosEscape});
-  ListFiles(false);
+  ListFiles();
   const auto& last = screen_->waits.back();
   EXPECT_EQ(last.Row(6).substr(0, 17), "  DRITT     TXT  ");
   EXPECT_EQ(last.Row(3).substr(16, 11), "ZWEITE     ");
@@ -122,8 +121,7 @@ TEST_F(FileListTest, GoToAnotherDiskette) {
 
 TEST_F(FileListTest, TheCardsListOfADisketteWithoutFilesClosesAtOnce) {
   AddDisk(Disk("LEER"));
-  Catalogue().currentDiskName = "LEER";
-  ListFiles(true);
+  ListFiles("LEER");
   EXPECT_TRUE(screen_->waits.empty()) << screen_->History();
 }
 
@@ -179,7 +177,7 @@ class FailingFileListTest : public BrowseTest {
 TEST_F(FailingFileListTest, AFailureWhileScrollingIsShownAndEndsTheList) {
   screen_->Type("N");
   screen_->Keys({screen::kBiosPgDn, testing::kSpace});
-  ListFiles(false);
+  ListFiles();
   EXPECT_TRUE(screen_->Showed(std::string(ErrorText(kDriveNotReady)))) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u) << "the list ended after the message";
 }
@@ -191,7 +189,7 @@ TEST_F(FailingFileListTest, AFailedDescriptionWriteIsShownAndTheRowKeepsItsText)
   screen_->Type("Geht verloren");
   // F1 answers the message; without one the list ignores it (no help is installed).
   screen_->Keys({screen::kBiosEnter, screen::kBiosF1, screen::kBiosEscape});
-  ListFiles(false);
+  ListFiles();
   EXPECT_TRUE(screen_->Showed(std::string(ErrorText(kDriveNotReady)))) << screen_->History();
   EXPECT_EQ(screen_->waits.back().Row(6).find("Geht verloren"), std::string::npos);
 }

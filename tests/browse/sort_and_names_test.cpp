@@ -40,7 +40,6 @@ class SortDisksTest : public BrowseTest {
   }
   std::vector<std::string> Walk() {
     std::vector<std::string> names;
-    SelectTable(kDiskTableKind);
     for (const auto& [key, number] : Entries(Catalogue().DiskTable, kDiskSortIndex)) {
       DiskRecord r;
       EXPECT_TRUE(ReadDiskRecord(number, r));
@@ -76,7 +75,6 @@ TEST_F(BrowseTest, ArchiveOrderWithoutMembersFindsNothing) {
   EXPECT_FALSE(SortFiles(kFileByArchive));
   EXPECT_TRUE(screen_->Showed("Nichts gefunden ..."));
   // A sort replaces a search result entirely.
-  SelectTable(kFileTableKind);
   InsertKey(Catalogue().FileTable, kFileSelectIndex, 1, "PLAIN.TXT");
   EXPECT_TRUE(SortFiles(kFileBySize));
   EXPECT_EQ(Entries(Catalogue().FileTable, kFileSelectIndex).size(), 1u);

@@ -19,7 +19,6 @@ TEST_F(BrowseTest, StaleWorkingIndexEntriesAreANoteNotDamage) {
   ASSERT_TRUE(SortDisks(kDiskByCapacity));
   ASSERT_TRUE(DeleteDiskRecord("ZWEI", doomed));
   CloseCatalogue();
-  SelectTable(kDiskTableKind);
   const int working[] = {kDiskSortIndex};
   const StructureReport report =
       CheckRecordFilePair("C:\\KATALOG.DSD", "C:\\KATALOG.DSI", working);

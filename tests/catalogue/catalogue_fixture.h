@@ -14,7 +14,6 @@
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "catalogue/records.h"
-#include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"

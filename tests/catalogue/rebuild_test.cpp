@@ -12,6 +12,7 @@
 #include "screens/rebuild_commands.h"
 
 #include "catalogue/catalogue_state.h"
+#include "catalogue/tables.h"
 #include "screens/desktop.h"
 #include "screens/masks.h"
 #include "screens/program_hooks.h"
@@ -54,10 +55,8 @@ class Rebuild : public CatalogueTest {
   }
 
   void RebuildDisks(const std::string& name = "C:\\ARCHIV.DSD") {
-    SelectTable(kDiskTableKind);
     const TableLayout& l = *LayoutOf(kDiskTableKind);
-    RebuildRecordFile(name, l.recordLength, l.indexCount, l.Keys(), l.recordLength,
-                      DiskKeyOfBytes, CopyRecordInUse, progress_);
+    RebuildRecordFile(name, l, l.recordLength, DiskKeyOfBytes, CopyRecordInUse, progress_);
   }
 
   RebuildProgress progress_;
@@ -138,8 +137,7 @@ TEST_F(Rebuild, DuplicateNameIsRemovedAndReported) {
   EXPECT_EQ(std::string(report.begin(), report.begin() + head.size()), head);
   EXPECT_EQ(std::vector<uint8_t>(report.begin() + head.size(), report.end()), second);
 
-  SelectTable(kDiskTableKind);
-  OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
+  OpenTableFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD", *LayoutOf(kDiskTableKind));
   ASSERT_TRUE(dbOk);
   EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
   ExpectTableMatches(Catalogue().DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
@@ -169,8 +167,7 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
   EXPECT_EQ(HostBytes("ARCHIV.DSD").size(), 21u * kDiskRecordLength) << "the old records are back";
 
   // Not rebuilt: it must not be opened as if it were whole.
-  SelectTable(kDiskTableKind);
-  OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
+  OpenTableFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD", *LayoutOf(kDiskTableKind));
   EXPECT_FALSE(dbOk);
   Catalogue().DiskTable = nullptr;
 
@@ -178,7 +175,7 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
   RebuildDisks();
   ASSERT_TRUE(dbOk) << dbError;
   EXPECT_FALSE(HostExists("ARCHIV.SAV"));
-  OpenRecordFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD");
+  OpenTableFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD", *LayoutOf(kDiskTableKind));
   ASSERT_TRUE(dbOk);
   EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 20);
   ExpectTableMatches(Catalogue().DiskTable, kDiskRecordLength, {kDiskNameIndex}, DiskKeyOfBytes);
@@ -441,10 +438,9 @@ TEST_F(Rebuild, DataFileOfAnotherLengthIsNotRebuilt) {
   EXPECT_EQ(HostBytes("WRONG.DSD"), before);
   EXPECT_FALSE(HostExists("WRONG.SAV"));
 
-  SelectTable(kDiskTableKind);
-  const TableLayout& l = *LayoutOf(kDiskTableKind);
-  RebuildRecordFile("C:\\ARCHIV.DSD", 65536, l.indexCount, l.Keys(), l.recordLength,
-                    DiskKeyOfBytes, CopyRecordInUse);
+  TableLayout tooLong = *LayoutOf(kDiskTableKind);
+  tooLong.recordLength = 65536;
+  RebuildRecordFile("C:\\ARCHIV.DSD", tooLong, kDiskRecordLength, DiskKeyOfBytes, CopyRecordInUse);
   EXPECT_EQ(dbError, kRecordLengthTooLarge);
   EXPECT_FALSE(HostExists("ARCHIV.SAV")) << "refused before anything moved";
 }
@@ -553,9 +549,7 @@ TEST_F(Rebuild, MissingDataFileIsNamed) {
 
 TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
   Catalogue().labelDataName = "C:\\ETIKETT.AD";
-  SelectTable(kLabelTableKind);
-  const TableLayout& l = *LayoutOf(kLabelTableKind);
-  CreateRecordFile(Catalogue().LabelTable, Catalogue().labelDataName, l.recordLength, l.indexCount, l.Keys());
+  CreateTableFile(Catalogue().LabelTable, Catalogue().labelDataName, *LayoutOf(kLabelTableKind));
   ASSERT_TRUE(dbOk);
   Catalogue().labelFileOpen = true;
   for (const char* name : {"EINS", "ZWEI"}) {
@@ -574,7 +568,7 @@ TEST_F(Rebuild, LabelFileMarksAreEmptyAfterwards) {
   EXPECT_TRUE(screen_->Showed("Etikettdatei »ETIKETT« wiederaufgebaut ..."_cp))
       << screen_->History();
   EXPECT_FALSE(Catalogue().labelFileOpen);
-  OpenRecordFile(Catalogue().LabelTable, Catalogue().labelDataName);
+  OpenTableFile(Catalogue().LabelTable, Catalogue().labelDataName, *LayoutOf(kLabelTableKind));
   ASSERT_TRUE(dbOk);
   EXPECT_EQ(RecordsInUse(Catalogue().LabelTable), 2);
   EXPECT_EQ(IndexEntryCount(Catalogue().LabelTable, kLabelNameIndex), 2);

@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/day_number.h"
+#include "catalogue/tables.h"
 #include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -164,10 +165,10 @@ TEST_F(RecordOperations, StepDiskEntryAndBounds) {
 // fails after the first succeeded.
 TEST_F(CatalogueTest, FailedKeyInsertionLeavesNoHalfAddedFileRecord) {
   CreateCatalogue("ARCHIV");
-  SelectTable(kFileTableKind);
   CloseRecordFile(Catalogue().FileTable);
-  const KeyDescriptor shortKeys[] = {{12, 1}, {4, 1}, {13, 1}};
-  CreateRecordFile(Catalogue().FileTable, Catalogue().fileDataName, kFileRecordLength, 3, shortKeys);
+  TableLayout shortNames = *LayoutOf(kFileTableKind);
+  shortNames.keys[kFileNameIndex - 1].keyLength = 4;
+  CreateTableFile(Catalogue().FileTable, Catalogue().fileDataName, shortNames);
   ASSERT_TRUE(dbOk);
   AddDisk(Disk("D1"));
   const int32_t kept = AddFile(File("D1", "AB", ""));

@@ -110,9 +110,8 @@ class ConvertTest : public TempDriveTest, protected RecordFileChecks {
                         const std::vector<OldFile>& files, bool duplicateNames = false) {
     ASSERT_GT(InitPageCache(64), 0);
     RecordFile* table = nullptr;
-    SelectTable(kDiskTableKind);
-    const KeyDescriptor diskKeys[] = {{12, static_cast<uint8_t>(duplicateNames ? 1 : 0)}};
-    CreateRecordFile(table, "C:\\" + base, kOldDiskRecordLength, 1, diskKeys);
+    const uint8_t nameDuplicates = duplicateNames ? 1 : 0;
+    CreateTableFile(table, "C:\\" + base, {"DSD", "DSI", kOldDiskRecordLength, 1, {{{12, nameDuplicates}}}});
     ASSERT_TRUE(dbOk) << dbError;
     std::vector<std::string> names = disks;
     names.insert(names.begin() + 1, "GELOESCHT");
@@ -130,9 +129,7 @@ class ConvertTest : public TempDriveTest, protected RecordFileChecks {
     CloseRecordFile(table);
     ASSERT_TRUE(dbOk);
 
-    SelectTable(kFileTableKind);
-    const KeyDescriptor fileKeys[] = {{12, 1}, {13, 1}, {13, 1}, {30, 1}};
-    CreateRecordFile(table, "C:\\" + base, kFileRecordLength, 4, fileKeys);
+    CreateTableFile(table, "C:\\" + base, {"DFD", "DFI", kFileRecordLength, 4, {{{12, 1}, {13, 1}, {13, 1}, {30, 1}}}});
     ASSERT_TRUE(dbOk);
     std::vector<OldFile> all = files;
     all.insert(all.begin(), OldFile{"GELOESCHT", "WEG", "TXT"});
@@ -163,12 +160,11 @@ class ConvertTest : public TempDriveTest, protected RecordFileChecks {
   // rebuild and have the current layout.
   RecordFile* OpenNew(int kind, const std::string& base) {
     if (InitPageCache(64) == 0) return nullptr;
-    SelectTable(kind);
+    const TableLayout& layout = *LayoutOf(kind);
     RecordFile* table = nullptr;
-    OpenRecordFile(table, "C:\\" + base);
+    OpenTableFile(table, "C:\\" + base, layout);
     EXPECT_TRUE(dbOk) << dbError;
     if (!table) return nullptr;
-    const TableLayout& layout = *LayoutOf(kind);
     EXPECT_EQ(IndexCount(table), layout.indexCount);
     EXPECT_EQ(RecordLength(table), layout.recordLength);
     return table;

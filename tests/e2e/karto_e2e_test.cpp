@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -411,6 +412,64 @@ TEST_F(KartoTest, WithoutATerminalOnlyTheCommandLineIsAnswered) {
   EXPECT_EQ(WEXITSTATUS(started), 1);
   EXPECT_TRUE(ReadFile(out).starts_with("karto: ")) << ReadFile(out);
   EXPECT_FALSE(fs::exists(ConfigFile()));
+}
+
+// Every host file below a directory, by its path relative to it.
+std::set<std::string> FilesBelow(const fs::path& directory) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory))
+    files.insert(fs::relative(entry.path(), directory).string());
+  return files;
+}
+
+// Installed with cmake --install and run (as root, when the suite is) from another
+// folder: the configuration goes to $XDG_CONFIG_HOME/karto, nothing beside the
+// binary, and the help file is found in the installation's data directory.
+TEST_F(KartoTest, AnInstalledKartoWritesNothingBesideItsBinary) {
+  const fs::path prefix = root_ / "prefix", config = root_ / "user" / "config";
+  ASSERT_EQ(std::system((std::string(KARTO_CMAKE) + " --install " + KARTO_BUILD_DIR + " --prefix " +
+                         prefix.string() + " >" + (root_ / "install.log").string() + " 2>&1")
+                            .c_str()),
+            0)
+      << ReadFile(root_ / "install.log");
+  ASSERT_TRUE(fs::exists(prefix / "bin" / "karto"));
+  const std::set<std::string> installed = FilesBelow(prefix);
+  // A map beside the binary is KARTO's own; the user's configuration comes first.
+  std::ofstream(prefix / "bin" / "KARTO.DRV") << "C: " << (root_ / "c").string() << "\n";
+  session_ = std::make_unique<TmuxSession>(
+      root_ / "work", "env -u KARTO_HOME HOME=" + (root_ / "user").string() + " XDG_CONFIG_HOME=" +
+                          config.string() + " " + (prefix / "bin" / "karto").string());
+  ASSERT_TRUE(session_->WaitFor("Aktive Datei:")) << session_->Dump();
+  session_->Keys("F1");
+  EXPECT_TRUE(session_->WaitFor("Die Men\x81leiste")) << session_->Dump();
+  session_->Keys("Escape");
+  ASSERT_TRUE(session_->WaitForRow(3, std::string(80, '\xB1'))) << session_->Dump();
+  ASSERT_EQ(Quit(), 0);
+  fs::remove(prefix / "bin" / "KARTO.DRV");
+  EXPECT_EQ(FilesBelow(prefix), installed);
+  EXPECT_EQ(fs::file_size(config / "karto" / "KARTO.CFG"), 122u);
+  EXPECT_FALSE(fs::exists(root_ / "work" / "KARTO.CFG"));
+}
+
+// A map named with -D that others may write gives its drives, but its printer
+// command is refused with a message; one in the current directory is not read.
+TEST_F(KartoTest, ANamedMapOthersMayWriteHasItsCommandsRefused) {
+  std::ofstream(root_ / "work" / "KARTO.DRV") << "C: " << (root_ / "c").string() << "\nLPT1: |touch "
+                                              << (root_ / "marker").string() << "\n";
+  fs::permissions(root_ / "work" / "KARTO.DRV", fs::perms::group_write, fs::perm_options::add);
+  TmuxSession& s = Start("-D KARTO.DRV");
+  ASSERT_TRUE(s.WaitFor("Befehl abgelehnt, andere d\x81rfen \x84ndern")) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei:")) << s.Dump();
+  ASSERT_EQ(Quit(), 0);
+
+  // Without -D the map in the current directory is passed over, and said so.
+  TmuxSession& again = Start();
+  ASSERT_TRUE(again.WaitFor("KARTO.DRV im aktuellen Verzeichnis \x81" "bergangen")) << again.Dump();
+  again.Keys("Enter");
+  ASSERT_TRUE(again.WaitFor("Aktive Datei:")) << again.Dump();
+  ASSERT_EQ(Quit(), 0);
+  EXPECT_FALSE(fs::exists(root_ / "marker"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/dos_file.h"
 #include "engine/structure_check.h"
 #include "engine_fixture.h"
+#include "platform/mapped_drive.h"
 
 namespace karto::testing {
 namespace {
@@ -301,6 +302,23 @@ TEST_F(RecordFileTest, CloseWhileTheDriveIsGoneKeepsThePairOpen) {
   FindExactKey(file, 1, found, "KEY");
   EXPECT_EQ(found, 1);
   CloseRecordFile(file);
+}
+
+// The program mounts every letter through the drive map: its files must set space
+// aside as a directory drive's do, or a batch writes each record at once.
+TEST_F(RecordFileTest, ABatchOnAMappedDriveHoldsItsRecordsUntilItEnds) {
+  dos::MountDrive(kDriveC, dos::MakeMappedDrive(dir_, false));
+  RecordFile* file = Create("MAPPED", kLength, {});
+  ASSERT_NE(file, nullptr);
+  const auto before = std::filesystem::file_size(Host("MAPPED.DAT"));
+  BeginRecordBatch(file);
+  for (int i = 0; i < 50; ++i) Insert(file, static_cast<uint8_t>(i));
+  EXPECT_EQ(std::filesystem::file_size(Host("MAPPED.DAT")), before);
+  EndRecordBatch(file);
+  ASSERT_TRUE(dbOk) << dbError;
+  EXPECT_EQ(std::filesystem::file_size(Host("MAPPED.DAT")), before + 50 * kLength);
+  CloseRecordFile(file);
+  EXPECT_TRUE(dbOk) << dbError;
 }
 
 uint16_t NotReadyOnWrite(dos::Operation operation, dos::Handle) {

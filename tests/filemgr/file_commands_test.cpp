@@ -297,11 +297,11 @@ TEST_F(FileCommandsTest, NewMaskIsCompletedOrReset) {
     const char* mask;
   } cases[] = {{"*.TXT", "*.TXT"}, {"README", "README.*"}, {"A:\\X", "*.*"}};
   for (const auto& c : cases) {
-    panelMask = "*.*";
+    state_.panelMask = "*.*";
     Type(c.typed);
     Press(screen::kBiosEnter);
     NewMask(state_);
-    EXPECT_EQ(panelMask, c.mask) << c.typed;
+    EXPECT_EQ(state_.panelMask, c.mask) << c.typed;
   }
 }
 
@@ -309,13 +309,12 @@ TEST_F(FileCommandsTest, NewMaskIsCompletedOrReset) {
 // mask; Enter on a file gives its full path back into the dialog.
 TEST_F(FileCommandsTest, FileNameDialogPicksThroughTheSelectMode) {
   drive_.Write("KAT.DSD", "");
-  Hooks().filePicker = [] { return FileManager(true); };
-  panelMask = "*.DSD";
+  Hooks().filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
   Press(F(2));
   Press(screen::kBiosDown);   // SUB\ first, then the one file that matches
   Press(screen::kBiosEnter);  // chosen in the picker
   Press(screen::kBiosEnter);  // taken in the dialog
-  const std::string chosen = FileNameDialog(60, "Dateiname:", "");
+  const std::string chosen = FileNameDialog(60, "Dateiname:", "", "*.DSD");
   Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\KAT.DSD");
 }

@@ -31,7 +31,6 @@ class FileManagerTest : public ScreenTest {
     ScanDrives();
     ClearDirectoryList();
     ReadIn().treeStale = true;
-    panelMask = "*.*";
     ManagerSettings() = FileManagerSettings{};
     Toolkit().soundOn = false;
   }

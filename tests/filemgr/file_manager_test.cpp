@@ -149,12 +149,11 @@ TEST_F(FileManagerScreenTest, SelectModeListsTheCallersMaskAndGivesThePath) {
   drive_.Write("KAT.DSD", "");
   drive_.Write("NOTE.TXT", "");
   drive_.Write("SUB/OTHER.DSD", "");
-  panelMask = "*.DSD";
   Press(screen::kBiosEnter);      // on SUB\: a beep, nothing chosen
   Press(screen::FunctionKey(3));  // into SUB
   Press(screen::kBiosDown);       // past ..\ to OTHER.DSD
   Press(screen::kBiosEnter);
-  EXPECT_EQ(FileManager(true), "C:\\SUB\\OTHER.DSD");
+  EXPECT_EQ(FileManager(true, "*.DSD"), "C:\\SUB\\OTHER.DSD");
   const screen::VideoMemory& first = keys->shown.front();
   EXPECT_EQ(RowOf(first, 5, 36, 39), "SUB\\");
   EXPECT_EQ(RowOf(first, 6, 36, 47), "KAT     .DSD");

@@ -2,6 +2,7 @@
 // up where KARTO reads its files.
 #include "platform/drive_map.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,89 @@ TEST(DriveMap, LoadedFromTheProgramDirectory) {
   EXPECT_FALSE(IsDriveMapped(0));
   EXPECT_TRUE(IsDriveMapped(2));
   EXPECT_FALSE(PrinterTarget().has_value());
+}
+
+// Sends one print job to LPT1; its outcome.
+uint16_t PrintOneJob() {
+  const uint16_t error = PrintBytes("x");
+  const uint16_t ended = EndPrintJob();
+  return error ? error : ended;
+}
+
+TEST(DriveMap, CommandLinesNeedAFileOfTheUserThatNoOneElseMayWrite) {
+  const unsigned me = ::geteuid(), stranger = me + 4711;
+  const struct {
+    unsigned owner, mode;
+    const char* refusal;  // the start of the reason, "" when taken
+  } cases[] = {{me, 0644, ""},       {me, 0600, ""},          {0, 0644, ""},
+               {stranger, 0644, "Befehl abgelehnt, fremde Datei"},
+               {me, 0664, "Befehl abgelehnt, andere d"},  {me, 0646, "Befehl abgelehnt, andere d"},
+               {0, 0666, "Befehl abgelehnt, andere d"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode));
+    EXPECT_TRUE(CommandRefusal(c.owner, c.mode).starts_with(c.refusal)) << CommandRefusal(c.owner, c.mode);
+    EXPECT_EQ(CommandRefusal(c.owner, c.mode).empty(), *c.refusal == '\0');
+  }
+
+  // Refused, the command lines are named and left out; drives and a printer file stay.
+  std::vector<std::string> problems;
+  DriveMap map = ParseDriveMap("A: /x.img\nLPT1: |touch marker\nRUN: dosbox {drive}\n", "/m", problems, "nein");
+  EXPECT_EQ(map.drives.size(), 1u);
+  EXPECT_FALSE(map.printer);
+  EXPECT_FALSE(map.runner);
+  EXPECT_EQ(problems, (std::vector<std::string>{"KARTO.DRV, Zeile 2: nein: LPT1: |touch marker",
+                                                "KARTO.DRV, Zeile 3: nein: RUN: dosbox {drive}"}));
+  problems.clear();
+  map = ParseDriveMap("LPT1: /dev/usb/lp0\n", "/m", problems, "nein");
+  EXPECT_EQ(map.printer, "/dev/usb/lp0");
+  EXPECT_TRUE(problems.empty());
+}
+
+// A KARTO.DRV that merely lies in the current directory (an unpacked archive, a
+// stick) is not read; one the user names is, its commands only while no one else
+// may change the file.
+TEST(DriveMap, AStrangersMapInTheCurrentDirectoryIsReadOnlyWhenNamed) {
+  TempDir home, stick;
+  stick.Write("disk.img", "");
+  stick.Write("KARTO.DRV", "A: disk.img\nLPT1: |touch " + (stick / "marker") + "\n");
+  const Environment env("KARTO_HOME", home.path());
+  std::filesystem::current_path(stick.path());
+  std::vector<std::string> problems;
+  EXPECT_FALSE(LoadDriveMap(problems));
+  EXPECT_EQ(problems, std::vector<std::string>{
+                          "KARTO.DRV im aktuellen Verzeichnis \x81" "bergangen (-D liest sie)"});
+  problems.clear();
+  EXPECT_FALSE(IsDriveMapped(0));
+  EXPECT_FALSE(PrinterTarget());
+  EXPECT_NE(PrintOneJob(), kOk);
+  EXPECT_FALSE(stick.Exists("marker"));
+
+  // Named, and the user's alone: taken whole.
+  ASSERT_EQ(::chmod((stick / "KARTO.DRV").c_str(), 0600), 0);
+  ASSERT_TRUE(LoadDriveMap(problems, "KARTO.DRV"));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_TRUE(IsDriveMapped(0));
+  EXPECT_EQ(PrintOneJob(), kOk);
+  EXPECT_TRUE(stick.Exists("marker"));
+  std::filesystem::remove(stick / "marker");
+
+  // Named, but others may write it: the drives, not the command.
+  ASSERT_EQ(::chmod((stick / "KARTO.DRV").c_str(), 0664), 0);
+  ASSERT_TRUE(LoadDriveMap(problems, stick / "KARTO.DRV"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("KARTO.DRV, Zeile 2: Befehl abgelehnt, andere d")) << problems[0];
+  EXPECT_TRUE(IsDriveMapped(0));
+  EXPECT_FALSE(PrinterTarget());
+  EXPECT_NE(PrintOneJob(), kOk);
+  EXPECT_FALSE(stick.Exists("marker"));
+
+  // A named map that is not there is named, and only C: is installed.
+  problems.clear();
+  EXPECT_FALSE(LoadDriveMap(problems, stick / "none.drv"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "KARTO.DRV nicht lesbar: " + (stick / "none.drv"));
+  EXPECT_FALSE(IsDriveMapped(0));
+  EXPECT_TRUE(IsDriveMapped(2));
 }
 
 }  // namespace

@@ -84,4 +84,18 @@ TEST_F(MappedDrive, ImageFileInPlaceIsAnImageDrive) {
   EXPECT_EQ(FindFirst("B:*.*", kVolumeLabel, found), kNotReady);
 }
 
+// The files of the drive behind the map are those of a directory drive: they set
+// space aside and make their data durable each on its own, as the record batch
+// and the overlapping flush need.
+TEST_F(MappedDrive, FilesOfAMappedFolderReserveSpaceAndCommitOnTheirOwn) {
+  tree.Write("floppy/data.bin", "");
+  std::unique_ptr<DriveFile> file;
+  ASSERT_EQ(MountedDrive(1)->OpenFile("\\DATA.BIN", OpenMode::kReadWrite, file), kOk);
+  EXPECT_TRUE(file->CommitsOnItsOwn());
+  EXPECT_TRUE(file->Reserve(0, 4096));
+  uint32_t size = 1;
+  EXPECT_EQ(file->Size(size), kOk);
+  EXPECT_EQ(size, 0u);
+}
+
 }  // namespace

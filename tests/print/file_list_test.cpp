@@ -67,7 +67,7 @@ class FileList : public PrintTest {
   // key for "Drucken beendet ...".
   void PrintList(screen::BiosKey styleKey) {
     screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
-    PrintFileList(1, false);
+    PrintFileList(1);
   }
   // "Liste in Datei ausg." to C:\LISTE.TXT; answer goes to the overwrite question.
   void ExportList(std::initializer_list<screen::BiosKey> answer, screen::BiosKey styleKey) {
@@ -75,7 +75,7 @@ class FileList : public PrintTest {
     screen_->Key(screen::kBiosEnter);
     screen_->Keys(answer);
     screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
-    PrintFileList(2, false);
+    PrintFileList(2);
   }
 };
 
@@ -166,7 +166,7 @@ TEST_F(FileList, PrinterNotReadyPrintsNothing) {
   CreateDemoCatalogue();
   dos::SetPrinterTarget(std::nullopt);
   screen_->Key(screen::kBiosEnter);
-  PrintFileList(1, false);
+  PrintFileList(1);
   EXPECT_TRUE(screen_->Showed("Drucker nicht bereit!")) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
 }
@@ -205,7 +205,7 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
     screen_->Type("C:\\LISTE");
     screen_->Keys({screen::kBiosEnter, Letter('J')});
     for (const auto key : c.keys) screen_->Key(key);
-    PrintFileList(2, false);
+    PrintFileList(2);
     EXPECT_EQ(HostBytes("LISTE.TXT"), old) << c.what;
     EXPECT_EQ(screen_->KeysLeft(), 0u) << c.what;
   }
@@ -216,9 +216,8 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
 
 TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   CreateDemoCatalogue();
-  Catalogue().currentDiskName = "DEMO";
   screen_->Keys({Letter('G'), screen::kBiosEnter});
-  PrintFileList(1, true);
+  PrintFileList(1, "DEMO");
   EXPECT_EQ(Printed(), PrinterList(kStyles[0]));
   // ESC during the body: the abort notice after the line being written, then the
   // closing lines as after the last file.
@@ -266,7 +265,7 @@ TEST_F(FileList, DirectoryLineIsCutToFiftyAndEmptyCatalogueIsReported) {
   EXPECT_EQ(DirectoryLine(file.directory), "  \\" + std::string(49, 'X'));
   CreateCatalogue("LEER");
   screen_->Key(screen::kBiosEnter);
-  PrintFileList(1, false);
+  PrintFileList(1);
   EXPECT_TRUE(screen_->Showed(ErrorText(kKeyNotFound))) << screen_->History();
   EXPECT_TRUE(Printed().empty());
 }

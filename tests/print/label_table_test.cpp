@@ -52,7 +52,6 @@ class LabelFile : public PrintTest {
     ExpectSoundPair("ETIK.AD", "ETIK.AI");
   }
   int32_t Count(int index) {
-    SelectTable(kLabelTableKind);
     return IndexEntryCount(Catalogue().LabelTable, index);
   }
 };

@@ -86,7 +86,6 @@ class ReadInTest : public CatalogueTest {
   // Every file record in record order (the order of writing).
   std::vector<FileRecord> FileRecords() {
     std::vector<FileRecord> records;
-    SelectTable(kFileTableKind);
     for (int32_t n = 1; n <= Catalogue().FileTable->sections[0].slotsUsed; ++n) {
       FileRecord record;
       if (ReadFileRecord(n, record) && record.status == 0) records.push_back(record);
@@ -95,7 +94,6 @@ class ReadInTest : public CatalogueTest {
   }
   std::vector<DiskRecord> DiskRecords() {
     std::vector<DiskRecord> records;
-    SelectTable(kDiskTableKind);
     for (int32_t n = 1; n <= Catalogue().DiskTable->sections[0].slotsUsed; ++n) {
       DiskRecord record;
       if (ReadDiskRecord(n, record) && record.status == 0) records.push_back(record);

@@ -65,7 +65,7 @@ TEST_F(Druckbild, WrongCommandLinesAndFilesAreRefused) {
   const struct {
     std::string arguments;
     int status;
-    const char* message;
+    std::string message;
   } cases[] = {
       {job, 2, "die Ausgabedatei fehlt"},
       {"-f gif -o x.gif " + job, 2, "unbekanntes Ausgabeformat \"gif\""},
@@ -76,9 +76,12 @@ TEST_F(Druckbild, WrongCommandLinesAndFilesAreRefused) {
       {"-q -o x.pdf " + job, 2, "unbekannte Option -q"},
       {"-o x.pdf " + job + " " + job, 2, "nur eine Eingabedatei"},
       {"-o", 2, "-o braucht einen Wert"},
-      {"-o - " + (dir_ / "fehlt.prn"), 1, "fehlt.prn nicht lesbar"},
-      {"-o " + (dir_ / "fehlt/x.pdf") + " " + job, 1, "fehlt/x.pdf"},
-      {"-o " + (dir_ / "fehlt/x.txt") + " " + job, 1, "fehlt/x.txt"},
+      {"-o - " + (dir_ / "fehlt.prn"), 1, "fehlt.prn nicht lesbar: Datei oder Verzeichnis nicht gefunden\n"},
+      {"-o x.pdf " + dir_.path(), 1, dir_.path() + " nicht lesbar: ist ein Verzeichnis\n"},
+      {"-o x.pdf < " + dir_.path(), 1, "Standardeingabe nicht lesbar: ist ein Verzeichnis\n"},
+      {"-o " + (dir_ / "fehlt/x.pdf") + " " + job, 1, "fehlt/x.pdf: Datei oder Verzeichnis nicht gefunden\n"},
+      {"-o " + (dir_ / "fehlt/x.txt") + " " + job, 1, "fehlt/x.txt: Datei oder Verzeichnis nicht gefunden\n"},
+      {"-o " + (dir_ / "fehlt/x.png") + " " + job, 1, "fehlt/x.png: Datei oder Verzeichnis nicht gefunden\n"},
   };
   for (const auto& c : cases) {
     std::string output;
@@ -88,6 +91,15 @@ TEST_F(Druckbild, WrongCommandLinesAndFilesAreRefused) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.pdf"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
+}
+
+// An input that cannot be read leaves the last job's output as it was.
+TEST_F(Druckbild, UnreadableInputKeepsTheEarlierOutput) {
+  dir_.Write("liste.txt", "the last job");
+  std::string output;
+  EXPECT_EQ(RunShell(kProgram + " -o " + (dir_ / "liste.txt") + " < " + dir_.path(), &output), 1);
+  EXPECT_EQ(output, "druckbild: Standardeingabe nicht lesbar: ist ein Verzeichnis\n");
+  EXPECT_EQ(dir_.Read("liste.txt"), "the last job");
 }
 
 // "LPT1: |druckbild -o FILE" in the drive map: one print job becomes one PDF, and a

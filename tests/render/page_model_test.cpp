@@ -162,14 +162,28 @@ TEST(PageModel, FormFeedAndOverflowStartNewSheets) {
   }
 }
 
+// A stream, the model text after "paper a4\npage 1\n", and the one note it gives
+// (empty: none).
+struct NotedCase {
+  const char* what;
+  std::string stream;
+  std::string lines;
+  std::string note;
+};
+
+void ExpectModelAndNote(const NotedCase& c) {
+  const PageModel model = ParsePrinterStream(c.stream, PageFormat{});
+  EXPECT_EQ(PageModelText(model), "paper a4\npage 1\n" + c.lines) << c.what;
+  if (c.note.empty()) {
+    EXPECT_TRUE(model.notes.empty()) << c.what << ": " << (model.notes.empty() ? "" : model.notes[0]);
+  } else {
+    ASSERT_EQ(model.notes.size(), 1u) << c.what;
+    EXPECT_NE(model.notes[0].find(c.note), std::string::npos) << c.what << ": " << model.notes[0];
+  }
+}
+
 TEST(PageModel, BadSequencesAreSkippedWithANote) {
-  struct BadCase {
-    const char* what;
-    std::string stream;
-    std::string lines;
-    std::string note;
-  };
-  const BadCase cases[] = {
+  const NotedCase cases[] = {
       {"ESC at the end", "A" + ESC, "108 0 12 - |A|\n", "Byte 1: ESC: Folge am Ende abgeschnitten"},
       {"parameter missing", "A" + ESC + "3", "108 0 12 - |A|\n", "Byte 1: ESC 3: Folge am Ende"},
       {"graphics cut off", "A" + ESC + "K" + Bytes({16, 0}) + "xy", "108 0 12 - |A|\n", "ESC K: Folge am Ende"},
@@ -182,17 +196,41 @@ TEST(PageModel, BadSequencesAreSkippedWithANote) {
       {"tab stops skipped to NUL", ESC + "D" + Bytes({8, 16, 0}) + "A", "108 0 12 - |A|\n", ""},
       {"margin beyond the line", ESC + "l" + Bytes({200}) + "A", "108 0 12 - |A|\n", "linker Rand 200 ungültig"},
       {"page length from the paper", ESC + "C" + Bytes({0, 11}) + "A", "108 0 12 - |A|\n", "ESC C: Seitenlänge"},
+      {"raster graphics cut off", ESC + "." + Bytes({1, 10, 10, 1, 24, 0, 0xFE}), "", "ESC .: Folge am Ende"},
   };
-  for (const BadCase& c : cases) {
-    const PageModel model = ParsePrinterStream(c.stream, PageFormat{});
-    EXPECT_EQ(PageModelText(model), "paper a4\npage 1\n" + c.lines) << c.what;
-    if (c.note.empty()) {
-      EXPECT_TRUE(model.notes.empty()) << c.what;
-    } else {
-      ASSERT_EQ(model.notes.size(), 1u) << c.what;
-      EXPECT_NE(model.notes[0].find(c.note), std::string::npos) << c.what << ": " << model.notes[0];
-    }
-  }
+  for (const NotedCase& c : cases) ExpectModelAndNote(c);
+}
+
+// Every ESC command takes its parameter bytes, drawn or not: none of them is printed,
+// none of them is taken for a command of its own.
+TEST(PageModel, UndrawnCommandsTakeTheirParameters) {
+  const std::string A = "108 0 12 - |A|\n";
+  const NotedCase cases[] = {
+      {"ESC EM: cut-sheet feeder", ESC + "\x19" "4A", A, ""},
+      {"ESC U: one direction", ESC + "U1A", A, ""},
+      {"ESC k: typeface", ESC + "k" + Bytes({1}) + "A", A, ""},
+      {"ESC t: character table", ESC + "t" + Bytes({1}) + "A", A, ""},
+      {"ESC ?: graphics mode", ESC + "?K" + Bytes({1}) + "A", A, ""},
+      {"ESC /: tab channel", ESC + "/" + Bytes({1}) + "A", A, ""},
+      {"ESC : copies the ROM", ESC + ":" + Bytes({0, 0, 0}) + "A", A, ""},
+      {"ESC b: channel byte, then stops to NUL", ESC + "b" + Bytes({0, 10, 20, 0}) + "A", A, ""},
+      {"ESC r: colour", ESC + "r" + Bytes({1}) + "A", A, "ESC r wird nicht dargestellt"},
+      {"ESC c: motion index", ESC + "c" + Bytes({10, 0}) + "A", A, "ESC c wird nicht dargestellt"},
+      {"ESC X: pitch and point", ESC + "X" + Bytes({0, 20, 0}) + "A", A, "ESC X wird nicht dargestellt"},
+      {"ESC j: reverse feed", ESC + "j" + Bytes({10}) + "A", A, "ESC j wird nicht dargestellt"},
+      {"ESC p: proportional", ESC + "p1A", A, "ESC p wird nicht dargestellt"},
+      {"ESC SP: character spacing", ESC + " " + Bytes({4}) + "A", A, "ESC 0x20 wird nicht dargestellt"},
+      {"ESC e 1: vertical tabs", ESC + "e" + Bytes({1, 4}) + "A", A, "ESC e wird nicht dargestellt"},
+      {"ESC ^: 9-needle graphics", ESC + "^" + Bytes({0, 2, 0, 1, 2, 3, 4}) + "A", A, "ESC ^: Grafik"},
+      {"ESC . raster", ESC + "." + Bytes({0, 10, 10, 2, 9, 0, 1, 2, 3, 4}) + "A", A, "ESC .: Grafik"},
+      {"ESC . run-length raster", ESC + "." + Bytes({1, 10, 10, 1, 40, 0, 0xFE, 7, 1, 8, 9}) + "A", A, "ESC .: Grafik"},
+      {"ESC &: own characters", ESC + "&" + Bytes({0, 65, 66, 0, 1, 0, 1, 2, 3, 0, 2, 0, 1, 2, 3, 4, 5, 6}) + "A", A,
+       "eigene Zeichen"},
+      {"ESC f 0 n skips columns", "A" + ESC + "f" + Bytes({0, 3}) + "B", "108 0 12 - |A|\n108 48 12 - |B|\n", ""},
+      {"ESC f 1 n feeds lines", "A" + ESC + "f" + Bytes({1, 10}) + "B", "108 0 12 - |A|\n468 0 12 - |B|\n", ""},
+      {"ESC e 0 n sets the tab step", ESC + "e" + Bytes({0, 4}) + "A\tB", "108 0 12 - |A|\n108 48 12 - |B|\n", ""},
+  };
+  for (const NotedCase& c : cases) ExpectModelAndNote(c);
 }
 
 TEST(PageModel, NotesAreCapped) {

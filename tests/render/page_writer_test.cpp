@@ -38,6 +38,26 @@ std::string FileListStream(int files) {
   return s + "\x12\r\n";
 }
 
+// The two writers that draw: PNG directly, and the PDF as poppler renders it.
+enum class Drawn { kPng, kPdf };
+const char* Name(Drawn drawn) { return drawn == Drawn::kPng ? "png" : "pdf"; }
+
+// The model drawn by `drawn` as a PNG image of its first sheet at kDpi; the path.
+std::string DrawnImage(const PageModel& model, Drawn drawn, const karto::testing::TempDir& dir) {
+  std::string error;
+  const std::string png = dir / "drawn.png";
+  if (drawn == Drawn::kPng) {
+    EXPECT_TRUE(WritePng(model, png, &error, kDpi)) << error;
+    return png;
+  }
+  const std::string pdf = dir / "drawn.pdf";
+  EXPECT_TRUE(WritePdf(model, pdf, &error)) << error;
+  std::string output;
+  EXPECT_EQ(RunShell("pdftoppm -r " + std::to_string(kDpi) + " -png -singlefile " + pdf + " " + (dir / "drawn"), &output), 0)
+      << output;
+  return png;
+}
+
 TEST(PageWriter, EveryCodePage437GlyphRenders) {
   std::vector<uint8_t> missing;
   std::string error;
@@ -54,66 +74,66 @@ TEST(PageWriter, EveryCodePage437GlyphRenders) {
     model.pages[0].lines.push_back(line);
   }
   karto::testing::TempDir dir("render");
-  const std::string path = dir / "glyphs.png";
-  ASSERT_TRUE(WritePng(model, path, &error, kDpi)) << error;
-  PngImage image(path);
-  ASSERT_TRUE(image.ok());
-  for (int glyph = 0; glyph < 256; ++glyph) {
-    const Box box = CellBox(Paper::kA4, 24 * (glyph % 16), 108 + 36 * (glyph / 16), 12);
-    const Ink ink = image.InkIn(box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1);
-    const bool blank = glyph == 0x00 || glyph == 0x20 || glyph == 0xFF;
-    if (blank)
-      EXPECT_EQ(ink.count, 0) << "glyph " << glyph;
-    else
-      EXPECT_GT(ink.count, 0) << "glyph " << glyph;
+  for (const Drawn drawn : {Drawn::kPng, Drawn::kPdf}) {
+    PngImage image(DrawnImage(model, drawn, dir));
+    ASSERT_TRUE(image.ok()) << Name(drawn);
+    for (int glyph = 0; glyph < 256; ++glyph) {
+      const Box box = CellBox(Paper::kA4, 24 * (glyph % 16), 108 + 36 * (glyph / 16), 12);
+      const Ink ink = image.InkIn(box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1);
+      const bool blank = glyph == 0x00 || glyph == 0x20 || glyph == 0xFF;
+      if (blank)
+        EXPECT_EQ(ink.count, 0) << Name(drawn) << " glyph " << glyph;
+      else
+        EXPECT_GT(ink.count, 0) << Name(drawn) << " glyph " << glyph;
+    }
   }
 }
 
 TEST(PageWriter, EffectsChangeWhatIsPrinted) {
   karto::testing::TempDir dir("render");
-  std::string error;
-  // The ink of "HHHH" printed at the first position with the given codes before it.
-  auto inkOf = [&](const std::string& codes) {
-    const std::string path = dir / "effect.png";
-    EXPECT_TRUE(WritePng(ParsePrinterStream(codes + "HHHH", PageFormat{}), path, &error, kDpi)) << error;
-    const Box line = CellBox(Paper::kA4, 0, 108, 12);
-    return PngImage(path).InkIn(0, line.y0 - 10, 1240, line.y0 + 2 * (line.y1 - line.y0) + 10);
-  };
-  const Ink plain = inkOf("");
-  ASSERT_GT(plain.count, 0);
+  for (const Drawn drawn : {Drawn::kPng, Drawn::kPdf}) {
+    // The ink of "HHHH" printed at the first position with the given codes before it.
+    auto inkOf = [&](const std::string& codes) {
+      const PngImage image(DrawnImage(ParsePrinterStream(codes + "HHHH", PageFormat{}), drawn, dir));
+      const Box line = CellBox(Paper::kA4, 0, 108, 12);
+      return image.InkIn(0, line.y0 - 10, 1240, line.y0 + 2 * (line.y1 - line.y0) + 10);
+    };
+    const Ink plain = inkOf("");
+    ASSERT_GT(plain.count, 0) << Name(drawn);
 
-  struct EffectCase {
-    const char* what;
-    std::string codes;
-    std::function<bool(const Ink&)> shows;
-  };
-  const EffectCase cases[] = {
-      {"bold is heavier", "\x1B" "E", [&](const Ink& i) { return i.count > plain.count * 1.2; }},
-      {"double strike is heavier", "\x1B" "G",
-       [&](const Ink& i) { return i.count > plain.count * 1.2; }},
-      {"italic leans right", "\x1B" "4", [&](const Ink& i) { return i.slant > plain.slant + 1; }},
-      {"underline reaches below the letters", "\x1B-1",
-       [&](const Ink& i) { return i.bottom >= plain.bottom + 2 && i.width() >= plain.width(); }},
-      {"superscript stays in the upper part", "\x1BS0",
-       [&](const Ink& i) { return i.height() < plain.height() * 0.8 && i.bottom < plain.bottom - 3; }},
-      {"subscript stays in the lower part", "\x1BS1",
-       [&](const Ink& i) { return i.height() < plain.height() * 0.8 && i.top > plain.top + 3; }},
-      {"double height is twice as tall", "\x1Bw1",
-       [&](const Ink& i) { return i.height() > plain.height() * 1.8; }},
-      {"double width is twice as wide", "\x1BW1",
-       [&](const Ink& i) { return i.width() > plain.width() * 1.8; }},
-      {"condensed is narrower", "\x0F",
-       [&](const Ink& i) { return i.width() < plain.width() * 0.7 && i.height() == plain.height(); }},
-      {"elite is narrower", "\x1BM",
-       [&](const Ink& i) { return i.width() < plain.width() * 0.9; }},
-  };
-  for (const EffectCase& c : cases) {
-    const Ink ink = inkOf(c.codes);
-    EXPECT_TRUE(c.shows(ink)) << c.what << ": count " << ink.count << " (plain " << plain.count
-                              << "), box " << ink.width() << "x" << ink.height() << " (plain "
-                              << plain.width() << "x" << plain.height() << "), top " << ink.top
-                              << " bottom " << ink.bottom << " (plain " << plain.top << "-"
-                              << plain.bottom << "), slant " << ink.slant;
+    struct EffectCase {
+      const char* what;
+      std::string codes;
+      std::function<bool(const Ink&)> shows;
+    };
+    const EffectCase cases[] = {
+        {"bold is heavier", "\x1B" "E", [&](const Ink& i) { return i.count > plain.count * 1.2; }},
+        {"double strike is heavier", "\x1B" "G",
+         [&](const Ink& i) { return i.count > plain.count * 1.2; }},
+        {"italic leans right", "\x1B" "4", [&](const Ink& i) { return i.slant > plain.slant + 1; }},
+        {"underline reaches below the letters", "\x1B-1",
+         [&](const Ink& i) { return i.bottom >= plain.bottom + 2 && i.width() >= plain.width(); }},
+        {"superscript stays in the upper part", "\x1BS0",
+         [&](const Ink& i) { return i.height() < plain.height() * 0.8 && i.bottom < plain.bottom - 3; }},
+        {"subscript stays in the lower part", "\x1BS1",
+         [&](const Ink& i) { return i.height() < plain.height() * 0.8 && i.top > plain.top + 3; }},
+        {"double height is twice as tall", "\x1Bw1",
+         [&](const Ink& i) { return i.height() > plain.height() * 1.8; }},
+        {"double width is twice as wide", "\x1BW1",
+         [&](const Ink& i) { return i.width() > plain.width() * 1.8; }},
+        {"condensed is narrower", "\x0F",
+         [&](const Ink& i) { return i.width() < plain.width() * 0.7 && i.height() == plain.height(); }},
+        {"elite is narrower", "\x1BM",
+         [&](const Ink& i) { return i.width() < plain.width() * 0.9; }},
+    };
+    for (const EffectCase& c : cases) {
+      const Ink ink = inkOf(c.codes);
+      EXPECT_TRUE(c.shows(ink)) << Name(drawn) << ", " << c.what << ": count " << ink.count << " (plain "
+                                << plain.count << "), box " << ink.width() << "x" << ink.height() << " (plain "
+                                << plain.width() << "x" << plain.height() << "), top " << ink.top << " bottom "
+                                << ink.bottom << " (plain " << plain.top << "-" << plain.bottom << "), slant "
+                                << ink.slant;
+    }
   }
 }
 
@@ -137,6 +157,20 @@ TEST(PageWriter, PdfOfAFileListOpensInPoppler) {
     ASSERT_EQ(RunShell("pdfinfo " + pdf, &info), 0) << info;
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find(c.size), std::string::npos) << info;
+
+    // The text as printed, page by page, copied out of the PDF (poppler guesses the
+    // blanks between words from their distance: runs of them count as one).
+    std::string text;
+    ASSERT_EQ(RunShell("pdftotext -layout " + pdf + " - | tr -s ' '", &text), 0) << text;
+    const std::size_t header = text.find("Datei-Liste für Diskette: DEMO");
+    const std::size_t firstFile = text.find("DATEI1000 TXT 1.234 03.02.93 12:00 Beschreibung");
+    const std::size_t secondPage = text.find('\f');
+    const std::size_t lastFile = text.find("DATEI1099 TXT");
+    EXPECT_NE(header, std::string::npos) << text;
+    EXPECT_LT(header, firstFile) << text;
+    EXPECT_LT(firstFile, secondPage) << text;
+    EXPECT_LT(secondPage, lastFile) << text;
+    EXPECT_NE(lastFile, std::string::npos) << text;
 
     std::string output;
     ASSERT_EQ(RunShell("pdftoppm -r 50 -png " + pdf + " " + (dir / "seite"), &output), 0) << output;
@@ -175,10 +209,10 @@ TEST(PageWriter, FailuresAreReportedAndLeaveNoFile) {
   std::string error;
   const std::string missingDir = dir / "fehlt/liste.pdf";
   EXPECT_FALSE(WritePdf(model, missingDir, &error));
-  EXPECT_NE(error.find(missingDir), std::string::npos) << error;
+  EXPECT_EQ(error, missingDir + ": Datei oder Verzeichnis nicht gefunden");
   error.clear();
   EXPECT_FALSE(WritePng(model, dir / "fehlt/liste.png", &error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, (dir / "fehlt/liste.png") + ": Datei oder Verzeichnis nicht gefunden");
   EXPECT_FALSE(WritePng(model, dir / "liste.png", &error, 5000));
   EXPECT_NE(error.find("5000"), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(dir / "liste.png"));

@@ -3,15 +3,17 @@
 #include "screens/catalogue_files.h"
 #include "screens/program_hooks.h"
 
-#include "catalogue/catalogue_state.h"
-#include "screens/file_name_dialog.h"
-
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 
+#include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
+#include "catalogue/tables.h"
 #include "engine/record_file.h"
+#include "screens/file_name_dialog.h"
+#include "screens/pick_diskette.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
 namespace karto {
@@ -85,18 +87,16 @@ TEST_F(CatalogueFiles, MissingDataFileIsReported) {
 }
 
 TEST_F(CatalogueFiles, WrongLayoutsAreRefused) {
-  struct Case { std::string name; int32_t length; std::vector<KeyDescriptor> keys; };
+  struct Case { std::string name; TableLayout layout; };
   const std::vector<Case> cases = {
-      {"DREI", 138, {{12, 0}, {30, 1}, {12, 1}}},  // three indexes
-      {"LANG", 140, {{12, 0}, {30, 1}}},           // another record length
+      {"DREI", {"DSD", "DSI", 138, 3, {{{12, 0}, {30, 1}, {12, 1}}}}},  // three indexes
+      {"LANG", {"DSD", "DSI", 140, 2, {{{12, 0}, {30, 1}}}}},           // another record length
   };
   for (const auto& c : cases) {
     CreateCatalogue(c.name);
     CloseCatalogue();
-    SelectTable(kDiskTableKind);
     RecordFile* wrong = nullptr;
-    CreateRecordFile(wrong, "C:\\" + c.name + ".DSD", c.length, static_cast<int>(c.keys.size()),
-                     c.keys);
+    CreateTableFile(wrong, "C:\\" + c.name + ".DSD", c.layout);
     ASSERT_TRUE(dbOk);
     CloseRecordFile(wrong);
     screen_->waits.clear();
@@ -206,19 +206,49 @@ TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
 
 TEST_F(CatalogueFiles, EnterOnAnEmptyNameBeeps) {
   screen_->Keys({screen::kBiosEnter, screen::kBiosEscape});
-  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", ""), "");
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "", "*.DSD"), "");
   EXPECT_EQ(screen_->bells(), 1);
 }
 
 TEST_F(CatalogueFiles, F2TakesThePickersAnswer) {
-  Hooks().filePicker = [] { return std::string("C:\\GEWAEHLT.DSD"); };
+  std::string pickedFrom;
+  Hooks().filePicker = [&](const std::string& panelMask) {
+    pickedFrom = panelMask;
+    return std::string("C:\\GEWAEHLT.DSD");
+  };
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter});
-  const std::string chosen = FileNameDialog(67, "Dateiname: ", "");
+  const std::string chosen = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().filePicker = nullptr;
   EXPECT_EQ(chosen, "C:\\GEWAEHLT.DSD");
+  EXPECT_EQ(pickedFrom, "*.DSD");
 
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
-  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X"), "") << "without a picker F2 does nothing";
+  EXPECT_EQ(FileNameDialog(67, "Dateiname: ", "X", "*.DSD"), "") << "without a picker F2 does nothing";
+}
+
+// Each dialog's F2 lists the files of its own kind.
+TEST_F(CatalogueFiles, EachNameDialogPicksFromItsOwnFiles) {
+  const struct {
+    const char* dialog;
+    std::function<bool()> ask;
+    const char* mask;
+  } cases[] = {
+      {"catalogue", AskCatalogueName, "*.DSD"},
+      {"label file", AskLabelFileName, "*.AD"},
+      {"text export", [] { TextExportChoice choice; return AskTextExport(choice); }, "*.TXT"},
+  };
+  std::string pickedFrom;
+  Hooks().filePicker = [&](const std::string& panelMask) {
+    pickedFrom = panelMask;
+    return std::string();
+  };
+  for (const auto& c : cases) {
+    pickedFrom.clear();
+    screen_->Keys({screen::FunctionKey(2), screen::kBiosEscape});
+    EXPECT_FALSE(c.ask()) << c.dialog;
+    EXPECT_EQ(pickedFrom, c.mask) << c.dialog;
+  }
+  Hooks().filePicker = nullptr;
 }
 
 TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
@@ -226,7 +256,7 @@ TEST_F(CatalogueFiles, OneFloppyDriveMakesBIntoA) {
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(screen::kBiosEnter);
-  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  const std::string name = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   EXPECT_EQ(name, "A:\\KAT.DSD");
@@ -240,7 +270,7 @@ TEST_F(CatalogueFiles, MappedBStaysB) {
   Hooks().floppyDriveCount = [] { return 1; };
   screen_->Type("B:\\KAT.DSD");
   screen_->Key(screen::kBiosEnter);
-  const std::string name = FileNameDialog(67, "Dateiname: ", "");
+  const std::string name = FileNameDialog(67, "Dateiname: ", "", "*.DSD");
   Hooks().floppyDriveCount = nullptr;
   dos::MountDrive(0, nullptr);
   dos::MountDrive(1, nullptr);
@@ -258,10 +288,8 @@ TEST_F(CatalogueFiles, LabelFileIsCreatedOpenedAndChecked) {
   EXPECT_TRUE(HostExists("ETIKETT.AI"));
 
   // Three indexes: refused.
-  SelectTable(kLabelTableKind);
   RecordFile* wrong = nullptr;
-  const KeyDescriptor keys[] = {{12, 0}, {12, 0}, {12, 0}};
-  CreateRecordFile(wrong, "C:\\DREI.AD", 858, 3, keys);
+  CreateTableFile(wrong, "C:\\DREI.AD", {"AD", "AI", 858, 3, {{{12, 0}, {12, 0}, {12, 0}}}});
   ASSERT_TRUE(dbOk);
   CloseRecordFile(wrong);
   screen_->Type("C:\\DREI");
@@ -283,7 +311,6 @@ TEST_F(CatalogueFiles, DamagedLabelFilesAreNamedAsDamagedAndLeftAsTheyWere) {
   screen_->Type("C:\\ETIKETT");
   screen_->Key(screen::kBiosEnter);
   ASSERT_TRUE(OpenLabelTable());
-  SelectTable(kLabelTableKind);
   for (const char* name : {"EINS", "ZWEI"}) {
     std::array<uint8_t, kLabelRecordLength> record{};
     std::copy_n(name, 4, record.begin() + 1);
