@@ -1,8 +1,9 @@
 // After a rebuild: diskettes whose read-in never finished. A read-in stores its
 // diskette record with file count 0 and the real count at the end, and "Löschen"
-// removes the file records before the diskette record, so a killed read-in leaves a
-// diskette with count 0 and a killed deletion at worst file records without their
-// diskette. Both are made visible here, so that the user can delete and read again.
+// sets the count to 0 before it removes the file records, then the diskette record,
+// so a killed read-in or deletion leaves a diskette with count 0 (or at worst file
+// records without their diskette). Both are made visible here, so that the user can
+// delete and read again.
 #pragma once
 
 #include <string>

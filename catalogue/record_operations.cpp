@@ -99,6 +99,15 @@ bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber) {
   return dbOk || ShowFailure();
 }
 
+bool WriteDiskFileCount(int32_t diskNumber, uint16_t fileCount) {
+  DiskRecord disk;
+  if (!ReadDiskRecord(diskNumber, disk)) return false;
+  disk.fileCount = fileCount;
+  const DiskBytes bytes = ToBytes(disk);
+  WriteRecord(Catalogue().DiskTable, diskNumber, bytes.data());
+  return dbOk;
+}
+
 bool WriteDiskAndFile(int32_t diskNumber, const DiskRecord& disk, int32_t fileNumber,
                       const FileRecord& file) {
   const DiskBytes diskBytes = ToBytes(disk);

@@ -26,6 +26,10 @@ bool AddFileRecord(const FileRecord& record, int32_t& recordNumber);
 bool DeleteFileRecord(const FileRecord& record, int32_t recordNumber);
 bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber);
 
+// Rewrites the file count of the diskette record in place; shows nothing (the
+// code stays in dbError).
+bool WriteDiskFileCount(int32_t diskNumber, uint16_t fileCount);
+
 // Rewrites both records in place; the file record only after the diskette record
 // was written. For fields outside the keys only (user fields, description).
 bool WriteDiskAndFile(int32_t diskNumber, const DiskRecord& disk, int32_t fileNumber,

@@ -19,7 +19,7 @@ namespace {
 
 // Shows a failed write; true when it did not fail.
 bool Sent(uint16_t result) {
-  if (result != 0) ShowErrorText(result);
+  if (result != 0) ShowPrintFailure(result);
   return result == 0;
 }
 

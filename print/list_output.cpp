@@ -22,7 +22,7 @@ bool ListOutput::Check(uint16_t result) {
   if (result == dos::kOk) return true;
   failed_ = true;
   buffer_.clear();
-  ShowErrorText(result);
+  ShowPrintFailure(result);
   return false;
 }
 

@@ -8,12 +8,17 @@
 #include <fstream>
 
 #include "screens/error_display.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host_errors.h"
 #include "platform/printer.h"
 #include "platform/program_files.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
 
 namespace karto {
+
+using namespace cp437_literals;
 
 namespace {
 
@@ -149,6 +154,15 @@ uint16_t AllEffectsOff() {
   return dos::kOk;
 }
 
+void ShowPrintFailure(uint16_t result) {
+  if (result == dos::kPrintCancelled)
+    ShowAborted("Drucken");
+  else if (result == dos::kPrintCommandRunning)
+    ShowMessage("Druckbefehl läuft noch ..."_cp, Attr(attrAbort));
+  else
+    ShowErrorText(result);
+}
+
 PrintJob::~PrintJob() {
   if (begun_) dos::EndPrintJob();
 }
@@ -156,7 +170,7 @@ PrintJob::~PrintJob() {
 bool PrintJob::Begin() {
   const uint16_t error = dos::BeginPrintJob();
   if (error) {
-    ShowErrorText(error);
+    ShowPrintFailure(error);
     return false;
   }
   begun_ = true;
@@ -167,7 +181,7 @@ bool PrintJob::Finish() {
   if (!begun_) return true;
   begun_ = false;
   const uint16_t error = dos::EndPrintJob();
-  if (error) ShowErrorText(error);
+  if (error) ShowPrintFailure(error);
   return error == dos::kOk;
 }
 

@@ -60,6 +60,11 @@ uint16_t ToggleEffect(int n);
 // Every effect's off-code, all marked off; stops at the first failed write.
 uint16_t AllEffectsOff();
 
+// Shows a failed send: the printer error, or for a job cancelled with ESC while the
+// printer waited "Drucken abgebrochen!", or the note that the print command is
+// still running after it got the whole job.
+void ShowPrintFailure(uint16_t result);
+
 // One print command's job on LPT1: everything sent between Begin and the end is one
 // job, whatever handles carry it. The job ends on every way out; Finish ends it and
 // shows a failure of its end (a "|command" that fails) as the printer error.

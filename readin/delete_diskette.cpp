@@ -25,7 +25,6 @@ using namespace cp437_literals;
 
 namespace {
 
-
 void ShowProgress() {
   ShowCenteredLine("Beim Löschen ..."_cp, kKeyLineRow, static_cast<uint8_t>(Attr(attrInfo) | 0x80));
 }
@@ -52,6 +51,17 @@ std::string AskDisketteName() {
   }
 }
 
+// File count 0, flushed. A read-in that is being undone has stored 0 already,
+// and the flush at the start of the deletion has put it on disk.
+bool MarkIncomplete(int32_t diskNumber) {
+  DiskRecord disk;
+  if (!ReadDiskRecord(diskNumber, disk)) return false;
+  if (disk.fileCount == 0) return true;
+  if (!WriteDiskFileCount(diskNumber, 0)) return false;
+  FlushAllRecordFiles();
+  return dbOk;
+}
+
 }  // namespace
 
 bool DeleteDiskette(const std::string& name, bool showProgress) {
@@ -74,12 +84,18 @@ bool DeleteDiskette(const std::string& name, bool showProgress) {
   }
   // The file records go first and the diskette record last: a deletion that is
   // broken off leaves the diskette in the catalogue, where "Löschen" finds it again,
-  // never file records that no diskette leads to.
+  // never file records that no diskette leads to. Before the first file record goes,
+  // the diskette is marked as not wholly read (file count 0) on disk, so that the
+  // rebuild after a kill names it instead of showing it with files missing.
   if (showProgress) ShowProgress();
-  for (;;) {
+  for (bool marked = false;; marked = true) {
     int32_t fileNumber = 0;
     FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, target);
     if (!dbOk) break;
+    if (!marked && !MarkIncomplete(diskNumber)) {
+      ShowErrorText(dbError);
+      return false;
+    }
     FileRecord file;
     // A record that cannot be read would be found again and again: stop there.
     if (!ReadFileRecord(fileNumber, file)) {

@@ -177,15 +177,7 @@ bool SetDiskFileCount(uint16_t fileCount) {
     return false;
   }
   if (!found) return false;
-  DiskRecord disk;
-  if (!ReadDiskRecord(number, disk)) {
-    ShowErrorText(dbError);
-    return false;
-  }
-  disk.fileCount = fileCount;
-  const DiskBytes bytes = ToBytes(disk);
-  WriteRecord(Catalogue().DiskTable, number, bytes.data());
-  if (!dbOk) {
+  if (!WriteDiskFileCount(number, fileCount)) {
     ShowErrorText(dbError);
     return false;
   }

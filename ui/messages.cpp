@@ -118,9 +118,13 @@ bool CheckAbort(std::string_view what) {
   if (!screen::BiosKeyWaiting()) return false;
   const uint8_t key = ReadKey();
   if (Toolkit().extendedKey || key != kKeyEscape) return false;
+  ShowAborted(what);
+  return true;
+}
+
+void ShowAborted(std::string_view what) {
   Beep(100, 15, Toolkit().soundOn);
   ShowMessage(TruncateText(what, 50).append(" abgebrochen!"_cp), Attr(attrAbort));
-  return true;
 }
 
 }  // namespace karto

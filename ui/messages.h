@@ -52,5 +52,7 @@ void ShowMessageCode(int code);
 // True after ESC was pressed: then a beep and "<what> abgebrochen!". Any other
 // waiting key is discarded; without a waiting key returns false at once.
 bool CheckAbort(std::string_view what);
+// The beep and "<what> abgebrochen!" of a cancel noticed elsewhere.
+void ShowAborted(std::string_view what);
 
 }  // namespace karto

@@ -4,7 +4,10 @@
 // again from the menu.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -177,6 +180,50 @@ TEST_F(PrintTest, LabelAfterTheReadInEditedSavedPrintedAndFoundAgain) {
   ASSERT_EQ(Quit(), 0);
   const CheckResult check = CheckStructure(root_ / "c" / "ETIK.AD");
   EXPECT_EQ(check.status, 0) << check.output;
+}
+
+// A print cancelled at the diskette leaves the last PDF as it was; ESC while KARTO
+// waits for a print command that does not end stops it and says so.
+TEST_F(PrintTest, CancelledPrintKeepsThePdfAndEscapeEndsAHangingCommand) {
+  const fs::path pdf = root_ / "liste.pdf";
+  UsePrinter("|" + std::string(DRUCKBILD_EXECUTABLE) + " -o " + pdf.string());
+  TmuxSession& s = StartDesktop();
+  ReadDemo("N");
+  ListCommand("D", "G");
+  const std::string printed = ReadFile(pdf);
+  ASSERT_FALSE(printed.empty());
+  s.Keys("R");
+  ASSERT_TRUE(s.WaitFor("Dateiliste drucken")) << s.Dump();
+  s.Keys("D");
+  ASSERT_TRUE(s.WaitFor(std::string("Liste für Diskette:"_cp))) << s.Dump();
+  s.Keys("Escape");
+  LeavePullDown("Etikett beschriften");
+  EXPECT_EQ(ReadFile(pdf), printed) << "the cancelled print replaced the PDF";
+  ASSERT_EQ(Quit(), 0);
+
+  const fs::path pidFile = root_ / "printer.pid";
+  UsePrinter("|echo $$ > " + pidFile.string() + "; cat > /dev/null; exec sleep 600");
+  TmuxSession& t = StartDesktop();
+  OpenCatalogue("C:\\KAT\\DEMO");
+  ASSERT_TRUE(t.WaitFor("Aktive Datei: DEMO")) << t.Dump();
+  t.Keys("R");
+  ASSERT_TRUE(t.WaitFor("Dateiliste drucken")) << t.Dump();
+  t.Keys("D");
+  ASSERT_TRUE(t.WaitFor(std::string("Liste für Diskette:"_cp))) << t.Dump();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Dateiliste ausgeben mit:")) << t.Dump();
+  t.Keys("G");
+  // The list itself is written at once; then KARTO waits for the command.
+  ASSERT_TRUE(tmux_support::Poll(20, [&] { return !ReadFile(pidFile).empty(); })) << t.Dump();
+  ASSERT_TRUE(t.WaitFor("Beim Ausgeben der Inhaltsliste")) << t.Dump();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("Drucken abgebrochen!", 20)) << t.Dump();
+  EXPECT_FALSE(t.Dump().find("Drucken beendet") != std::string::npos) << t.Dump();
+  const int pid = std::stoi(ReadFile(pidFile));
+  EXPECT_TRUE(tmux_support::Poll(10, [&] { return ::kill(pid, 0) != 0; })) << "the print command still runs";
+  t.Keys("Enter");
+  LeavePullDown("Etikett beschriften");
+  ASSERT_EQ(Quit(), 0);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
 
 #include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
+#include "platform/screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -125,6 +130,90 @@ TEST_F(Printer, ExplicitJobOutlivesTheHandlesOpenedOnIt) {
   ASSERT_EQ(Close(h), kOk);
   EXPECT_EQ(tree.Read("spool"), "textcodeend\nsoloend\n");
   UnmountAllDrives();
+}
+
+// A job announced and ended without a byte is no job: no command starts, no file
+// target is touched (a print cancelled before its first line).
+TEST_F(Printer, AnnouncedJobWithoutBytesReachesNoTarget) {
+  SetPrinterTarget("|touch '" + (tree / "started") + "'");
+  ASSERT_EQ(BeginPrintJob(), kOk);
+  EXPECT_EQ(EndPrintJob(), kOk);
+  EXPECT_FALSE(std::filesystem::exists(tree / "started"));
+  SetPrinterTarget(tree / "out.prn");
+  ASSERT_EQ(BeginPrintJob(), kOk);
+  EXPECT_EQ(EndPrintJob(), kOk);
+  EXPECT_FALSE(std::filesystem::exists(tree / "out.prn"));
+}
+
+// Print commands that do not end: ESC while the printer waits ends the command and
+// every child it started; a command that only lingers after its input closed is
+// reported instead of waited for.
+class HangingPrintCommand : public Printer {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<screen::HeadlessPresenter>();
+    keys_ = owned.get();
+    screen::SetPresenter(std::move(owned));
+    SetPrintEndWait(std::chrono::milliseconds(200));
+  }
+  void TearDown() override {
+    SetPrintEndWait(std::chrono::milliseconds(5000));
+    Printer::TearDown();
+    screen::SetPresenter(nullptr);
+  }
+  // The pid a command wrote into the file "pid", once it is there.
+  pid_t WrittenPid() {
+    for (int i = 0; i < 400; ++i) {
+      std::ifstream in(tree / "pid");
+      pid_t pid = 0;
+      if (in >> pid && pid > 0) return pid;
+      ::usleep(10000);
+    }
+    return 0;
+  }
+  static bool Gone(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+      if (::kill(pid, 0) != 0) return true;
+      ::usleep(10000);
+    }
+    return false;
+  }
+  screen::HeadlessPresenter* keys_ = nullptr;
+};
+
+TEST_F(HangingPrintCommand, EscapeWhileAWriteWaitsEndsTheCommandAndItsChildren) {
+  // The child sleeps and never reads: the pipe fills and the write must wait.
+  SetPrinterTarget("|sleep 60 & echo $! > '" + (tree / "pid") + "'; wait");
+  ASSERT_EQ(BeginPrintJob(), kOk);
+  ASSERT_EQ(PrintBytes("x"), kOk);
+  const pid_t sleeper = WrittenPid();
+  ASSERT_GT(sleeper, 0);
+  keys_->Push(screen::kBiosEscape);
+  const std::string big(1 << 20, 'x');
+  EXPECT_EQ(PrintBytes(big), kPrintCancelled);
+  EXPECT_TRUE(Gone(sleeper));
+  EXPECT_EQ(EndPrintJob(), kOk);  // nothing left of the job
+}
+
+TEST_F(HangingPrintCommand, CommandRunningAfterItsInputClosedIsReportedNotAwaited) {
+  SetPrinterTarget("|cat > /dev/null; echo $$ > '" + (tree / "pid") + "'; exec sleep 60");
+  ASSERT_EQ(PrintBytes("job"), kOk);
+  EXPECT_EQ(EndPrintJob(), kPrintCommandRunning);
+  const pid_t lingering = WrittenPid();
+  ASSERT_GT(lingering, 0);
+  EXPECT_EQ(::kill(lingering, 0), 0) << "left to finish on its own";
+  ::kill(lingering, SIGKILL);
+}
+
+TEST_F(HangingPrintCommand, EscapeWhileTheEndWaitsEndsTheCommand) {
+  SetPrintEndWait(std::chrono::milliseconds(60000));
+  SetPrinterTarget("|echo $$ > '" + (tree / "pid") + "'; cat > /dev/null; exec sleep 60");
+  ASSERT_EQ(PrintBytes("job"), kOk);
+  const pid_t sleeper = WrittenPid();
+  ASSERT_GT(sleeper, 0);
+  keys_->Push(screen::kBiosEscape);
+  EXPECT_EQ(EndPrintJob(), kPrintCancelled);
+  EXPECT_TRUE(Gone(sleeper));
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
 #include "tests/print/print_fixture.h"
 
 namespace karto::testing {
@@ -160,6 +164,44 @@ TEST_F(FileList, FailingSpoolerCommandIsReportedInsteadOfSuccess) {
   PrintList(Letter('G'));
   EXPECT_EQ(screen_->TimesShown("Drucken beendet ..."), 0) << screen_->History();
   EXPECT_TRUE(screen_->Showed(ErrorText(dos::kWriteFault))) << screen_->History();
+}
+
+// A print cancelled before its first line sends no job: the spooler command never
+// starts, so a PDF it would write keeps the last list.
+TEST_F(FileList, CancelledBeforeTheFirstLineStartsNoPrintCommand) {
+  const std::string started = Host("started");
+  auto expectNoJob = [&](std::initializer_list<screen::BiosKey> keys) {
+    dos::SetPrinterTarget("|touch '" + started + "'");
+    screen_->Keys(keys);
+    PrintFileList(1);
+    EXPECT_EQ(screen_->KeysLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(started));
+  };
+  {
+    SCOPED_TRACE("no diskette in the catalogue");
+    CreateCatalogue("LEER");
+    expectNoJob({screen::kBiosEnter});  // answers the message
+    CloseCatalogue();
+  }
+  CreateDemoCatalogue();
+  {
+    SCOPED_TRACE("ESC at the diskette");
+    expectNoJob({screen::kBiosEscape});
+  }
+  {
+    SCOPED_TRACE("ESC at the style menu");
+    expectNoJob({screen::kBiosEnter, screen::kBiosEscape});
+  }
+}
+
+TEST_F(FileList, PrintCommandStillRunningAfterTheListIsReportedNotAwaited) {
+  CreateDemoCatalogue();
+  dos::SetPrintEndWait(std::chrono::milliseconds(100));
+  dos::SetPrinterTarget("|cat > /dev/null; exec sleep 30");
+  PrintList(Letter('G'));
+  dos::SetPrintEndWait(std::chrono::milliseconds(5000));
+  EXPECT_EQ(screen_->TimesShown("Drucken beendet ..."), 0) << screen_->History();
+  EXPECT_TRUE(screen_->Showed("Druckbefehl läuft noch ..."_cp)) << screen_->History();
 }
 
 TEST_F(FileList, PrinterNotReadyPrintsNothing) {

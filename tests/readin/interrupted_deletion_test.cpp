@@ -1,6 +1,6 @@
 // "Löschen" broken off by a kill at any write: after the rebuild the user is asked
-// for, the diskette is either gone with all its file records or still there as it
-// was, so that deleting it once more finishes the job.
+// for, the diskette is gone with all its file records, still there as it was, or
+// named as incomplete by the rebuild; deleting it once more finishes the job.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +52,11 @@ class InterruptedDeletion : public testing::ReadInTest {
     return false;
   }
 
+  std::string ReportText() {
+    const std::vector<uint8_t> bytes = HostExists("KAT.MSG") ? HostBytes("KAT.MSG") : std::vector<uint8_t>{};
+    return std::string(bytes.begin(), bytes.end());
+  }
+
   void RebuildFromTheMenu() {
     screen_->Type("C:\\KAT");
     screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
@@ -70,6 +75,7 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
   const auto restore = [&] {
     for (const auto& [ext, bytes] : original) WriteHostBytes("KAT." + ext, bytes);
     std::filesystem::remove(Host("KAT.MSG"));
+    screen_->waits.clear();
     OpenCatalogue(false, false);
   };
   restore();
@@ -81,6 +87,7 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
   const int writes = (1 << 30) - writesLeft;
   CloseCatalogue();
 
+  int brokenOff = 0;  // kills that left the diskette with part of its files
   for (int kill = 1; kill <= writes; kill += std::max(1, writes / 30)) {
     SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(writes));
     restore();
@@ -99,10 +106,20 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
     RebuildFromTheMenu();
 
     DiskRecord weg;
+    const bool named = HostExists("KAT.MSG") && ReportText().find("»WEG«"_cp) != std::string::npos;
     if (FilesOf("WEG") > 0) {
       ASSERT_TRUE(DiskOf("WEG", weg)) << "file records without their diskette";
-      EXPECT_EQ(weg.fileCount, 2) << "the diskette is still there as it was";
     }
+    const bool whole = DiskOf("WEG", weg) && weg.fileCount != 0 && FilesOf("WEG") == kFiles;
+    if (DiskOf("WEG", weg) && !whole) {
+      ++brokenOff;
+      EXPECT_EQ(weg.fileCount, 0) << "a diskette that lost files is marked";
+      EXPECT_TRUE(named) << "files left: " << FilesOf("WEG");
+      EXPECT_TRUE(screen_->Showed("1 unvollständig"_cp)) << screen_->History();
+    } else {
+      EXPECT_FALSE(named) << "a whole or wholly deleted diskette is not named";
+    }
+    EXPECT_EQ(ReportText().find("»BLEIBT«"_cp), std::string::npos);
     if (DiskOf("WEG", weg)) {
       ASSERT_TRUE(DeleteDiskette("WEG", false)) << screen_->History();
     }
@@ -111,6 +128,7 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
     EXPECT_EQ(FilesOf("BLEIBT"), kFiles);
     ExpectSoundCatalogue();
   }
+  EXPECT_GT(brokenOff, 10) << "the kills must reach the middle of the deletion";
 }
 
 }  // namespace
