@@ -57,8 +57,4 @@ bool IsTextDiskOrder(int diskSortCriterion) {
   return diskSortCriterion >= kDiskByName && diskSortCriterion <= kDiskByUserField1;
 }
 
-std::string TypeAheadText(const std::string& buffer, char fill) {
-  return PadRight("[" + buffer + "]", 7, fill);
-}
-
 }  // namespace karto

@@ -28,7 +28,4 @@ std::string FileOrderName(int index, int fileSortCriterion);
 bool IsTextFileOrder(int index, int fileSortCriterion);
 bool IsTextDiskOrder(int diskSortCriterion);  // 0 is the name order of DiskNameIndex
 
-// "[ABC]" padded to 7: the type-ahead buffer as the views show it.
-std::string TypeAheadText(const std::string& buffer, char fill = ' ');
-
 }  // namespace karto

@@ -147,20 +147,9 @@ bool DiskCardView::TypeAhead(uint8_t key) {
     return false;
   }
   if (result == TypeAheadResult::kNotFound) return true;  // back on the card's own entry
-  // The index tells no position: count from the start up to the entry found. Equal
-  // sort keys are told apart by their record numbers.
-  RewindIndex(table, index_);
-  int32_t position = 0;
-  int32_t number = 0;
-  std::string entryKey;
-  while (dbOk) {
-    NextEntry(table, index_, number, entryKey);
-    if (!dbOk) break;
-    ++position;
-    if (number == foundNumber && entryKey == foundKey) break;
-  }
+  const int32_t position = CountEntryPosition(table, index_, foundKey, foundNumber);
   DiskRecord disk;
-  if (!dbOk || !ReadDiskRecord(foundNumber, disk)) {
+  if (position == 0 || !ReadDiskRecord(foundNumber, disk)) {
     ShowErrorText(dbError);
     return false;
   }
@@ -202,9 +191,11 @@ bool DiskCardView::EditUserFields() {
 }
 
 void DiskCardView::PrintList() {
-  const int windowsBefore = OpenWindowCount();
-  const int target = MenuOutputTarget();
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
+  int target = 0;
+  {
+    WindowScope menu;
+    target = MenuOutputTarget();
+  }
   if ((target == 1 || target == 2) && Hooks().printFileList) {
     Hooks().printFileList(target, disk_.diskName);
   }
@@ -301,10 +292,9 @@ void WriteDiskCardValues(int valueColumn, int y, const DiskRecord& disk) {
 
 void ShowDiskCards() {
   // The sort's progress window stays open under the card; the view takes it along.
-  const int windowsBefore = OpenWindowCount();
+  WindowScope view;
   int index = kDiskNameIndex;
   if (ChooseDiskOrder(kOrderMenuX, kOrderMenuY, index)) DiskCardView(index).Run();
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
 }
 
 }  // namespace karto

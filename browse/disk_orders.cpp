@@ -18,7 +18,7 @@ constexpr int kFieldMenuX = 12, kFieldMenuY = 9;
 }  // namespace
 
 bool ChooseDiskOrder(int x, int y, int& index) {
-  const int windowsBefore = OpenWindowCount();
+  WindowScope menus;
   const int choice = MenuDiskSort(x, y);
   int criterion = 0;
   switch (choice) {
@@ -34,7 +34,7 @@ bool ChooseDiskOrder(int x, int y, int& index) {
     case kByReadDate: criterion = kDiskByReadDate; break;
     default: break;
   }
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
+  menus.CloseOpened();
   if (choice == kByName) {
     Browsing().diskSortCriterion = kDiskByName;
     index = kDiskNameIndex;

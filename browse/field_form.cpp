@@ -9,16 +9,6 @@
 
 namespace karto {
 
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t context) {
   if (fields.empty()) return false;
   EditOptions options;
@@ -33,7 +23,7 @@ bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t conte
     int result = editEnter;
     EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny,
              options);
-    if (result == editEnter) field.text = Trimmed(field.text);
+    if (result == editEnter) field.text = Trim(field.text);
     WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
     switch (result) {
       case editEnter:

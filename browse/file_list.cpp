@@ -39,11 +39,6 @@ constexpr int kCardX = 18, kCardY = 6, kCardValueColumn = 35;
 // The cursor row's directory starts at column 17; the window ends at column 80.
 constexpr int kDirectoryWidth = 80 - 17 + 1;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void NotFound() {
   Beep(100, 20, Toolkit().soundOn);
@@ -152,8 +147,8 @@ bool FileListView::ShowDiskOfFile() {
     ShowErrorText(dbError);
     return false;
   }
-  // The card is the diskette view's; the window it opens is closed below.
-  const int windowsBefore = OpenWindowCount();
+  // The card is the diskette view's; the window it opens is closed on the way out.
+  WindowScope card;
   const DiskCardPainter& painter = Hooks().diskCardPainter;
   if (painter.drawCard) painter.drawCard(kCardX, kCardY);
   if (painter.writeValues) painter.writeValues(kCardValueColumn, kCardY, disk);
@@ -165,7 +160,6 @@ bool FileListView::ShowDiskOfFile() {
     if (Toolkit().extendedKey && key == kKeyF1) CallHelp();
     if (!Toolkit().extendedKey && key == ' ') break;
   }
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
   return true;
 }
 
@@ -215,12 +209,14 @@ void FileListView::EditDescription() {
 }
 
 bool FileListView::GoToDiskette() {
-  Catalogue().currentDiskName = Trimmed(page_.row(page_.cursor()).diskName);
+  Catalogue().currentDiskName = Trim(page_.row(page_.cursor()).diskName);
   std::string name;
-  // The picker's card (when the diskette view draws one) is closed again here.
-  const int windowsBefore = OpenWindowCount();
-  const bool chosen = PickDiskette(5, 7, name, true);
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
+  bool chosen = false;
+  {
+    // The picker's card (when the diskette view draws one) is closed again here.
+    WindowScope card;
+    chosen = PickDiskette(5, 7, name, true);
+  }
   ShowTitle("LISTE");
   ShowKeyLine(keyLine_, kKeyLineRow, Toolkit().menuNormalAttrs);
   if (!chosen) return true;
@@ -286,7 +282,7 @@ void ListFiles(const std::optional<std::string>& diskName) {
   }
   if (IndexEntryCount(Catalogue().FileTable, index) == 0) return NotFound();
 
-  const int windowsBefore = OpenWindowCount();
+  WindowScope view;
   const std::string keyLine = MaskFileList(!fromDiskCard && index == kFileDiskNameIndex);
   const bool searched = !fromDiskCard && index == kFileSelectIndex &&
                         Browsing().fileSortCriterion == 0;
@@ -301,7 +297,6 @@ void ListFiles(const std::optional<std::string>& diskName) {
     FileListView(std::move(page), fromDiskCard, keyLine).Run();
   else if (!dbOk && ErrorClass() > 1)
     ShowErrorText(dbError);
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
 }
 
 }  // namespace karto

@@ -14,9 +14,11 @@ constexpr int kByDiskName = 1, kByFileName = 2, kFirstSortItem = 3, kLastSortIte
 }  // namespace
 
 bool ChooseFileOrder(int x, int y, bool withSearch, int& index) {
-  const int windowsBefore = OpenWindowCount();
-  const int choice = MenuFileSort(x, y, withSearch);
-  while (OpenWindowCount() > windowsBefore) CloseWindow();
+  int choice = 0;
+  {
+    WindowScope menus;
+    choice = MenuFileSort(x, y, withSearch);
+  }
   switch (choice) {
     case kByDiskName: index = kFileDiskNameIndex; return true;
     case kByFileName: index = kFileNameIndex; return true;

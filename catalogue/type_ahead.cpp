@@ -65,4 +65,18 @@ TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffe
   return TypeAheadResult::kNotFound;
 }
 
+int32_t CountEntryPosition(RecordFile* table, int index, const std::string& key, int32_t recordNumber) {
+  RewindIndex(table, index);
+  int32_t position = 0;
+  int32_t number = 0;
+  std::string entryKey;
+  while (dbOk) {
+    NextEntry(table, index, number, entryKey);
+    if (!dbOk) return 0;
+    ++position;
+    if (number == recordNumber && entryKey == key) return position;
+  }
+  return 0;
+}
+
 }  // namespace karto

@@ -40,4 +40,10 @@ TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffe
                                 const std::string& currentKey, int32_t currentRecord,
                                 int32_t& recordNumber, std::string& key);
 
+// The position (from 1) of the entry (key, recordNumber) in the index, which tells
+// no positions: counted from the start, equal keys told apart by their record
+// numbers. The index stands on that entry afterwards. 0 when the entry is not
+// there or the walk fails (dbError holds why).
+int32_t CountEntryPosition(RecordFile* table, int index, const std::string& key, int32_t recordNumber);
+
 }  // namespace karto

@@ -1,11 +1,11 @@
 // BrowseLabels: the stored labels one at a time on the label screen, in name order
 // or only the marked ones, with marking, deleting and printing.
-#include <algorithm>
 #include <string>
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/tables.h"
+#include "catalogue/type_ahead.h"
 #include "engine/btree.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
@@ -14,10 +14,11 @@
 #include "print/label_print.h"
 #include "print/label_screen.h"
 #include "print/label_table.h"
-#include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
+#include "screens/desktop.h"
 #include "screens/error_display.h"
+#include "screens/help_contexts.h"
 #include "screens/menus.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -34,108 +35,177 @@ namespace {
 
 RecordFile* Table() { return SelectedLabelTable(); }
 
-// The position in one index of the label table and the label read there.
-class LabelCursor {
+constexpr int kTypeAheadColumn = 4, kTypeAheadRow = 22;
+
+// The view over one index of the label table: the entry shown, its position and
+// the number of entries. Every move reads the label into currentLabel.
+class LabelBrowser {
  public:
-  explicit LabelCursor(int index) : index_(index) {}
+  explicit LabelBrowser(int index) : index_(index) {}
 
-  int position() const { return position_; }
-  int count() const { return count_; }
-  int32_t record() const { return record_; }
-
-  // Each step reads the label into currentLabel; false when there is no entry.
-  bool First() {
-    RewindIndex(Table(), index_);
-    return Step(true) && Counted(1);
-  }
-  bool Last() {
-    RewindIndex(Table(), index_);
-    return Step(false) && Counted(-1);
-  }
-  bool Next() { return Step(true) && Moved(1); }
-  // Type-ahead: the first entry whose key begins with prefix; the position is
-  // counted anew. False (and nothing moved) when no key begins so.
-  bool Seek(const std::string& prefix) {
-    int32_t number = 0;
-    std::string key = prefix;
-    FindKeyAtLeast(Table(), index_, number, key);
-    if (!dbOk || !key.starts_with(prefix)) return false;
-    record_ = number;
-    key_ = key;
-    return Read() && Counted(0);
-  }
-  bool Previous() { return Step(false) && Moved(-1); }
-  // After the index changed: the entry shown when it is still there, else the next
-  // one, else the first or the last (pastEnd); the count and the position are taken anew.
-  enum class PastEnd { kFirst, kLast };
-  bool Settle(PastEnd pastEnd = PastEnd::kLast) {
-    int32_t number = record_;
-    std::string key = key_;
-    FindNearestKey(Table(), index_, number, key, 1);
-    if (!dbOk) return pastEnd == PastEnd::kFirst ? First() : Last();
-    record_ = number;
-    key_ = key;
-    return Read() && Counted(0);
-  }
+  // Until Enter (true: keep the label shown) or ESC, or until no label is left.
+  bool Run();
 
  private:
-  bool Step(bool forward) {
-    int32_t number = 0;
-    std::string key;
-    if (forward)
-      NextEntry(Table(), index_, number, key);
-    else
-      PreviousEntry(Table(), index_, number, key);
-    if (!dbOk) return false;
-    record_ = number;
-    key_ = key;
-    return Read();
-  }
-  bool Read() { return ReadLabel(record_, Labels().currentLabel); }
-  bool Moved(int by) {
-    position_ += by;
-    return true;
-  }
-  // The count, and the position: 1, the last (-1), or counted up to the entry (0).
-  bool Counted(int where) {
-    count_ = IndexEntryCount(Table(), index_);
-    if (where == 1) position_ = 1;
-    if (where == -1) position_ = count_;
-    if (where != 0) return true;
-    RewindIndex(Table(), index_);
-    position_ = 0;
-    int32_t number = 0;
-    std::string key;
-    do {
-      NextEntry(Table(), index_, number, key);
-      if (!dbOk) return false;
-      ++position_;
-    } while (number != record_ || key != key_);
-    return true;
-  }
+  // Down/PgDn and Up/PgUp: a step unless the view stands at that end.
+  void Step(bool forward);
+  // Home and End, with the end's message when the view stands there already.
+  void FromEnd(bool forward);
+  // False when the view must close.
+  bool TypeAhead(uint8_t key);
+  void ToggleMark();
+  void Delete();
+  void Print();
+
+  // What the view does where the list shrank under the entry shown: go on to the
+  // next entry, and past the end to the first or to the last.
+  enum class PastEnd { kFirst, kLast };
+  // Each is false when no entry is left, or when it cannot be reached or read
+  // (shown once).
+  bool First();
+  bool Last();
+  bool Walk(bool forward);
+  bool Settle(PastEnd pastEnd);
+  // The entry becomes the one shown once its label is read.
+  bool TakeEntry(int32_t number, const std::string& key);
+  // The count, and the position given or (0) counted up to the entry shown.
+  bool CountAnew(int32_t position);
+  // After a failed step the index stands where the step left it: back onto the
+  // entry shown.
+  void ReturnToEntry();
+
+  void Draw() const;
+  bool AnyMarked() const { return IndexEntryCount(Table(), kLabelMarkIndex) > 0; }
 
   int index_;
-  int position_ = 0, count_ = 0;
-  int32_t record_ = 0;
   std::string key_;
+  int32_t record_ = 0;
+  int32_t position_ = 0, count_ = 0;
+  std::string typed_;  // the type-ahead buffer
+  bool any_ = false;   // an entry is shown
 };
 
 void ShowBrowseKeys() {
   ShowTitle("ANZEIGEN");
-  ShowKeyLine(MarkedText(std::string("~\x11\xD9~-Auswahl  ~F4~-Drucken  ~INS~-Markieren  ~DEL~-") + std::string("Löschen  ~ESC~-Abbruch"_cp)),
+  ShowKeyLine(MarkedText(std::string("~\x11\xD9~-Auswahl  ~F4~-Drucken  ~INS~-Markieren  ~DEL~-") +
+                         std::string("Löschen  ~ESC~-Abbruch"_cp)),
               kKeyLineRow, Toolkit().menuNormalAttrs);
 }
 
-void ShowLabelShown(const LabelCursor& cursor) {
-  DrawLabel();
-  WriteAt(18, 4, Attr(attrInfo), PadRight(Labels().currentLabel.labelName, 20));
-  WriteAt(32, 4, Attr(attrInfo), LabelIsMarked(Labels().currentLabel, cursor.record()) ? "√"_cp : " ");
-  WriteAt(55, 4, Attr(attrInfo),
-          PadLeft(std::to_string(cursor.position()) + "/" + std::to_string(cursor.count()), 20));
+bool LabelBrowser::TakeEntry(int32_t number, const std::string& key) {
+  if (!ReadLabel(number, Labels().currentLabel)) return false;
+  record_ = number;
+  key_ = key;
+  return true;
 }
 
-void PrintShown(bool anyMarked) {
-  const int choice = MenuLabelPrint(anyMarked);
+bool LabelBrowser::CountAnew(int32_t position) {
+  count_ = IndexEntryCount(Table(), index_);
+  position_ = position != 0 ? position : CountEntryPosition(Table(), index_, key_, record_);
+  return position_ != 0;
+}
+
+bool LabelBrowser::First() {
+  if (IndexEntryCount(Table(), index_) == 0) return false;
+  RewindIndex(Table(), index_);
+  return Walk(true) && CountAnew(1);
+}
+
+bool LabelBrowser::Last() {
+  if (IndexEntryCount(Table(), index_) == 0) return false;
+  RewindIndex(Table(), index_);
+  return Walk(false) && CountAnew(IndexEntryCount(Table(), index_));
+}
+
+bool LabelBrowser::Walk(bool forward) {
+  int32_t number = 0;
+  std::string key;
+  if (forward)
+    NextEntry(Table(), index_, number, key);
+  else
+    PreviousEntry(Table(), index_, number, key);
+  if (!dbOk) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  return TakeEntry(number, key);  // a failed read is shown by ReadLabel
+}
+
+void LabelBrowser::ReturnToEntry() {
+  int32_t number = record_;
+  std::string key = key_;
+  FindNearestKey(Table(), index_, number, key, 0);
+}
+
+bool LabelBrowser::Settle(PastEnd pastEnd) {
+  int32_t number = record_;
+  std::string key = key_;
+  FindNearestKey(Table(), index_, number, key, 1);
+  if (!dbOk) return pastEnd == PastEnd::kFirst ? First() : Last();
+  return TakeEntry(number, key) && CountAnew(0);
+}
+
+void LabelBrowser::Step(bool forward) {
+  if (forward ? position_ >= count_ : position_ < 2) {
+    ShowMessageCode(forward ? kEndOfFile : kStartOfFile);
+    return;
+  }
+  if (Walk(forward))
+    position_ += forward ? 1 : -1;
+  else
+    ReturnToEntry();  // the label shown stays, with its position
+}
+
+void LabelBrowser::FromEnd(bool forward) {
+  if (position_ == (forward ? 1 : count_)) ShowMessageCode(forward ? kStartOfFile : kEndOfFile);
+  any_ = forward ? First() : Last();
+}
+
+bool LabelBrowser::TypeAhead(uint8_t key) {
+  if (ApplyTypeAheadKey(typed_, key, true) != TypeAheadEdit::kChanged) return true;
+  int32_t number = 0;
+  std::string found;
+  const TypeAheadResult result = LookUpTypeAhead(Table(), index_, typed_, key_, record_, number, found);
+  if (result == TypeAheadResult::kFailed) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  if (result == TypeAheadResult::kNotFound) return true;  // back on the label shown
+  if (!TakeEntry(number, found)) return false;
+  if (CountAnew(0)) return true;
+  ShowErrorText(dbError);
+  return false;
+}
+
+void LabelBrowser::ToggleMark() {
+  ToggleLabelMark(Labels().currentLabel, record_);
+  // Unmarked while browsing the marked ones: the label leaves the list.
+  if (index_ == kLabelMarkIndex) any_ = Settle(PastEnd::kFirst);
+}
+
+void LabelBrowser::Delete() {
+  switch (MenuLabelDelete(AnyMarked())) {
+    case 1:
+      DeleteLabel(Labels().currentLabel, record_);
+      FlushRecordFile(Table());
+      any_ = Settle(PastEnd::kLast);
+      break;
+    case 2:
+      ProcessMarkedLabels(true);
+      any_ = First();
+      break;
+    case 3:
+      UnmarkAllLabels();
+      if (index_ == kLabelMarkIndex) any_ = First();
+      break;
+    default: break;
+  }
+  UpdateLabelStatusLine();
+  ShowBrowseKeys();
+}
+
+void LabelBrowser::Print() {
+  const int choice = MenuLabelPrint(AnyMarked());
   if (choice == 1) {
     const LabelRecord& label = Labels().currentLabel;
     if (LabelIsEmpty(label, GeometryOf(label, Settings().configRecord.labelFormat))) {
@@ -147,6 +217,44 @@ void PrintShown(bool anyMarked) {
     ProcessMarkedLabels(false);
   }
   ShowBrowseKeys();
+  any_ = Settle(PastEnd::kLast);  // the marked labels' run moved the index's position
+}
+
+void LabelBrowser::Draw() const {
+  DrawLabel();
+  WriteAt(18, 4, Attr(attrInfo), PadRight(Labels().currentLabel.labelName, 20));
+  WriteAt(32, 4, Attr(attrInfo), LabelIsMarked(Labels().currentLabel, record_) ? "√"_cp : " ");
+  WriteAt(55, 4, Attr(attrInfo), PadLeft(std::to_string(position_) + "/" + std::to_string(count_), 20));
+  WriteAt(kTypeAheadColumn, kTypeAheadRow, Attr(attrDesktop), TypeAheadText(typed_, '\xC4'));
+}
+
+bool LabelBrowser::Run() {
+  any_ = First();
+  ShowBrowseKeys();
+  while (any_) {
+    Draw();
+    Toolkit().helpContext = kHelpLabelBrowse;
+    const uint8_t key = ReadKey();
+    if (!Toolkit().extendedKey) {
+      if (key == kKeyEnter || key == kKeyEscape) return key == kKeyEnter;
+      if (!TypeAhead(key)) return false;
+      continue;
+    }
+    typed_.clear();
+    switch (key) {
+      case kKeyF1: CallHelp(); break;
+      case kKeyF4: Print(); break;
+      case kKeyHome: FromEnd(true); break;
+      case kKeyEnd: FromEnd(false); break;
+      case kKeyUp: case kKeyPgUp: Step(false); break;
+      case kKeyDown: case kKeyPgDn: Step(true); break;
+      case kKeyIns: ToggleMark(); break;
+      case kKeyDel: Delete(); break;
+      default: break;
+    }
+  }
+  ShowMessageCode(kNoFurtherKeys);
+  return false;
 }
 
 }  // namespace
@@ -165,99 +273,8 @@ void BrowseLabels() {
     if (scope != 1 && scope != 2) return;
     index = scope == 1 ? kLabelNameIndex : kLabelMarkIndex;
   }
-  LabelCursor cursor(index);
-  std::string typed;  // the type-ahead buffer
-  bool keep = false;
-  bool any = cursor.First();
-  ShowBrowseKeys();
-  while (any) {
-    ShowLabelShown(cursor);
-    WriteAt(4, 22, Attr(attrDesktop), PadRight(typed, std::max<int>(7, static_cast<int>(typed.size())), '\xC4'));
-    Toolkit().helpContext = kHelpLabelBrowse;
-    const uint8_t key = ReadKey();
-    const bool anyMarked = IndexEntryCount(Table(), kLabelMarkIndex) > 0;
-    if (Toolkit().extendedKey) typed.clear();
-    if (!Toolkit().extendedKey) {
-      if (key == kKeyEnter || key == kKeyEscape) {
-        keep = key == kKeyEnter;
-        break;
-      }
-      const uint8_t upper = UpperCaseChar(key);
-      const bool nameChar = IsWordChar(upper) || upper == 0x8E || upper == 0x99 || upper == 0x9A;
-      if (key == kKeyBackspace && !typed.empty()) {
-        typed.pop_back();
-        if (!typed.empty() && !cursor.Seek(typed)) ShowErrorText(dbError);
-      } else if (nameChar && typed.size() < kLabelNameMax) {
-        if (cursor.Seek(typed + static_cast<char>(upper))) {
-          typed += static_cast<char>(upper);
-        } else {
-          // No name begins so: a tone, and the label shown stays with its position.
-          Beep(100, 20, Toolkit().soundOn);
-          any = cursor.Settle();
-        }
-      }
-      continue;
-    }
-    switch (key) {
-      case kKeyF1:
-        CallHelp();
-        break;
-      case kKeyF4:
-        PrintShown(anyMarked);
-        any = cursor.Settle();  // the marked labels' run moved the index's position
-        break;
-      case kKeyHome:
-        if (cursor.position() == 1) ShowMessageCode(kStartOfFile);
-        any = cursor.First();
-        break;
-      case kKeyEnd:
-        if (cursor.position() == cursor.count()) ShowMessageCode(kEndOfFile);
-        any = cursor.Last();
-        break;
-      case kKeyUp:
-      case kKeyPgUp:
-        if (cursor.position() < 2)
-          ShowMessageCode(kStartOfFile);
-        else if (!cursor.Previous())
-          ShowErrorText(dbError);
-        break;
-      case kKeyDown:
-      case kKeyPgDn:
-        if (cursor.position() >= cursor.count())
-          ShowMessageCode(kEndOfFile);
-        else if (!cursor.Next())
-          ShowErrorText(dbError);
-        break;
-      case kKeyIns:
-        ToggleLabelMark(Labels().currentLabel, cursor.record());
-        // Unmarked while browsing the marked ones: it leaves the list.
-        if (index == kLabelMarkIndex) any = cursor.Settle(LabelCursor::PastEnd::kFirst);
-        break;
-      case kKeyDel: {
-        const int choice = MenuLabelDelete(anyMarked);
-        if (choice == 1) {
-          DeleteLabel(Labels().currentLabel, cursor.record());
-          FlushRecordFile(Table());
-          // Counted anew, as after INS: the list is one shorter.
-          any = cursor.Settle();
-        } else if (choice == 2) {
-          ProcessMarkedLabels(true);
-          any = cursor.First();
-        } else if (choice == 3) {
-          UnmarkAllLabels();
-          if (index == kLabelMarkIndex) any = cursor.First();
-        }
-        UpdateLabelStatusLine();
-        ShowBrowseKeys();
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  if (!any) ShowMessageCode(kNoFurtherKeys);
-  if (!keep) Labels().currentLabel = kept;
-  WriteAt(4, 22, Attr(attrDesktop), std::string(7, '\xC4'));
+  if (!LabelBrowser(index).Run()) Labels().currentLabel = kept;
+  WriteAt(kTypeAheadColumn, kTypeAheadRow, Attr(attrDesktop), std::string(7, '\xC4'));
   WriteAt(55, 4, Attr(attrInfo), std::string(20, ' '));
   WriteAt(32, 4, Attr(attrInfo), " ");
   DrawLabel();

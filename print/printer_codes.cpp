@@ -50,12 +50,6 @@ const std::array<CodeEntry, kPrinterCodeCount>& CodeTable() {
   return table;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -109,8 +103,9 @@ std::string FormatCode(std::string_view code) {
   return PadRight(text, 11);
 }
 
-std::optional<std::string> ParseCodeText(std::string_view text) {
-  text = Trimmed(text);
+std::optional<std::string> ParseCodeText(std::string_view typed) {
+  const std::string trimmed = Trim(typed);
+  const std::string_view text = trimmed;
   if (text.find_first_not_of("0123456789 ") != std::string_view::npos) return std::nullopt;
   std::string code;
   int words = 0;

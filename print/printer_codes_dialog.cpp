@@ -40,17 +40,12 @@ void ShowCommand(int n, const PrinterCodes& working) {
   WriteAt(kWorkingColumn, kCodeRow, Attr(changed ? attrValue : attrDesktop), FormatCode(working[n - 1]));
 }
 
-std::string TrimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // Edits the working code of one command; it changes only on F2 with a valid text.
 void EditWorkingCode(std::string& code) {
   ShowTitle("EINGABE");
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   Toolkit().helpContext = kHelpPrinterCode;
-  std::string text = TrimmedRight(FormatCode(code));
+  std::string text = TrimChar('R', ' ', FormatCode(code));
   while (true) {
     int result = editEnter;
     EditLine(kWorkingColumn, kCodeRow, 11, Attr(attrField), text, result, inputAny);

@@ -22,12 +22,6 @@ constexpr int kFieldWidth = 25;
 constexpr int kTopRow = 13;
 // Configuration slot of the field on rows 13..16.
 constexpr std::array<int, 4> kSlotOfRow = {4, 1, 2, 3};
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 }  // namespace
 
 bool EditDiskData(DiskRecord& record) {
@@ -44,7 +38,7 @@ bool EditDiskData(DiskRecord& record) {
     int result = editEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
              inputAny, options);
-    if (result == editEnter && !options.allowLeadingSpace) values[line] = Trimmed(values[line]);
+    if (result == editEnter && !options.allowLeadingSpace) values[line] = Trim(values[line]);
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
     switch (result) {
       case editEnter:

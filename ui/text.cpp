@@ -15,6 +15,12 @@ std::string TrimLeft(std::string_view s) {
   return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
 }
 
+std::string Trim(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
 std::string PadRight(std::string_view s, int width, char ch) {
   std::string result(s.substr(0, std::min(s.size(), Width(width))));
   result.resize(Width(width), ch);
@@ -89,6 +95,10 @@ std::string FirstFitting(std::initializer_list<std::string> forms, int width) {
   for (const std::string& form : forms)
     if (form.size() <= Width(width)) return form;
   return forms.size() == 0 ? std::string() : TruncateText(*(forms.end() - 1), width);
+}
+
+std::string TypeAheadText(std::string_view buffer, char fill) {
+  return PadRight("[" + std::string(buffer) + "]", 7, fill);
 }
 
 uint8_t UpperCaseChar(uint8_t ch) {

@@ -11,6 +11,7 @@
 namespace karto {
 
 std::string TrimLeft(std::string_view s);  // leading blanks removed
+std::string Trim(std::string_view s);      // leading and trailing blanks removed
 // Left-aligned in exactly width characters, filled on the right, or cut.
 std::string PadRight(std::string_view s, int width, char ch = ' ');
 // Right-aligned in exactly width characters, filled on the left; a longer text
@@ -35,6 +36,8 @@ std::string FormatThousands(int64_t n, int width = 0);
 // The first of forms (the fullest first) that is at most width characters long, or
 // the last one cut to width when none is.
 std::string FirstFitting(std::initializer_list<std::string> forms, int width);
+// "[ABC]" padded to 7: the type-ahead buffer as the browsing views show it.
+std::string TypeAheadText(std::string_view buffer, char fill = ' ');
 uint8_t UpperCaseChar(uint8_t ch);  // the code page 437 upper-case table
 std::string UpperCaseText(std::string_view s);
 

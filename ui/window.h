@@ -65,6 +65,23 @@ void CloseWindow();  // the newest window; nothing when none is open
 void CloseAllWindows();
 int OpenWindowCount();
 
+// The windows a view opens (its card, the menus and progress windows it leaves
+// open under it) are closed again when the scope ends, on every way out; those
+// open before it stay. CloseOpened closes them earlier, where the view goes on.
+class WindowScope {
+ public:
+  WindowScope() : before_(OpenWindowCount()) {}
+  ~WindowScope() { CloseOpened(); }
+  WindowScope(const WindowScope&) = delete;
+  WindowScope& operator=(const WindowScope&) = delete;
+  void CloseOpened() const {
+    while (OpenWindowCount() > before_) CloseWindow();
+  }
+
+ private:
+  int before_;
+};
+
 // ---- The fatal window error ----
 // WindowError(code) builds "WIN_FEHLER: <code> <open windows>" (code 4: a ninth
 // window, count 8; code 5: no memory for a save, count including the failed one)

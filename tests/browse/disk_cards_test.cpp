@@ -10,6 +10,7 @@
 #include "screens/pick_diskette.h"
 #include "screens/program_hooks.h"
 #include "tests/browse/browse_fixture.h"
+#include "ui/text.h"
 
 namespace karto {
 namespace {
@@ -30,13 +31,6 @@ std::string Blanked(std::string text) {
   for (char& c : text)
     if (c == '\xFF') c = ' ';
   return text;
-}
-
-// The text without the blanks on both sides.
-std::string Strip(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 class DiskCardTest : public BrowseTest {
@@ -79,7 +73,7 @@ class DiskCardTest : public BrowseTest {
     EXPECT_EQ(OpenWindowCount(), 0);
     std::vector<Shown> shown;
     for (std::size_t w = 0; w < screen_->waits.size(); ++w)
-      if (OnCard(w)) shown.push_back({Trim(At(w, 35, 7, 11)), Strip(At(w, 40, 5, 20))});
+      if (OnCard(w)) shown.push_back({Trim(At(w, 35, 7, 11)), karto::Trim(At(w, 40, 5, 20))});
     return shown;
   }
   static screen::BiosKey Letter(char c) { return screen::MakeKey(0, static_cast<uint8_t>(c)); }
@@ -120,7 +114,7 @@ TEST_F(DiskCardTest, TheEndsSayDateiendeAndDateianfangAndKeepTheCard) {
   EXPECT_EQ(screen_->TimesShown("Dateiende!"), 2) << screen_->History();
   const std::size_t last = screen_->waits.size() - 1;
   EXPECT_EQ(Trim(At(last, 35, 7, 11)), "SPIEL3");
-  EXPECT_EQ(Strip(At(last, 40, 5, 20)), "6/6");
+  EXPECT_EQ(karto::Trim(At(last, 40, 5, 20)), "6/6");
 }
 
 TEST_F(DiskCardTest, TypeAheadRecountsTheTruePosition) {
@@ -193,7 +187,7 @@ TEST_F(DiskCardTest, TheCardShowsEveryValueInItsPlace) {
       {19, "      Dateien :     1.234      "},
   };
   for (const auto& r : rows) EXPECT_EQ(Blanked(At(w, 19, r.row, static_cast<int>(r.text.size()))), r.text) << r.row;
-  EXPECT_EQ(Strip(At(w, 40, 5, 20)), "7/7");
+  EXPECT_EQ(karto::Trim(At(w, 40, 5, 20)), "7/7");
   EXPECT_NE(At(w, 34, 21, 27).find("Sortiert: Diskettenname"), std::string::npos);
 
   // A diskette without serial number shows blanks, not 0000-0000.

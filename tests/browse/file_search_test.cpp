@@ -32,11 +32,7 @@ class FileSearchTest : public BrowseTest {
   // The counters of the progress window at the final key wait.
   std::pair<std::string, std::string> Counters() {
     const std::size_t last = screen_->waits.size() - 1;
-    return {Trim(TrimLeft(At(last, 42, 17, 20))), Trim(TrimLeft(At(last, 42, 18, 20)))};
-  }
-  static std::string TrimLeft(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
+    return {karto::Trim(At(last, 42, 17, 20)), karto::Trim(At(last, 42, 18, 20))};
   }
 };
 

@@ -140,13 +140,14 @@ TEST_F(LabelFile, UnmarkingAMarkedLabelMovesToTheNextOrTheFirst) {
 TEST_F(LabelFile, TypeAheadFindsTheLabelAndCountsItsPosition) {
   OpenFile();
   for (const char* name : {"ALT", "BETA", "BRIEF", "CODE"}) Save(name, name);
-  // "b" finds BETA (2/4), "r" narrows to BRIEF (3/4), "x" matches nothing: a tone,
-  // BRIEF stays; Down then steps on from it.
+  // "b" finds BETA (2/4), "r" narrows to BRIEF (3/4), "x" matches nothing: BRIEF
+  // stays and the buffer keeps "BR"; Down then steps on from it.
   screen_->Keys({Letter('b'), Letter('r'), Letter('x'), screen::kBiosDown, screen::kBiosEnter});
   BrowseLabels();
   EXPECT_TRUE(screen_->Showed(PadLeft("2/4", 20), 4)) << screen_->History();
   EXPECT_TRUE(screen_->Showed(PadLeft("3/4", 20), 4));
-  EXPECT_TRUE(screen_->Showed("BR\xC4\xC4\xC4\xC4\xC4", 22));
+  EXPECT_TRUE(screen_->Showed("[BR]\xC4\xC4\xC4", 22));
+  EXPECT_FALSE(screen_->Showed("[BRX]", 22));
   EXPECT_EQ(Labels().currentLabel.labelName, "CODE");
 }
 

@@ -40,6 +40,9 @@ TEST(TextTest, PaddingAndCuttingToAWidth) {
 TEST(TextTest, TrimmingAndRemoving) {
   EXPECT_EQ(TrimLeft("   a b "), "a b ");
   EXPECT_EQ(TrimLeft("    "), "");
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("    "), "");
+  EXPECT_EQ(Trim(""), "");
   EXPECT_EQ(TruncateText("abcdef", 3), "abc");
   EXPECT_EQ(TruncateText("ab", 3), "ab");
   EXPECT_EQ(RemoveChar('.', "a.b..c."), "abc");

@@ -116,6 +116,23 @@ TEST_F(WindowTest, StackedWindowsCloseInReverseOrderBackToTheStart) {
   EXPECT_EQ(screen::Video().bytes, closed.bytes);
 }
 
+TEST_F(WindowTest, WindowScopeClosesWhatItsViewOpenedAndLeavesTheRest) {
+  FillPattern();
+  OpenWindow(5, 3, 40, 15, 0x17, true, true);
+  const screen::VideoMemory outer = screen::Video();
+  {
+    WindowScope view;
+    OpenWindow(20, 8, 60, 20, 0x30, false, false);
+    view.CloseOpened();
+    EXPECT_EQ(OpenWindowCount(), 1);
+    OpenWindow(10, 10, 30, 12, 0x30, true, true);
+    OpenWindow(12, 11, 32, 14, 0x30, true, true);
+  }
+  EXPECT_EQ(OpenWindowCount(), 1);
+  EXPECT_EQ(screen::Video().bytes, outer.bytes);
+  CloseAllWindows();
+}
+
 TEST_F(WindowTest, NinthWindowReportsWindowErrorFourWithCountEight) {
   SetWindowErrorHandler(RecordWindowError);
   for (int i = 0; i < kMaxWindows; ++i) OpenWindow(1 + i, 2 + i, 20 + i, 10 + i, 0x70, true, true);
