@@ -17,6 +17,7 @@ std::string_view ErrorText(uint16_t code) {
     case 12: case 10000: case 10030: case 10040: case 10090: case 10100:
       return "Ungültiger Dateimodus!"_cp;
     case 15: return "Ungültige Laufwerksangabe!"_cp;
+    case 32: return "Datei wird von einem anderen Programm benutzt!"_cp;
     case 100: return "Disketten-Lesefehler!"_cp;
     case 101: case 10075: case 10110: return "Disketten-Schreibfehler/Diskette voll!"_cp;
     case 102: return "Datei-Variable nicht zugeordnet!"_cp;

@@ -337,6 +337,10 @@ bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLe
 void RebuildRecordFile(std::string_view name, const TableLayout& layout, int32_t oldLength,
                        const RebuildKeyFunction& keyOf, const RebuildCopyFunction& copy,
                        const RebuildProgress& progress) {
+  // A pair that another program has open would be rebuilt under its feet.
+  SetRecordFileExtensions(layout.dataExtension, layout.indexExtension);
+  CheckRecordFileFree(name);
+  if (!dbOk) return;
   Rebuild(name, layout, oldLength, keyOf, copy, progress).Run();
 }
 

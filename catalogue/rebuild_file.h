@@ -37,7 +37,8 @@ std::optional<int32_t> SaveFileRecordLength(std::string_view name);
 
 // Rebuilds the pair named "DATA[;INDEX[;WORK]]" into the layout given (its extensions,
 // record length and keys); the old records are oldLength long.
-// Reports through dbOk and dbError. A failure puts the old data file back (marked as
+// Reports through dbOk and dbError; a pair another program holds is left alone
+// (dos::kSharingViolation). A failure puts the old data file back (marked as
 // not closed properly, so it is rebuilt before use); a save file left by a killed
 // rebuild is where the next rebuild of the same pair continues from.
 void RebuildRecordFile(std::string_view name, const TableLayout& layout, int32_t oldLength,

@@ -22,9 +22,10 @@ const TableLayout* LayoutOf(int kind) {
   }
 }
 
-void OpenTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout) {
+void OpenTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout,
+                   RecordFileAccess access) {
   SetRecordFileExtensions(layout.dataExtension, layout.indexExtension);
-  OpenRecordFile(file, name);
+  OpenRecordFile(file, name, access);
 }
 
 void CreateTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout) {

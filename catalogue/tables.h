@@ -29,7 +29,9 @@ const TableLayout* LayoutOf(int kind);
 // The engine's open and create for a table of this layout. The engine names a pair's
 // files by its data and index extension settings; these set them to the layout's
 // first, so that no caller depends on what an earlier call left there.
-void OpenTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout);
+// A reader (RecordFileAccess::kRead) shares the table with other readers only.
+void OpenTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout,
+                   RecordFileAccess access = RecordFileAccess::kWrite);
 void CreateTableFile(RecordFile*& file, std::string_view name, const TableLayout& layout);
 
 }  // namespace karto

@@ -17,13 +17,14 @@ constexpr uint32_t kMaxPiece = 65520;
 constexpr uint32_t kZeroPiece = 24576;
 constexpr uint32_t kCopyBuffer = 63488;
 
-enum class Call { kCreate, kOpen, kClose, kDelete, kRename, kSeek, kRead, kWrite };
+enum class Call { kCreate, kOpen, kClose, kDelete, kRename, kSeek, kRead, kWrite, kLock };
 
 uint16_t EngineCodeFor(Call call, uint16_t error) {
   if (error == dos::kNotReady) return kDriveNotReady;
   // A read-only file, file system or image: the DOS code stays, so that the user
   // reads what happened instead of an unknown failure.
-  if (error == dos::kAccessDenied || error == dos::kWriteProtected) return error;
+  if (error == dos::kAccessDenied || error == dos::kWriteProtected || error == dos::kSharingViolation)
+    return error;
   switch (call) {
     case Call::kCreate:
       if (error == dos::kPathNotFound) return kEnginePathNotFound;
@@ -44,6 +45,7 @@ uint16_t EngineCodeFor(Call call, uint16_t error) {
     case Call::kSeek:
     case Call::kRead:
     case Call::kWrite:
+    case Call::kLock:
       if (error == dos::kInvalidHandle) return kEngineInvalidHandle;
       break;
   }
@@ -70,6 +72,7 @@ bool SeekTo(DosFileHandle& file, int64_t position, uint16_t beyondCode) {
 
 void DosPrepareHandle(DosFileHandle& file, std::string_view name) {
   file.handle = dos::kNoHandle;
+  file.lock = FileLock::kNone;
   file.name.assign(name.substr(0, kMaxFileNameLength));
 }
 
@@ -77,13 +80,22 @@ bool DosCreate(DosFileHandle& file) {
   return Check(Call::kCreate, dos::Create(file.name, 0, file.handle));
 }
 
-bool DosOpen(DosFileHandle& file) {
-  return Check(Call::kOpen, dos::Open(file.name, dos::OpenMode::kReadWrite, file.handle));
+bool DosOpen(DosFileHandle& file, dos::OpenMode mode) {
+  return Check(Call::kOpen, dos::Open(file.name, mode, file.handle));
+}
+
+bool DosLock(DosFileHandle& file, FileLock lock) {
+  if (lock != FileLock::kNone &&
+      !Check(Call::kLock, dos::LockFile(file.handle, lock == FileLock::kExclusive)))
+    return false;
+  file.lock = lock;
+  return true;
 }
 
 bool DosClose(DosFileHandle& file) {
   if (!Check(Call::kClose, dos::Close(file.handle))) return false;
   file.handle = dos::kNoHandle;
+  file.lock = FileLock::kNone;
   return true;
 }
 
@@ -180,8 +192,9 @@ bool DosCommit(DosFileHandle& file) {
     if (error == dos::kOk) return true;
     return Fail(error == dos::kInvalidHandle ? kEngineInvalidHandle : kOtherDosError);
   }
-  // Without a spare handle the file itself is closed and opened again.
-  return DosClose(file) && DosOpen(file);
+  // Without a spare handle the file itself is closed and opened again, with its lock.
+  const FileLock lock = file.lock;
+  return DosClose(file) && DosOpen(file) && DosLock(file, lock);
 }
 
 bool DosCommitAll(std::span<const dos::Handle> handles) {

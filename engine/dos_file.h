@@ -15,14 +15,21 @@ namespace karto {
 
 inline constexpr size_t kMaxFileNameLength = 64;
 
+enum class FileLock : uint8_t { kNone, kShared, kExclusive };
+
 struct DosFileHandle {
   dos::Handle handle = dos::kNoHandle;  // kNoHandle while the file is closed
   std::string name;                     // at most 64 characters
+  FileLock lock = FileLock::kNone;      // held while the file is open
 };
 
 void DosPrepareHandle(DosFileHandle& file, std::string_view name);
 bool DosCreate(DosFileHandle& file);
-bool DosOpen(DosFileHandle& file);  // read and write
+bool DosOpen(DosFileHandle& file, dos::OpenMode mode = dos::OpenMode::kReadWrite);
+// Takes the advisory lock (dos::LockFile) for as long as the file stays open; a
+// lock of another program in the way is dos::kSharingViolation, kept as it is so
+// that the user reads what happened.
+bool DosLock(DosFileHandle& file, FileLock lock);
 bool DosClose(DosFileHandle& file);
 bool DosDelete(std::string_view name);
 bool DosRename(DosFileHandle& file, std::string_view newName);

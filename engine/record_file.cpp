@@ -54,15 +54,18 @@ void CutDataFileAt(RecordFile* file, int64_t position) {
 }
 
 // Closes what is open of a pair that could not be set up; with `remove` the
-// files are deleted too. The status keeps the first failure.
+// files it holds are deleted too (never one that another program holds). The
+// status keeps the first failure.
 void Abandon(RecordFile* file, bool remove) {
   const bool okBefore = dbOk;
   const uint16_t code = dbError;
-  if (file->indexFile.handle != dos::kNoHandle) DosClose(file->indexFile);
-  if (file->dataFile.handle != dos::kNoHandle) DosClose(file->dataFile);
+  const bool dataHeld = file->dataFile.handle != dos::kNoHandle;
+  const bool indexHeld = file->indexFile.handle != dos::kNoHandle;
+  if (indexHeld) DosClose(file->indexFile);
+  if (dataHeld) DosClose(file->dataFile);
   if (remove) {
-    DosDelete(file->dataFile.name);
-    if (file->indexCount > 0) DosDelete(file->indexFile.name);
+    if (dataHeld) DosDelete(file->dataFile.name);
+    if (indexHeld) DosDelete(file->indexFile.name);
   }
   dbOk = okBefore;
   dbError = code;
@@ -75,6 +78,34 @@ bool Register(std::unique_ptr<RecordFile>& file, uint16_t code) {
     return Fail(code);
   }
   return true;
+}
+
+// Opens a file for a new pair with its writer's lock, cut to nothing only once the
+// lock is held, so that a pair in another program's use loses nothing.
+bool CreateLocked(DosFileHandle& file) {
+  if (DosOpen(file)) {
+    if (DosLock(file, FileLock::kExclusive) && DosTruncateAt(file, 0)) return true;
+    const uint16_t code = dbError;
+    DosClose(file);
+    return Fail(code);
+  }
+  if (dbError != kEngineFileNotFound) return false;
+  ResetStatus();
+  if (!DosCreate(file)) return false;
+  if (DosLock(file, FileLock::kExclusive)) return true;
+  const uint16_t code = dbError;
+  DosClose(file);
+  return Fail(code);
+}
+
+// Opens a file of an existing pair with the lock its access asks for.
+bool OpenLocked(DosFileHandle& file, RecordFileAccess access) {
+  const bool read = access == RecordFileAccess::kRead;
+  if (!DosOpen(file, read ? dos::OpenMode::kRead : dos::OpenMode::kReadWrite)) return false;
+  if (DosLock(file, read ? FileLock::kShared : FileLock::kExclusive)) return true;
+  const uint16_t code = dbError;
+  DosClose(file);
+  return Fail(code);
 }
 
 auto FindOpen(const RecordFile* file) {
@@ -157,6 +188,7 @@ void CloseAllRecordFiles() {
 }
 
 bool MarkModified(RecordFile* file) {
+  if (file->readOnly) return Fail(dos::kAccessDenied);
   if (file->modified) return true;
   const uint8_t flag = 1;
   if (!DosWriteAt(file->dataFile, kDataHeaderOpenFlagOffset, 1, &flag)) return false;
@@ -184,11 +216,11 @@ void CreateRecordFile(RecordFile*& file, std::string_view name, int32_t recordLe
   pair->indexCount = static_cast<uint8_t>(indexCount);
   DosPrepareHandle(pair->dataFile, WithExtension(names.dataBase, DataExtension()));
   DosPrepareHandle(pair->indexFile, WithExtension(names.indexBase, IndexExtension()));
-  if (!DosCreate(pair->dataFile)) return;
+  if (!CreateLocked(pair->dataFile)) return;
   if (indexCount == 0) {
     DosDelete(pair->indexFile.name);
     ResetStatus();
-  } else if (!DosCreate(pair->indexFile)) {
+  } else if (!CreateLocked(pair->indexFile)) {
     return Abandon(pair.get(), true);
   }
 
@@ -217,14 +249,16 @@ void CreateRecordFile(RecordFile*& file, std::string_view name, int32_t recordLe
   file = created;
 }
 
-void OpenRecordFile(RecordFile*& file, std::string_view name) {
+void OpenRecordFile(RecordFile*& file, std::string_view name, RecordFileAccess access) {
   ResetStatus();
   std::unique_ptr<RecordFile> pair(new (std::nothrow) RecordFile);
   if (!pair) return void(Fail(kNoMemoryAtOpen));
+  pair->readOnly = access == RecordFileAccess::kRead;
   const RecordFileNames names = SplitRecordFileName(name);
   DosPrepareHandle(pair->dataFile, WithExtension(names.dataBase, DataExtension()));
   DosPrepareHandle(pair->indexFile, WithExtension(names.indexBase, IndexExtension()));
-  if (!DosOpen(pair->dataFile)) return;
+  // Locked before its header is read: a writer at work may have it half-written.
+  if (!OpenLocked(pair->dataFile, access)) return;
 
   uint8_t header[kDataHeaderSize];
   if (!DosReadAt(pair->dataFile, 0, kDataHeaderSize, header)) {
@@ -253,9 +287,10 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
     return Abandon(pair.get(), false);
   }
 
-  if (indexCount > 0 && !DosOpen(pair->indexFile)) {
-    // A read-only index is not damaged: a rebuild would not help.
-    if (dbError != kEngineTooManyOpenFiles && dbError != dos::kAccessDenied && dbError != dos::kWriteProtected)
+  if (indexCount > 0 && !OpenLocked(pair->indexFile, access)) {
+    // A read-only or locked index is not damaged: a rebuild would not help.
+    if (dbError != kEngineTooManyOpenFiles && dbError != dos::kAccessDenied &&
+        dbError != dos::kWriteProtected && dbError != dos::kSharingViolation)
       Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }
@@ -277,6 +312,24 @@ void OpenRecordFile(RecordFile*& file, std::string_view name) {
   file = opened;
 }
 
+void CheckRecordFileFree(std::string_view name) {
+  ResetStatus();
+  const RecordFileNames names = SplitRecordFileName(name);
+  for (const std::string& path : {WithExtension(names.dataBase, DataExtension()),
+                                  WithExtension(names.indexBase, IndexExtension())}) {
+    DosFileHandle file;
+    DosPrepareHandle(file, path);
+    if (!DosOpen(file)) {
+      ResetStatus();  // a file that cannot be opened is the tool's own finding
+      continue;
+    }
+    const bool held = !DosLock(file, FileLock::kExclusive) && dbError == dos::kSharingViolation;
+    DosClose(file);
+    ResetStatus();
+    if (held) return void(Fail(dos::kSharingViolation));
+  }
+}
+
 void CloseRecordFile(RecordFile*& file) {
   ResetStatus();
   const auto found = FindOpen(file);
@@ -295,7 +348,7 @@ void CloseRecordFile(RecordFile*& file) {
     ok = WriteChangedIndexHeaders(file) && ok;
     ok = DosClose(file->indexFile) && ok;
   }
-  ok = WriteDataHeader(file, ok ? 0 : 1) && ok;
+  ok = (file->readOnly || WriteDataHeader(file, ok ? 0 : 1)) && ok;
   ok = DosClose(file->dataFile) && ok;
   file = nullptr;
   ResetStatus();

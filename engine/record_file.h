@@ -4,6 +4,12 @@
 // A data file is a sequence of fixed-length slots: slot 0 is the header, slots 1..
 // hold records; freed records form a chain through their first 4 bytes. Records in
 // use carry 0 there, which is what lets a direct scan tell them from free ones.
+//
+// One writer at a time: a pair created or opened for writing holds an exclusive
+// advisory lock on both its files until it is closed (or the program ends, however
+// it ends), a pair opened for reading a shared one. A pair whose files another
+// program holds in the way is refused with dos::kSharingViolation before anything
+// of it is read, cut or changed; readers thus never see a writer's half-done work.
 #pragma once
 
 #include <array>
@@ -57,6 +63,8 @@ struct SectionHeader {
   uint8_t pathDepth = 0;
 };
 
+enum class RecordFileAccess : uint8_t { kWrite, kRead };
+
 struct RecordFile {
   DosFileHandle dataFile;
   DosFileHandle indexFile;
@@ -65,6 +73,7 @@ struct RecordFile {
   int32_t frameCount = 0;
   std::vector<SectionHeader> sections;  // [0] data file, [k] index k
   uint8_t modified = 0;
+  bool readOnly = false;  // opened for reading: every change fails with kAccessDenied
   uint32_t cacheId = 0;  // tells the pages of this pair apart in the page cache
   // Data-file writes held back (engine/held_writes.h): appended slots from
   // heldFirst on, and free-chain links by slot.
@@ -95,7 +104,12 @@ std::string WithExtension(std::string_view base, std::string_view extension);
 // ---- Pairs ----
 void CreateRecordFile(RecordFile*& file, std::string_view name, int32_t recordLength,
                       int indexCount, std::span<const KeyDescriptor> keys);
-void OpenRecordFile(RecordFile*& file, std::string_view name);
+void OpenRecordFile(RecordFile*& file, std::string_view name,
+                    RecordFileAccess access = RecordFileAccess::kWrite);
+// Fails with dos::kSharingViolation while another program holds the pair (a lock on
+// its data or index file that a writer would meet); otherwise leaves dbOk. For
+// tools that work on a pair's files without opening it (the rebuild).
+void CheckRecordFileFree(std::string_view name);
 void CloseRecordFile(RecordFile*& file);
 void FlushRecordFile(RecordFile* file);
 void FlushAllRecordFiles();

@@ -30,6 +30,7 @@ enum Error : uint16_t {
   kRemoveCurrentDirectory = 16,
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
+  kSharingViolation = 32,  // another program holds a lock on the file
   kFileNotOpen = 103,  // a run-time I/O code: the file is not open for this use
   kWriteProtected = 150,
   kUnknownUnit = 151,
@@ -79,6 +80,13 @@ uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& positi
 // call. The fault injector is asked as for a write, and its error returned.
 uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& reserved);
 uint16_t Duplicate(Handle handle, Handle& copy);
+// Not a DOS service (DOS had SHARE for it): takes an advisory lock on the whole open
+// file for as long as it stays open, exclusive for a program that writes it, shared
+// for one that only reads; the system drops it when the program ends, however it
+// ends. kSharingViolation when the lock of another open file is in the way (another
+// program's, or the same file opened once more); where the drive or its host keeps
+// no locks, none is taken and the answer is kOk.
+uint16_t LockFile(Handle handle, bool exclusive);
 // Not a DOS service: makes several files durable, as closing a duplicate handle
 // of each would, with their syncs overlapping where the drives allow it (the
 // waits for the disk then add up to about one). Returns the first error.

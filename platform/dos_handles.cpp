@@ -217,6 +217,13 @@ uint16_t Duplicate(Handle handle, Handle& copy) {
   return Register(std::move(open), copy);
 }
 
+uint16_t LockFile(Handle handle, bool exclusive) {
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  if (exclusive && open->mode == OpenMode::kRead) return kAccessDenied;
+  return open->file->Lock(exclusive);
+}
+
 uint16_t GetFileTime(Handle handle, uint16_t& time, uint16_t& date) {
   const auto open = Lookup(handle);
   if (!open) return kInvalidHandle;

@@ -46,6 +46,9 @@ class DriveFile {
   // Sets aside disk space for the bytes from `position` on without changing the
   // file's length; false where the place cannot do that or the space is not there.
   virtual bool Reserve(uint32_t /*position*/, uint32_t /*length*/) { return false; }
+  // An advisory lock on the file while it is open (dos::LockFile); a place that
+  // keeps no locks takes none.
+  virtual uint16_t Lock(bool /*exclusive*/) { return kOk; }
   // Make written data durable (what DOS does when a duplicate handle is closed).
   virtual uint16_t Commit() = 0;
   // True when Commit touches nothing but this file, so that the commits of

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/host_errors.h"
+#include "platform/host_lock.h"
 
 namespace dos {
 
@@ -77,6 +78,8 @@ class HostFile final : public DriveFile {
   }
 
   bool CommitsOnItsOwn() const override { return true; }
+
+  uint16_t Lock(bool exclusive) override { return LockHostRange(fd_, 0, 0, exclusive); }
 
   uint16_t Commit() override {
     if (::fdatasync(fd_) != 0 && errno != EINVAL) return ErrorFromErrno(errno, kWriteFault);

@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 #include "platform/fat_volume.h"
 #include "platform/fault_injection.h"
 #include "platform/host_errors.h"
+#include "platform/host_lock.h"
 
 namespace dos {
 
 namespace {
+
+constexpr uint64_t kEntryBytes = 32;  // one directory entry
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -113,6 +117,20 @@ class FileImage : public ImageSource {
     return kOk;
   }
 
+  // A lock on the 32 bytes of a file's directory entry in the image file, which
+  // stand for that file and no other: exclusive ones through the descriptor that
+  // writes, shared ones through the one that reads. The descriptors outlive the
+  // DOS file, so its lock is given up when it is closed (UnlockEntry).
+  uint16_t LockEntry(uint64_t recordOffset, bool exclusive) {
+    if (exclusive && writeFd_ < 0) {
+      if (const uint16_t error = OpenForWriting()) return error;
+    }
+    return LockHostRange(exclusive ? writeFd_ : fd_, recordOffset, kEntryBytes, exclusive);
+  }
+  void UnlockEntry(uint64_t recordOffset, bool exclusive) {
+    UnlockHostRange(exclusive ? writeFd_ : fd_, recordOffset, kEntryBytes);
+  }
+
   uint16_t Commit() {
     if (writeFd_ >= 0 && ::fdatasync(writeFd_) != 0) return ErrorFromErrno(errno, kWriteFault);
     return kOk;
@@ -166,6 +184,11 @@ class ImageFile : public DriveFile {
   ImageFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatVolume::OpenEntry> entry,
             std::shared_ptr<FileImage> image)
       : volume_(std::move(volume)), entry_(std::move(entry)), image_(std::move(image)) {}
+  ~ImageFile() override {
+    if (locked_) image_->UnlockEntry(entry_->slot.recordOffset, *locked_);
+  }
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
 
   uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
     return volume_->ReadFile(*entry_, position, buffer, length, transferred);
@@ -190,6 +213,11 @@ class ImageFile : public DriveFile {
     return volume_->TruncateFile(*entry_, size, time, date);
   }
   uint16_t Commit() override { return image_->Commit(); }
+  uint16_t Lock(bool exclusive) override {
+    const uint16_t error = image_->LockEntry(entry_->slot.recordOffset, exclusive);
+    if (error == kOk) locked_ = exclusive;
+    return error;
+  }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override {
     time = entry_->slot.entry.time;
     date = entry_->slot.entry.date;
@@ -206,6 +234,7 @@ class ImageFile : public DriveFile {
   std::shared_ptr<FatVolume> volume_;
   std::shared_ptr<FatVolume::OpenEntry> entry_;
   std::shared_ptr<FileImage> image_;
+  std::optional<bool> locked_;  // exclusive or not, while this file holds a lock
 };
 
 class ImageDrive : public Drive {

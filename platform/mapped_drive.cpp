@@ -25,6 +25,7 @@ class KeptFile final : public DriveFile {
   bool Reserve(uint32_t position, uint32_t length) override { return file_->Reserve(position, length); }
   uint16_t Commit() override { return file_->Commit(); }
   bool CommitsOnItsOwn() const override { return file_->CommitsOnItsOwn(); }
+  uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
   uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
 

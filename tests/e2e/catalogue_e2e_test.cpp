@@ -102,4 +102,30 @@ TEST_F(KartoTest, OpeningAMissingIncompleteOrDamagedCatalogueIsRefused) {
   EXPECT_TRUE(before == after);
 }
 
+// Two KARTOs on one catalogue: while the first holds it, the second is refused
+// with the reason on the message line and shows no catalogue; once the first has
+// ended, the second opens it.
+TEST_F(KartoTest, ASecondKartoIsRefusedTheCatalogueTheFirstHolds) {
+  fs::create_directories(root_ / "c" / "KAT");
+  StartDesktop();
+  CreateCatalogue("C:\\KAT\\TEST");
+  ASSERT_TRUE(session_->WaitForRow(24, StatusRow("TEST", 0, 0))) << session_->Dump();
+  std::unique_ptr<TmuxSession> first = std::move(session_);
+
+  TmuxSession& second = StartDesktop();
+  OpenCatalogue("C:\\KAT\\TEST");
+  ASSERT_TRUE(second.WaitFor("Datei wird von einem anderen Programm benutzt!")) << second.Dump();
+  second.Keys("Enter");
+  ASSERT_TRUE(second.WaitFor("Dateiname:")) << second.Dump();
+  second.Keys("Escape");
+  ASSERT_TRUE(second.WaitForRow(24, StatusRow("Keine", 0, 0))) << second.Dump();
+
+  std::swap(first, session_);
+  ASSERT_EQ(Quit(), 0);
+  std::swap(first, session_);
+  OpenCatalogue("C:\\KAT\\TEST");
+  ASSERT_TRUE(second.WaitForRow(24, StatusRow("TEST", 0, 0))) << second.Dump();
+  ASSERT_EQ(Quit(), 0);
+}
+
 }  // namespace

@@ -72,13 +72,16 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
   CloseCatalogue();
   std::map<std::string, std::vector<uint8_t>> original;
   for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) original[ext] = HostBytes(std::string("KAT.") + ext);
+  // The killed program alone holds the catalogue, as it would: the test's own
+  // process has it closed meanwhile, so that the rebuild finds it free.
   const auto restore = [&] {
+    if (Catalogue().catalogueOpen) CloseCatalogue();
     for (const auto& [ext, bytes] : original) WriteHostBytes("KAT." + ext, bytes);
     std::filesystem::remove(Host("KAT.MSG"));
     screen_->waits.clear();
-    OpenCatalogue(false, false);
   };
   restore();
+  OpenCatalogue(false, false);
   ASSERT_TRUE(Catalogue().catalogueOpen);
   writesLeft = 1 << 30;
   dos::SetFaultInjector(KillAtLastWrite);
@@ -94,6 +97,7 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      OpenCatalogue(false, false);
       writesLeft = kill;
       dos::SetFaultInjector(KillAtLastWrite);
       DeleteDiskette("WEG", false);

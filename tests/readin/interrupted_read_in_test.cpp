@@ -48,11 +48,12 @@ class InterruptedReadIn : public testing::ReadInTest {
     for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) original_[ext] = HostBytes(std::string("KAT.") + ext);
   }
 
+  // The killed program alone holds the catalogue, as it would: the test's own
+  // process has it closed meanwhile, so that the rebuild finds it free.
   void Restore() {
     if (Catalogue().catalogueOpen) CloseCatalogue();
     for (const auto& [ext, bytes] : original_) WriteHostBytes("KAT." + ext, bytes);
     std::filesystem::remove(Host("KAT.MSG"));
-    OpenKat();
   }
   void OpenKat() {
     Catalogue().diskDataName = "C:\\KAT.DSD";
@@ -84,6 +85,7 @@ TEST_F(InterruptedReadIn, KilledAtAnyWriteIsNamedOrAbsentAndCanBeReadAgain) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      OpenKat();
       writesLeft = kill;
       dos::SetFaultInjector(KillAtLastWrite);
       ReadIn();

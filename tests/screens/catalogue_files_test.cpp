@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "catalogue/catalogue_state.h"
@@ -15,12 +16,14 @@
 #include "screens/file_name_dialog.h"
 #include "screens/pick_diskette.h"
 #include "tests/catalogue/catalogue_fixture.h"
+#include "tests/support/other_process.h"
 
 namespace karto {
 namespace {
 
 using namespace cp437_literals;
 using testing::CatalogueTest;
+using testing::OtherProcess;
 
 TEST(NormalizeNameParts, EveryPartIsCutToEightDotThree) {
   struct Case { std::string_view typed, expected; };
@@ -180,6 +183,37 @@ TEST_F(CatalogueFiles, EngineFailureAsksForTheNameAgain) {
   EXPECT_TRUE(screen_->Showed("Indexdatei defekt oder nicht gefunden!"_cp)) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u) << "the dialog came back and took the ESC";
   ExpectNothingOpen();
+}
+
+// Another program (a second KARTO, a batch read-in) has the catalogue open: opening
+// it and creating over it are refused with the reason, and nothing of it changes.
+TEST_F(CatalogueFiles, ACatalogueAnotherProgramHoldsIsRefused) {
+  CreateCatalogue("ARCHIV");
+  AddDisk(Disk("BLEIBT"));
+  CloseCatalogue();
+  std::map<std::string, std::vector<uint8_t>> before;
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) before[ext] = HostBytes(std::string("ARCHIV.") + ext);
+  OtherProcess other([] {
+    OpenCatalogue(false, false);
+    return Catalogue().catalogueOpen;
+  });
+  ASSERT_TRUE(other.held());
+  for (const bool create : {false, true}) {
+    SCOPED_TRACE(create ? "Anlegen" : "Öffnen");
+    screen_->waits.clear();
+    // Create asks before overwriting (Ja); the message waits for a key; the name
+    // dialog comes back and takes the ESC.
+    if (create) screen_->Key(screen::kBiosEnter);
+    Command(create, "C:\\ARCHIV", "", {screen::kBiosEnter, screen::kBiosEscape});
+    EXPECT_TRUE(screen_->Showed("Datei wird von einem anderen Programm benutzt!"_cp, 25)) << screen_->History();
+    EXPECT_EQ(screen_->KeysLeft(), 0u);
+    ExpectNothingOpen();
+    for (const auto& [ext, bytes] : before) EXPECT_EQ(HostBytes("ARCHIV." + ext), bytes) << ext;
+  }
+  other.LetGo();
+  Command(false, "C:\\ARCHIV");
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1);
 }
 
 TEST_F(CatalogueFiles, ReopeningWithoutTheDialogReportsOnce) {
