@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browse/browse_state.h"
+#include "browse/card_keys.h"
 #include "browse/card_text.h"
 #include "browse/disk_orders.h"
 #include "browse/field_form.h"
@@ -22,7 +23,6 @@
 #include "screens/masks.h"
 #include "screens/menus.h"
 #include "screens/program_hooks.h"
-#include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
@@ -49,13 +49,24 @@ void Value(int x, int y, const std::string& text, int width) {
   WriteAt(x, y, Attr(attrValue), PadRight(text, width));
 }
 
-class DiskCardView {
+class DiskCardView final : CardKeys {
  public:
-  explicit DiskCardView(int index) : index_(index) {}
+  explicit DiskCardView(int index)
+      : CardKeys({20, kCardY + 15, '\xC4'}, kHelpDiskCard), index_(index) {}
 
   void Run();
 
  private:
+  void MoveCard(Move move) override;
+  void FunctionKey(uint8_t scan) override;
+  bool EditCard() override { return EditUserFields(); }
+  // False when the view must close.
+  bool TypeAhead(uint8_t key) override;
+  bool TextOrder() const override {
+    return index_ == kDiskNameIndex || IsTextDiskOrder(Browsing().diskSortCriterion);
+  }
+  void BeforeKey() override { DrawCounter(); }
+
   // Down/PgDn and Up/PgUp: a step unless the card stands at that end.
   void Step(bool forward);
   // Home and End: the first or the last entry.
@@ -63,14 +74,11 @@ class DiskCardView {
   // One entry on; the card shows it as the one at position. A failure (shown)
   // leaves the card as it was.
   void StepTo(bool forward, int32_t position);
-  // False when the view must close.
-  bool TypeAhead(uint8_t key);
   bool EditUserFields();
   void PrintList();
   void DrawAll();
   void DrawCaptions();
   void DrawCounter();
-  bool TextOrder() const { return index_ == kDiskNameIndex || IsTextDiskOrder(Browsing().diskSortCriterion); }
   // After a failed step the index stands where the step left it: back onto the card's entry.
   void ReturnToCard();
 
@@ -220,45 +228,33 @@ void DiskCardView::Run() {
   count_ = IndexEntryCount(Catalogue().DiskTable, index_);
   position_ = 1;
   DrawAll();
-  for (;;) {
-    if (TextOrder())
-      WriteAt(20, kCardY + 15, Attr(attrDesktop), TypeAheadText(state.typeAheadPrefix, '\xC4'));
-    DrawCounter();
-    Toolkit().helpContext = kHelpDiskCard;
-    const uint8_t key = ReadKey();
-    if (Toolkit().extendedKey) {
-      const bool moves = key == kKeyDown || key == kKeyUp || key == kKeyPgDn || key == kKeyPgUp ||
-                         key == kKeyHome || key == kKeyEnd;
-      if (moves) state.typeAheadPrefix.clear();
-      switch (key) {
-        case kKeyDown: case kKeyPgDn: Step(true); break;
-        case kKeyUp: case kKeyPgUp: Step(false); break;
-        case kKeyHome: FromEnd(true); break;
-        case kKeyEnd: FromEnd(false); break;
-        case kKeyF1: CallHelp(); break;
-        case kKeyF2:
-          // The list leaves currentDiskName on the file its cursor stood on.
-          ListFiles(disk_.diskName);
-          Catalogue().currentDiskName = disk_.diskName;
-          DrawCaptions();
-          break;
-        case kKeyF3: PrintList(); break;
-        case kKeyF4:
-          if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(disk_.diskName, false, 0, 0);
-          Catalogue().currentDiskName = disk_.diskName;
-          DrawCaptions();
-          break;
-        default: break;
-      }
-      continue;
-    }
-    if (key == kKeyEscape) break;
-    if (key == kKeyTab) {
-      state.typeAheadPrefix.clear();
-      if (!EditUserFields()) break;
-      continue;
-    }
-    if (TextOrder() && !TypeAhead(key)) break;
+  RunKeys();
+}
+
+void DiskCardView::MoveCard(Move move) {
+  switch (move) {
+    case Move::kNext: case Move::kNextPage: Step(true); break;
+    case Move::kPrevious: case Move::kPreviousPage: Step(false); break;
+    case Move::kFirst: FromEnd(true); break;
+    case Move::kLast: FromEnd(false); break;
+  }
+}
+
+void DiskCardView::FunctionKey(uint8_t scan) {
+  switch (scan) {
+    case kKeyF2:
+      // The list leaves currentDiskName on the file its cursor stood on.
+      ListFiles(disk_.diskName);
+      Catalogue().currentDiskName = disk_.diskName;
+      DrawCaptions();
+      break;
+    case kKeyF3: PrintList(); break;
+    case kKeyF4:
+      if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(disk_.diskName, false, 0, 0);
+      Catalogue().currentDiskName = disk_.diskName;
+      DrawCaptions();
+      break;
+    default: break;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "screens/help_contexts.h"
 #include "screens/config_record.h"
 #include "browse/browse_state.h"
+#include "browse/card_keys.h"
 #include "browse/card_text.h"
 #include "browse/field_form.h"
 #include "browse/file_orders.h"
@@ -19,7 +20,6 @@
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "ui/file_names.h"
-#include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "screens/masks.h"
 #include "ui/messages.h"
@@ -48,21 +48,26 @@ struct CardPosition {
   DiskRecord disk;
 };
 
-class FileCardView {
+class FileCardView final : CardKeys {
  public:
-  FileCardView(int index, FileCardMode mode) : mode_(mode) { at_.index = index; }
+  FileCardView(int index, FileCardMode mode) : CardKeys({3, 22, ' '}, kHelpFileCard), mode_(mode) {
+    at_.index = index;
+  }
 
   void Run();
 
  private:
+  void MoveCard(Move move) override;
+  void FunctionKey(uint8_t scan) override;
+  bool EditCard() override;
+  // False when the view must close.
+  bool TypeAhead(uint8_t key) override;
+  bool TextOrder() const override { return IsTextFileOrder(at_.index, Browsing().fileSortCriterion); }
+
   bool Step(bool forward, bool wholeGroup);
   bool FromEnd(bool forward);
-  // False when the view must close.
-  bool TypeAhead(uint8_t key);
   void DrawFrame();
   void DrawAll();
-  void EditInPlace();
-  bool TextOrder() const { return IsTextFileOrder(at_.index, Browsing().fileSortCriterion); }
 
   FileCardMode mode_;
   CardPosition at_;
@@ -133,7 +138,7 @@ void FileCardView::DrawAll() {
   DrawFileCardFile(at_.file);
 }
 
-void FileCardView::EditInPlace() {
+bool FileCardView::EditCard() {
   ShowTitle("EINGABE");
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   DiskRecord& disk = at_.disk;
@@ -160,6 +165,7 @@ void FileCardView::EditInPlace() {
     }
   }
   DrawAll();
+  return true;  // a failed write is shown and leaves the card as it was
 }
 
 void FileCardView::Run() {
@@ -172,40 +178,25 @@ void FileCardView::Run() {
                      at_.disk, diskChanged))
     return;
   DrawAll();
-  for (;;) {
-    if (TextOrder()) WriteAt(3, 22, Attr(attrDesktop), TypeAheadText(state.typeAheadPrefix));
-    Toolkit().helpContext = kHelpFileCard;
-    const uint8_t key = ReadKey();
-    if (Toolkit().extendedKey) {
-      const bool moves = key == kKeyDown || key == kKeyUp || key == kKeyPgDn || key == kKeyPgUp ||
-                         key == kKeyHome || key == kKeyEnd;
-      if (moves) state.typeAheadPrefix.clear();
-      switch (key) {
-        case kKeyDown: Step(true, false); break;
-        case kKeyUp: Step(false, false); break;
-        case kKeyPgDn: Step(true, true); break;
-        case kKeyPgUp: Step(false, true); break;
-        case kKeyHome: FromEnd(true); break;
-        case kKeyEnd: FromEnd(false); break;
-        case kKeyF1: CallHelp(); break;
-        case kKeyF4:
-          // Without the question: the user asked for the label with F4.
-          if (Hooks().editLabelForDisk)
-            Hooks().editLabelForDisk(Catalogue().currentDiskName, false, 8, 6);
-          DrawAll();
-          break;
-        default: break;
-      }
-      continue;
-    }
-    if (key == kKeyEscape) return;
-    if (key == kKeyTab) {
-      state.typeAheadPrefix.clear();
-      EditInPlace();
-      continue;
-    }
-    if (TextOrder() && !TypeAhead(key)) return;
+  RunKeys();
+}
+
+void FileCardView::MoveCard(Move move) {
+  switch (move) {
+    case Move::kNext: Step(true, false); break;
+    case Move::kPrevious: Step(false, false); break;
+    case Move::kNextPage: Step(true, true); break;
+    case Move::kPreviousPage: Step(false, true); break;
+    case Move::kFirst: FromEnd(true); break;
+    case Move::kLast: FromEnd(false); break;
   }
+}
+
+void FileCardView::FunctionKey(uint8_t scan) {
+  if (scan != kKeyF4) return;
+  // Without the question: the user asked for the label with F4.
+  if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, false, 8, 6);
+  DrawAll();
 }
 
 }  // namespace

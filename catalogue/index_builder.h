@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -28,14 +29,21 @@ class IndexBuilder {
   // Empties the index and starts collecting; false (with dbError) when the index
   // cannot be emptied.
   bool Begin(RecordFile* table, int index);
+  // Room for this many entries, taken at once where memory allows.
+  void Reserve(size_t count);
   // One entry. Keys are cut to 30 characters as the engine cuts them; a key
   // longer than the index's key length fails the Finish with 10125.
   void Add(std::string_view key, int32_t recordNumber);
+  // An entry that an index without duplicates cannot take: its key was added
+  // before with a smaller record number. Called while the index is being built,
+  // so it must leave the table alone.
+  using DuplicateEntry = std::function<void(std::string_view key, int32_t recordNumber)>;
   // Builds the index from everything added; false with dbError when that failed
   // (the index is then empty, or holds what was inserted before a failure when
   // memory had run out). An index without duplicates refuses an equal key twice
-  // (10230).
-  bool Finish();
+  // (10230), unless `duplicate` is given: then the first of equal keys in
+  // record-number order goes in and every other one is handed to it.
+  bool Finish(const DuplicateEntry& duplicate = nullptr);
   size_t Count() const { return added_; }
 
  private:
@@ -44,6 +52,7 @@ class IndexBuilder {
     int32_t recordNumber;
   };
   bool InsertDirectly(std::string_view key, int32_t recordNumber);
+  bool FinishDirectly(const DuplicateEntry& duplicate);
 
   RecordFile* table_ = nullptr;
   int index_ = 0;
@@ -51,6 +60,8 @@ class IndexBuilder {
   size_t added_ = 0;
   bool direct_ = false;       // memory ran out: entries go to the index at once
   uint16_t firstFailure_ = 0;  // of a direct insertion
+  // Entries a direct insertion found already there (10230), for the Finish.
+  std::vector<Entry> refused_;
 };
 
 }  // namespace karto

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/index_builder.h"
 #include "catalogue/record_bytes.h"
 #include "catalogue/records.h"
 #include "engine/btree.h"
@@ -17,6 +18,8 @@ namespace karto {
 namespace {
 
 constexpr int32_t kLargestRecordLength = 65535;
+// The counters are shown after this many records, and at the end of each phase.
+constexpr int32_t kProgressEvery = 64;
 
 // The record length a data file's header gives, if the header can be read.
 std::optional<int32_t> HeaderRecordLength(const std::string& name) {
@@ -129,7 +132,8 @@ class Rebuild {
   void PutDataFileBack();
   bool CopyPhase();
   bool KeyPhase();
-  bool KeysOfIndex(int index, int32_t count, DosFileHandle& data);
+  bool KeysOfIndex(int index, int32_t count, DosFileHandle& data, std::vector<int32_t>& refused);
+  bool RemoveDuplicate(int index, int32_t number);
   bool ReportDuplicate(const std::string& key, int index, const std::vector<uint8_t>& record);
   bool Fail(uint16_t code) { return karto::Fail(code); }
   void Progress(int index, int32_t first, int32_t second) {
@@ -215,6 +219,8 @@ bool Rebuild::CopyPhase() {
   if (!DosOpen(save_)) return false;
   RecordReader reader(save_, oldLength_, block_);
   if (!reader.Start()) return false;
+  // One batch: the records are appended in large writes, not one by one.
+  BeginRecordBatch(pair_);
   int32_t read = 0, written = 0;
   while (const uint8_t* old = reader.Next()) {
     ++read;
@@ -225,8 +231,15 @@ bool Rebuild::CopyPhase() {
       if (!dbOk) return false;
       ++written;
     }
-    Progress(0, read, written);
+    if (read % kProgressEvery == 0) Progress(0, read, written);
   }
+  if (!dbOk) return false;
+  Progress(0, read, written);
+  EndRecordBatch(pair_);
+  if (!dbOk) return false;
+  // The new data file must be on disk before the save file, the only other copy
+  // of the records, is deleted.
+  FlushRecordFile(pair_);
   if (!dbOk) return false;
   CloseRecordFile(pair_);
   if (!dbOk) return false;
@@ -245,45 +258,54 @@ bool Rebuild::KeyPhase() {
     DosFileHandle data;
     DosPrepareHandle(data, dataName_);
     if (!DosOpen(data)) return false;
-    const bool done = KeysOfIndex(index, count, data);
+    std::vector<int32_t> refused;
+    const bool built = KeysOfIndex(index, count, data, refused);
     const uint16_t code = dbError;
     DosClose(data);
-    if (!done) return karto::Fail(code);
+    if (!built) return karto::Fail(code);
     ResetStatus();
+    // Reported in record-number order, as one insertion after the other meets them.
+    std::sort(refused.begin(), refused.end());
+    for (const int32_t number : refused)
+      if (!RemoveDuplicate(index, number)) return false;
   }
   return true;
 }
 
-bool Rebuild::KeysOfIndex(int index, int32_t count, DosFileHandle& data) {
+// Index `index` built from the sorted keys of every record in use; the records
+// whose key the index already holds from an earlier record are left in `refused`.
+bool Rebuild::KeysOfIndex(int index, int32_t count, DosFileHandle& data, std::vector<int32_t>& refused) {
   RecordReader reader(data, newLength_, block_);
   if (!reader.Start()) return false;
-  int32_t inserted = 0;
+  IndexBuilder builder;
+  if (!builder.Begin(pair_, index)) return false;
+  builder.Reserve(static_cast<size_t>(count));
   for (int32_t number = 1; number <= count; ++number) {
     const uint8_t* stored = reader.Next();
     if (!stored) return dbOk ? Fail(kShortRead) : false;
-    std::copy(stored, stored + newLength_, newRecord_.begin());
-    if (RecordStatus(newRecord_.data()) == 0) {
-      const std::string key = keyOf_(newRecord_.data(), index);
-      if (!key.empty()) {
-        InsertKey(pair_, index, number, key);
-        if (dbOk) {
-          ++inserted;
-        } else if (dbError == kDuplicateKey) {
-          if (!ReportDuplicate(key, index, newRecord_)) return false;
-          for (int earlier = 1; earlier < index; ++earlier) {
-            const std::string earlierKey = keyOf_(newRecord_.data(), earlier);
-            if (!earlierKey.empty()) DeleteKey(pair_, earlier, number, earlierKey);
-          }
-          FreeRecord(pair_, number);
-          if (!dbOk) return false;
-        } else {
-          return false;
-        }
-      }
+    if (RecordStatus(stored) == 0) {
+      const std::string key = keyOf_(stored, index);
+      if (!key.empty()) builder.Add(key, number);
     }
-    Progress(index, number, inserted);
+    if (number % kProgressEvery == 0) Progress(index, number, static_cast<int32_t>(builder.Count()));
   }
+  if (!builder.Finish([&refused](std::string_view, int32_t number) { refused.push_back(number); }))
+    return false;
+  Progress(index, count, static_cast<int32_t>(builder.Count() - refused.size()));
   return true;
+}
+
+// The record is dumped into the report file and taken out of the table, with the
+// keys of the indexes built before this one (failures there are ignored).
+bool Rebuild::RemoveDuplicate(int index, int32_t number) {
+  ReadRecord(pair_, number, newRecord_.data());
+  if (!dbOk || !ReportDuplicate(keyOf_(newRecord_.data(), index), index, newRecord_)) return false;
+  for (int earlier = 1; earlier < index; ++earlier) {
+    const std::string earlierKey = keyOf_(newRecord_.data(), earlier);
+    if (!earlierKey.empty()) DeleteKey(pair_, earlier, number, earlierKey);
+  }
+  FreeRecord(pair_, number);
+  return dbOk;
 }
 
 bool Rebuild::ReportDuplicate(const std::string& key, int index, const std::vector<uint8_t>& record) {

@@ -23,8 +23,9 @@ using RebuildKeyFunction = std::function<std::string(const uint8_t* record, int 
 // Fills the new record from the old one; false when the old record is not taken.
 using RebuildCopyFunction =
     std::function<bool(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLength)>;
-// Called after every record: index 0 and records read / written during the copy
-// phase, then index i, record number and keys inserted for i during the key phase.
+// Called every few records and at the end of each phase: index 0 and records read
+// and written during the copy phase, then index i, record number and keys taken
+// for i during the key phase.
 using RebuildProgress = std::function<void(int index, int32_t first, int32_t second)>;
 
 // The copy function KARTO uses: takes a record exactly when its status is 0 and

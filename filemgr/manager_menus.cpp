@@ -1,6 +1,7 @@
 #include "filemgr/manager_menus.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "filemgr/commands.h"
@@ -45,65 +46,65 @@ int RunPrepared(int menu, bool arrows, int initial) {
   return selection;
 }
 
-int RunDirectoriesMenu(FileManagerState& state) {
-  StartMenu(Toolkit().menuRecord, "", kMenuColumns[0], 2, 15, 4);
-  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~L~öschen"_cp));
-  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~A~nlegen"));
-  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~U~mbenennen"));
-  SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~K~opieren  ALT-K"), true, kAltK);
-  const int choice = RunPrepared(kDirectories, true, Remembered(kDirectories));
-  if (choice < 1 || choice > 4) return choice;
-  Remembered(kDirectories) = choice;
-  switch (choice) {
-    case 1: RemoveDirectoryCommand(state); break;
-    case 2: MakeDirectoryCommand(state); break;
-    case 3: RenameEntry(state, true); break;
-    case 4: CopyDirectory(state); break;
+// One entry of a pull-down: its hot text (MarkedText), the key that chooses it
+// while the menu is open (0 for none), and its command.
+struct Entry {
+  std::string text;
+  uint8_t key = 0;
+  void (*command)(FileManagerState&) = nullptr;
+};
+
+// The pull-down of the bar's menu under its item, opened on initial; the entry
+// chosen is remembered and its command run. Returns RunMenu's result.
+int RunEntries(FileManagerState& state, int menu, int width, std::span<const Entry> entries, int initial) {
+  const int count = static_cast<int>(entries.size());
+  StartMenu(Toolkit().menuRecord, "", kMenuColumns[static_cast<std::size_t>(menu - 1)], 2, width, count);
+  for (int i = 0; i < count; ++i) {
+    const Entry& entry = entries[static_cast<std::size_t>(i)];
+    SetMenuEntry(Toolkit().menuRecord, i + 1, entry.text, true, entry.key);
   }
+  const int choice = RunPrepared(menu, true, initial);
+  if (choice < 1 || choice > count) return choice;
+  Remembered(menu) = choice;
+  entries[static_cast<std::size_t>(choice - 1)].command(state);
   return choice;
+}
+
+int RunDirectoriesMenu(FileManagerState& state) {
+  const Entry entries[] = {
+      {MarkedText("~L~öschen"_cp), 0, RemoveDirectoryCommand},
+      {MarkedText("~A~nlegen"), 0, MakeDirectoryCommand},
+      {MarkedText("~U~mbenennen"), 0, [](FileManagerState& s) { RenameEntry(s, true); }},
+      {MarkedText("~K~opieren  ALT-K"), kAltK, CopyDirectory},
+  };
+  return RunEntries(state, kDirectories, 15, entries, Remembered(kDirectories));
 }
 
 int RunFilesMenu(FileManagerState& state) {
-  StartMenu(Toolkit().menuRecord, "", kMenuColumns[1], 2, 15, 5);
-  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~K~opieren    INS"), true, kKeyIns);
-  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~L~öschen     DEL"_cp), true, kKeyDel);
-  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~V~erschieben"));
-  SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~U~mbenennen"));
-  SetMenuEntry(Toolkit().menuRecord, 5, MarkedText("~M~aske     ALT-M"), true, kAltM);
-  const int choice = RunPrepared(kFiles, true, Remembered(kFiles));
-  if (choice < 1 || choice > 5) return choice;
-  Remembered(kFiles) = choice;
-  switch (choice) {
-    case 1: CopyMarkedFiles(state); break;
-    case 2: DeleteMarkedFiles(state); break;
-    case 3: MoveMarkedFiles(state); break;
-    case 4: RenameEntry(state, false); break;
-    case 5: NewMask(state); break;
-  }
-  return choice;
+  const Entry entries[] = {
+      {MarkedText("~K~opieren    INS"), kKeyIns, CopyMarkedFiles},
+      {MarkedText("~L~öschen     DEL"_cp), kKeyDel, DeleteMarkedFiles},
+      {MarkedText("~V~erschieben"), 0, MoveMarkedFiles},
+      {MarkedText("~U~mbenennen"), 0, [](FileManagerState& s) { RenameEntry(s, false); }},
+      {MarkedText("~M~aske     ALT-M"), kAltM, NewMask},
+  };
+  return RunEntries(state, kFiles, 15, entries, Remembered(kFiles));
 }
 
 int RunOtherMenu(FileManagerState& state) {
-  const PanelEntry* entry = state.panel.Current();
-  const bool launch = entry != nullptr && IsLaunchable(*entry);
-  const int count = launch ? 4 : 3;
-  StartMenu(Toolkit().menuRecord, "", kMenuColumns[2], 2, 20, count);
-  SetMenuEntry(Toolkit().menuRecord, 1, MarkedText("~S~ortieren      Alt-S"), true, kAltS);
-  SetMenuEntry(Toolkit().menuRecord, 2, MarkedText("~F~inden         ALT-F"), true, kAltF);
-  SetMenuEntry(Toolkit().menuRecord, 3, MarkedText("~L~öschen        Alt-L"_cp), true, kAltL);
-  if (launch) SetMenuEntry(Toolkit().menuRecord, 4, MarkedText("~A~ufruf: ") + entry->name);
+  const PanelEntry* current = state.panel.Current();
+  // "Aufruf: " and the name as it is (an alias holds a "~"), for a program only.
+  const bool launch = current != nullptr && IsLaunchable(*current);
+  const Entry entries[] = {
+      {MarkedText("~S~ortieren      Alt-S"), kAltS, [](FileManagerState& s) { SortMenu(s, ""); }},
+      {MarkedText("~F~inden         ALT-F"), kAltF, FindOnDrive},
+      {MarkedText("~L~öschen        Alt-L"_cp), kAltL, DeleteOnDrive},
+      {launch ? MarkedText("~A~ufruf: ") + current->name : "", 0, LaunchEntry},
+  };
+  const std::size_t count = launch ? 4 : 3;
   // "Aufruf" chosen last is offered again only for a program.
-  const int initial = Remembered(kOther) <= count ? Remembered(kOther) : 1;
-  const int choice = RunPrepared(kOther, true, initial);
-  if (choice < 1 || choice > count) return choice;
-  Remembered(kOther) = choice;
-  switch (choice) {
-    case 1: SortMenu(state, ""); break;
-    case 2: FindOnDrive(state); break;
-    case 3: DeleteOnDrive(state); break;
-    case 4: LaunchEntry(state); break;
-  }
-  return choice;
+  const int initial = Remembered(kOther) <= static_cast<int>(count) ? Remembered(kOther) : 1;
+  return RunEntries(state, kOther, 20, std::span(entries, count), initial);
 }
 
 }  // namespace

@@ -36,7 +36,10 @@ const StreamParser::EscapeCommand* StreamParser::FindEscape(uint8_t command) {
          }
        }},
       {'C', 1, [](P& p, const C& c) {  // page length: the sheet size comes from the paper format
-         if (c.p[0] == 0 && p.Parameters(1, c.start, CommandName(c.command))) p.reader_.Take();
+         if (c.p[0] == 0) {  // ESC C NUL n: the length in inches
+           if (!p.Parameters(1, c.start, CommandName(c.command))) return;
+           p.reader_.Take();
+         }
          p.Note(c.start, CommandName(c.command) + ": Seitenlänge kommt vom Papierformat");
        }},
       {'N', 1, nullptr},  // skip over perforation

@@ -152,35 +152,30 @@ int CannotRead(const Options& options, const std::string& reason) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int status = 0;
-  const std::optional<Options> options = ParseArguments(argc, argv, status);
-  if (!options) return status;
-
+// Renders the stream as the options say; the exit status.
+int Render(const Options& options) {
   std::string reason;
-  const int input = OpenInput(options->inputPath, reason);
-  if (input < 0) return CannotRead(*options, reason);
+  const int input = OpenInput(options.inputPath, reason);
+  if (input < 0) return CannotRead(options, reason);
   // The first bytes are read before the output is touched, so that an input that
   // cannot be read (a directory) leaves an earlier output as it was.
   render::ByteReader reader(input);
   reader.Has(1);
-  if (reader.error() != 0) return CannotRead(*options, render::SystemErrorText(reader.error()));
+  if (reader.error() != 0) return CannotRead(options, render::SystemErrorText(reader.error()));
 
   std::string error;
-  std::unique_ptr<render::PageWriter> writer = OpenWriter(*options, error);
+  std::unique_ptr<render::PageWriter> writer = OpenWriter(options, error);
   if (!writer) {
     std::cerr << "druckbild: " << error << "\n";
     return 1;
   }
   render::PageFormat format;
-  format.paper = options->paper;
+  format.paper = options.paper;
   const std::vector<std::string> notes = render::ParsePrinterStream(reader, format, *writer);
   for (const std::string& note : notes) std::cerr << "druckbild: " << note << "\n";
   if (reader.error() != 0) {
     writer->Abandon();
-    return CannotRead(*options, render::SystemErrorText(reader.error()));
+    return CannotRead(options, render::SystemErrorText(reader.error()));
   }
   if (!writer->error().empty() || !writer->Finish()) {
     writer->Abandon();
@@ -188,4 +183,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 0;
+  const std::optional<Options> options = ParseArguments(argc, argv, status);
+  if (!options) return status;
+  status = Render(*options);
+  render::ReleaseFontCaches();
+  return status;
 }

@@ -64,6 +64,11 @@ bool WritePng(const PageModel& model, const std::string& path, std::string* erro
 // covers them all); false with a reason when no face is found.
 bool MissingGlyphs(std::vector<uint8_t>& missing, std::string* error = nullptr);
 
+// Frees what fontconfig and cairo keep for the whole process (the matched fonts,
+// their caches), so that a leak checker sees a clean end; only once no writer is
+// left, at the program's end.
+void ReleaseFontCaches();
+
 // Where the printer's first column stands on the sheet, in inches from its left edge.
 double FirstColumnInches(Paper paper);
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/cp437.h"
 #include "render/output_file.h"
 #include "render/page_geometry.h"
@@ -95,10 +97,7 @@ class PdfWriter : public PageWriter {
   bool AddPage(const Page& page) override {
     const int content = next_++, object = next_++;
     pageObjects_.push_back(object);
-    const std::string text = PageContent(page);
-    std::string stream = "<< /Length " + std::to_string(text.size()) + " >>\nstream\n";
-    stream += text;
-    stream += "\nendstream";
+    const std::string stream = Stream(PageContent(page));
     std::string pageDictionary = "<< /Type /Page /Parent 2 0 R /Resources 3 0 R /MediaBox [0 0 ";
     AppendNumber(pageDictionary, PageWidthPoints(paper_));
     AppendNumber(pageDictionary, PageHeightPoints(paper_));
@@ -133,8 +132,16 @@ class PdfWriter : public PageWriter {
   void Abandon() override { file_.Remove(); }
 
  private:
+  // A stream object's body, its data compressed (the fastest level: a page's text
+  // operators shrink to a sixth already).
   static std::string Stream(const std::string& data) {
-    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    uLongf size = compressBound(data.size());
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  data.size(), Z_BEST_SPEED) != Z_OK)
+      return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    packed.resize(size);
+    return "<< /Length " + std::to_string(size) + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream";
   }
 
   bool Object(int number, const std::string& body) {

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "render/font_files.h"
+#include "render/page_writer.h"
 
 namespace render {
 namespace {
@@ -13,6 +14,10 @@ cairo_font_face_t* MatchFace(bool bold, bool italic) {
   FcPattern* match = MatchPrintFont(bold, italic);
   if (match == nullptr) return nullptr;
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);  // keeps its own reference
+  // cairo makes the bold that fontconfig asks for, but not the slant.
+  FcMatrix* slant = nullptr;
+  if (FcPatternGetMatrix(match, FC_MATRIX, 0, &slant) == FcResultMatch)
+    cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_OBLIQUE);
   FcPatternDestroy(match);
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
@@ -32,6 +37,11 @@ cairo_scaled_font_t* UnitFont(cairo_font_face_t* face) {
 }
 
 }  // namespace
+
+void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
 
 PrintFonts::~PrintFonts() {
   for (Face& f : faces_)

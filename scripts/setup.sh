@@ -27,6 +27,7 @@ required=(
   "fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
   "poppler-utils:pdftoppm"
   "groff-base:groff"
+  "groff:gropdf"
 )
 
 missing=()

@@ -148,6 +148,47 @@ TEST_F(Rebuild, DuplicateNameIsRemovedAndReported) {
   ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
 }
 
+// Sorting puts equal names side by side; the report still follows the records.
+TEST_F(Rebuild, EveryDuplicateIsReportedInRecordOrderAndTheFirstOfEachNameKept) {
+  CreateCatalogue("ARCHIV");
+  const std::vector<std::string> stored = {"A", "B", "X3", "C", "X5", "X6"};
+  for (std::size_t i = 0; i < stored.size(); ++i) AddDisk(Disk(stored[i], 1000 + static_cast<int32_t>(i)));
+  CloseCatalogue();
+  // Damage: records 3, 5 and 6 take the names A, B and A.
+  std::vector<uint8_t> dsd = HostBytes("ARCHIV.DSD");
+  for (const auto& [record, name] : std::vector<std::pair<int, char>>{{3, 'A'}, {5, 'B'}, {6, 'A'}}) {
+    dsd[record * kDiskRecordLength + 4] = 1;  // the name's length byte
+    dsd[record * kDiskRecordLength + 5] = static_cast<uint8_t>(name);
+  }
+  WriteHostBytes("ARCHIV.DSD", dsd);
+
+  RebuildDisks();
+  ASSERT_TRUE(dbOk) << dbError;
+  const std::vector<uint8_t> report = HostBytes("ARCHIV.MSG");
+  std::string keys;
+  const std::string marker = "\r\nwith Number 1 duplicate!\r\nDatensatz-Dump folgt\r\n";
+  std::size_t at = 0;
+  for (int block = 0; block < 3; ++block) {
+    ASSERT_EQ(std::string(report.begin() + at, report.begin() + at + 4), "Key ");
+    keys += static_cast<char>(report[at + 4]);
+    at += 5 + marker.size() + kDiskRecordLength;
+  }
+  EXPECT_EQ(at, report.size());
+  EXPECT_EQ(keys, "ABA") << "records 3, 5 and 6 in that order";
+
+  OpenTableFile(Catalogue().DiskTable, "C:\\ARCHIV.DSD", *LayoutOf(kDiskTableKind));
+  ASSERT_TRUE(dbOk);
+  std::vector<std::pair<std::string, int32_t>> kept;
+  for (const auto& [name, number] : Entries(Catalogue().DiskTable, kDiskNameIndex)) {
+    DiskRecord disk;
+    ASSERT_TRUE(ReadDiskRecord(number, disk));
+    kept.emplace_back(name, disk.capacity);
+  }
+  EXPECT_EQ(kept, (std::vector<std::pair<std::string, int32_t>>{{"A", 1000}, {"B", 1001}, {"C", 1003}}));
+  CloseRecordFile(Catalogue().DiskTable);
+  ExpectSoundPair("ARCHIV.DSD", "ARCHIV.DSI");
+}
+
 uint16_t FailEveryWrite(dos::Operation operation, dos::Handle) {
   return operation == dos::Operation::kWrite ? dos::kWriteFault : 0;
 }
@@ -158,7 +199,7 @@ TEST_F(Rebuild, CopyInterruptedByAFullDiskIsCompletedNextTime) {
   CloseCatalogue();
 
   progress_ = [](int index, int32_t read, int32_t) {
-    if (index == 0 && read == 5) dos::SetFaultInjector(FailEveryWrite);
+    if (index == 0 && read > 0) dos::SetFaultInjector(FailEveryWrite);
   };
   RebuildDisks();
   dos::SetFaultInjector(nullptr);

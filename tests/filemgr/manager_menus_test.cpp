@@ -25,13 +25,14 @@ TEST_F(ManagerMenusTest, AufrufIsOfferedForProgramsAndStartsThem) {
   ::chmod(Host("run.sh").c_str(), 0755);
   drive_.Write("TEXT.TXT", "no program");
   drive_.Write("plain.sh", "#!/bin/sh\n");  // without the execute bit
+  drive_.Write("langername.exe", "MZ");      // shown by its alias
   std::string launched;
   Hooks().launchProgram = [&launched](const std::string& name) { launched = name; };
   const struct {
     const char* name;
     bool offered;
   } cases[] = {{"SPIEL.EXE", true}, {"START.BAT", true}, {"RUN.SH", true},
-               {"TEXT.TXT", false}, {"PLAIN.SH", false}};
+               {"TEXT.TXT", false}, {"PLAIN.SH", false}, {"LANGER~1.EXE", true}};
   for (const auto& c : cases) {
     ReadPanelEntries(state_.panel, "*.*", false);
     state_.panel.cursor = state_.panel.FindName(c.name);
@@ -42,6 +43,9 @@ TEST_F(ManagerMenusTest, AufrufIsOfferedForProgramsAndStartsThem) {
     RunManagerMenu(state_, 3);
     keys->FlushKeys();
     EXPECT_EQ(launched, c.offered ? std::string("C:\\") + c.name : "") << c.name;
+    // The name stands in the menu as it is: a "~" in it is no hot-key mark.
+    const std::string entry = RowOf(keys->shown.back(), 6, 27, 50);
+    EXPECT_EQ(entry.find(std::string("Aufruf: ") + c.name) != std::string::npos, c.offered) << entry;
   }
 }
 

@@ -102,6 +102,35 @@ TEST_F(Druckbild, UnreadableInputKeepsTheEarlierOutput) {
   EXPECT_EQ(dir_.Read("liste.txt"), "the last job");
 }
 
+// Where the font has only its regular face (fonts-dejavu-core has no oblique one),
+// fontconfig asks for bold and slant to be made from it: both writers make them.
+TEST_F(Druckbild, BoldAndItalicAreMadeWhereTheFontLacksTheirFaces) {
+  std::filesystem::create_directory(dir_ / "fonts");
+  std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir_ / "fonts/mono.ttf");
+  dir_.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + (dir_ / "fonts") + "</dir>\n  <cachedir>" +
+                               (dir_ / "cache") + "</cachedir>\n  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                               "</fontconfig>\n");
+  const std::string program = "FONTCONFIG_FILE=" + (dir_ / "fonts.conf") + " " + kProgram;
+  // The ink of "HHHH" after `codes`, drawn as PNG or as PDF rendered by poppler.
+  auto inkOf = [&](const std::string& codes, bool pdf) {
+    dir_.Write("job.prn", codes + "HHHH");
+    std::string output;
+    const std::string drawn = dir_ / "drawn.png";
+    if (pdf)
+      EXPECT_EQ(RunShell(program + " -o " + (dir_ / "drawn.pdf") + " " + (dir_ / "job.prn") + " && pdftoppm -r 150 -png -singlefile " +
+                             (dir_ / "drawn.pdf") + " " + (dir_ / "drawn"), &output), 0) << output;
+    else
+      EXPECT_EQ(RunShell(program + " -r 150 -o " + drawn + " " + (dir_ / "job.prn"), &output), 0) << output;
+    return render::testing::PngImage(drawn).InkIn(0, 0, 600, 250);
+  };
+  for (const bool pdf : {false, true}) {
+    const render::testing::Ink plain = inkOf("", pdf);
+    ASSERT_GT(plain.count, 0) << pdf;
+    EXPECT_GT(inkOf("\x1B" "4", pdf).slant, plain.slant + 1) << (pdf ? "pdf" : "png");
+    EXPECT_GT(inkOf("\x1B" "E", pdf).count, plain.count * 1.2) << (pdf ? "pdf" : "png");
+  }
+}
+
 // "LPT1: |druckbild -o FILE" in the drive map: one print job becomes one PDF, and a
 // renderer that cannot write its file fails the job.
 TEST_F(Druckbild, ServesAsThePrinterCommand) {

@@ -196,6 +196,7 @@ TEST(PageModel, BadSequencesAreSkippedWithANote) {
       {"tab stops skipped to NUL", ESC + "D" + Bytes({8, 16, 0}) + "A", "108 0 12 - |A|\n", ""},
       {"margin beyond the line", ESC + "l" + Bytes({200}) + "A", "108 0 12 - |A|\n", "linker Rand 200 ungültig"},
       {"page length from the paper", ESC + "C" + Bytes({0, 11}) + "A", "108 0 12 - |A|\n", "ESC C: Seitenlänge"},
+      {"page length cut off", "A" + ESC + "C" + Bytes({0}), "108 0 12 - |A|\n", "ESC C: Folge am Ende"},
       {"raster graphics cut off", ESC + "." + Bytes({1, 10, 10, 1, 24, 0, 0xFE}), "", "ESC .: Folge am Ende"},
   };
   for (const NotedCase& c : cases) ExpectModelAndNote(c);

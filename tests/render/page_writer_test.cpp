@@ -18,6 +18,14 @@ using render::testing::RunShell;
 
 constexpr int kDpi = 150;
 
+// The font caches are freed at the end, as druckbild frees them, so that a leak
+// checker sees a clean end.
+class ReleaseFontsAtTheEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { ReleaseFontCaches(); }
+};
+::testing::Environment* const kReleaseFonts = ::testing::AddGlobalTestEnvironment(new ReleaseFontsAtTheEnd);
+
 // The box of one character cell on a page rendered at kDpi, in pixels.
 struct Box {
   int x0, y0, x1, y1;
