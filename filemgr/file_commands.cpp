@@ -92,6 +92,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   const int confirmAnswer = AskChoice(25, 14, "Mit Bestätigung?"_cp, kAnswerYes, 2, false);
   if (confirmAnswer == kAnswerEscape) return;
   const bool confirm = confirmAnswer == kAnswerYes;
+  const uint32_t serial = DiskSerialNumber(target->front() - 'A' + 1);
 
   const std::string directory = CurrentDirectory();
   std::vector<char> buffer;
@@ -114,7 +115,7 @@ void CopyMarkedFiles(FileManagerState& state) {
         continue;
       }
     }
-    const CopyResult result = CopyOneFile(source, destination, buffer);
+    const CopyResult result = CopyOneFile(source, destination, serial, buffer);
     if (result.stage != CopyResult::kDone) {
       if (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource)
         ShowErrorText(result.error);

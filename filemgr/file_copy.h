@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
+
 namespace karto {
 
 inline constexpr uint16_t kDiskFull = 101;  // "Disketten-Schreibfehler/Diskette voll!"
@@ -17,13 +19,21 @@ struct CopyResult {
   uint16_t error = 0;  // kDiskFull for a short write
 };
 
-// Creates target (replacing a file of that name) with source's bytes. A failure
-// after the target was created closes both files and deletes the partial target.
-CopyResult CopyOneFile(const std::string& source, const std::string& target,
+// Creates target (replacing a file of that name) with source's bytes, on the
+// diskette of that serial number (0: whatever diskette). A copy command takes the
+// serial number when it has chosen its target, so that it never goes on onto
+// another diskette put into the drive meanwhile (an image replaced), which would
+// get files the user chose for the first one. The target takes its name only once
+// it is whole: a failure, or a kill on the way, leaves no part of it under that
+// name.
+CopyResult CopyOneFile(const std::string& source, const std::string& target, uint32_t targetSerial,
                        std::vector<char>& buffer);
 
 // The critical errors 150..158 (write protection, drive not ready and the other
-// device errors): the diskette itself failed, so a command over many files stops.
-inline bool IsDeviceError(uint16_t error) { return error >= 150 && error <= 158; }
+// device errors) and a diskette changed under the command: the diskette itself
+// failed, so a command over many files stops.
+inline bool IsDeviceError(uint16_t error) {
+  return (error >= 150 && error <= 158) || error == dos::kDisketteChanged;
+}
 
 }  // namespace karto
