@@ -1,5 +1,7 @@
 #include "browse/field_form.h"
 
+#include <vector>
+
 #include "ui/help_hook.h"
 #include "ui/line_editor.h"
 #include "ui/palette.h"
@@ -11,9 +13,10 @@ namespace karto {
 
 bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t context) {
   if (fields.empty()) return false;
-  EditOptions options;
-  options.fieldNavigation = true;
   const int count = static_cast<int>(fields.size());
+  // One set of options for each field, so that what one edit changes in them
+  // cannot reach another field.
+  std::vector<EditOptions> options(fields.size(), EditOptions{.fieldNavigation = true});
   for (const FormField& field : fields)
     WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
   int at = 0;
@@ -22,7 +25,7 @@ bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t conte
     Toolkit().helpContext = context;
     int result = editEnter;
     EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny,
-             options);
+             options[static_cast<std::size_t>(at)]);
     if (result == editEnter) field.text = Trim(field.text);
     WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
     switch (result) {

@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-
 namespace karto {
 
-inline constexpr uint16_t kDiskFull = 101;  // "Disketten-Schreibfehler/Diskette voll!"
 inline constexpr std::size_t kCopyBufferSize = 50000;
 
 struct CopyResult {
   enum Stage : uint8_t { kDone, kOpenSource, kCreateTarget, kTransfer };
   Stage stage = kDone;
-  uint16_t error = 0;  // kDiskFull for a short write
+  uint16_t error = 0;  // dos::kDiskFull for a short write
 };
 
 // Creates target (replacing a file of that name) with source's bytes, on the
@@ -28,12 +25,5 @@ struct CopyResult {
 // name.
 CopyResult CopyOneFile(const std::string& source, const std::string& target, uint32_t targetSerial,
                        std::vector<char>& buffer);
-
-// The critical errors 150..158 (write protection, drive not ready and the other
-// device errors) and a diskette changed under the command: the diskette itself
-// failed, so a command over many files stops.
-inline bool IsDeviceError(uint16_t error) {
-  return (error >= 150 && error <= 158) || error == dos::kDisketteChanged;
-}
 
 }  // namespace karto

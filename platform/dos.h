@@ -34,6 +34,7 @@ enum Error : uint16_t {
   // DOS 22h, "invalid disk change": the image is no longer the diskette whose
   // files are being written (another one was put in meanwhile).
   kDisketteChanged = 34,
+  kDiskFull = 101,     // a run-time I/O code: a write that did not go out in full
   kFileNotOpen = 103,  // a run-time I/O code: the file is not open for this use
   kWriteProtected = 150,
   kUnknownUnit = 151,
@@ -49,6 +50,13 @@ enum Error : uint16_t {
   kReadFault = 161,
   kGeneralFailure = 162,
 };
+
+// The critical errors of a diskette drive, 150..158 (write protection, drive not
+// ready, the diskette's own faults), and a diskette changed under a command: the
+// diskette itself failed, not one file.
+constexpr bool IsDeviceError(uint16_t error) {
+  return (error >= kWriteProtected && error <= kSectorNotFound) || error == kDisketteChanged;
+}
 
 // Attribute bits of directory entries and of find-first masks.
 enum Attribute : uint8_t {
@@ -134,6 +142,9 @@ struct FindData {
   uint16_t time = 0;  // DOS packed time
   uint16_t date = 0;  // DOS packed date
   uint32_t size = 0;
+  // On a directory drive, the host name behind a short alias ("A very long name.gz"
+  // behind "AVERYL~1.GZ"), in CP437; empty when the name is the host's own.
+  std::string longName;
   std::shared_ptr<SearchState> state;  // the position of the search
 };
 uint16_t FindFirst(std::string_view mask, uint8_t attributes, FindData& found);
@@ -171,6 +182,9 @@ inline constexpr uint8_t kDosMinorVersion = 0;
 
 // True when the drive letter (0 = A) is mapped to a place (ready or not).
 bool IsDriveMapped(uint8_t drive);
+// Not a DOS service: how many links out of a directory drive's folder (0 = A) its
+// listings have passed over so far, a running count; 0 for other drives.
+uint32_t LinksLeftOut(uint8_t drive);
 
 // ---- Full names ----
 // Expands a DOS path to "D:\DIR\NAME.EXT" against the current drive and directory,

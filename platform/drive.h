@@ -24,6 +24,9 @@ struct DirEntry {
   uint16_t time = 0;  // DOS packed time and date
   uint16_t date = 0;
   uint32_t size = 0;  // clamped to 2^31 - 1
+  // On a directory drive, the host's own name (CP437) when `name` is a short alias
+  // made for it; empty otherwise.
+  std::string longName;
 };
 
 // What makes a file itself, whichever letter or name reaches it: the host object
@@ -99,6 +102,9 @@ class Drive {
   virtual uint16_t HostPath(const std::string&, std::string&) { return kInvalidFunction; }
   // The host place behind the letter: the folder or the image file.
   virtual std::string HostPlace() const { return {}; }
+  // How many links out of the drive's folder its listings have passed over so
+  // far (a directory drive does not follow them); a running count.
+  virtual uint32_t LinksLeftOut() const { return 0; }
 
   virtual uint16_t OpenFile(const std::string& path, OpenMode mode,
                             std::unique_ptr<DriveFile>& file) = 0;

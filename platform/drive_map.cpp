@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/drive_table.h"
+#include "platform/packed_image.h"
 #include "platform/host_names.h"
 #include "platform/mapped_drive.h"
 #include "platform/printer.h"
@@ -131,7 +132,7 @@ bool ReadMapFile(const std::string& file, MapFile& read) {
 }
 
 // A map in the current directory that was passed over is named, so that a user
-// who meant it knows how to have it read.
+// who meant it is not left guessing (karto reads it when named with -D).
 void NoteMapInCurrentDirectory(const std::string& used, std::vector<std::string>& problems) {
   std::error_code error;
   const fs::path current = fs::current_path(error);
@@ -139,7 +140,7 @@ void NoteMapInCurrentDirectory(const std::string& used, std::vector<std::string>
   const std::string there = FindHostFile({current.string()}, kDriveMapFileName);
   if (there.empty() || (!used.empty() && fs::equivalent(there, used, error))) return;
   problems.push_back(std::string(kDriveMapFileName) +
-                     std::string(" im aktuellen Verzeichnis übergangen (-D liest sie)"_cp));
+                     std::string(" im aktuellen Verzeichnis übergangen"_cp));
 }
 
 void ChooseStartingDirectory() {
@@ -259,6 +260,10 @@ bool LoadDriveMap(std::vector<std::string>& problems, const std::optional<std::s
                        cp437::FromUtf8(*namedFile));
   }
   if (!namedFile) NoteMapInCurrentDirectory(file, problems);
+  for (const DriveMapping& mapping : map.drives) {
+    const std::string note = SeveralImagesNote(mapping.drive, mapping.place);
+    if (!note.empty()) problems.push_back(note);
+  }
   InstallDriveMap(map);
   return read.found;
 }

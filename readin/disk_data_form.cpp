@@ -31,14 +31,17 @@ bool EditDiskData(DiskRecord& record) {
     values[line] = ReadIn().rememberedUserFields[kSlotOfRow[line] - 1];
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
   }
-  EditOptions options{.preselectField = true, .fieldNavigation = true};
+  // Each field its own options: the first key typed into a field replaces that
+  // field's remembered text, whatever was typed into the others before.
+  std::array<EditOptions, 4> options;
+  options.fill({.preselectField = true, .fieldNavigation = true});
   int line = 0;
   for (;;) {
     Toolkit().helpContext = kHelpDiskData;
     int result = editEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
-             inputAny, options);
-    if (result == editEnter && !options.allowLeadingSpace) values[line] = Trim(values[line]);
+             inputAny, options[line]);
+    if (result == editEnter) values[line] = Trim(values[line]);
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
     switch (result) {
       case editEnter:

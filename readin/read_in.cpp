@@ -98,6 +98,8 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   ReadIn().readInSession.unfinishedDiskStored = true;
 
   ReadIn().treeStale = true;
+  const uint8_t drive = static_cast<uint8_t>(driveLetter - 'A');
+  const uint32_t linksLeftOut = dos::LinksLeftOut(drive);
   const uint16_t walkError = ReadDirectoryTree(driveLetter, false);
   ReadIn().treeStale = true;  // walked without display names: of no use to the file manager
   if (walkError) {
@@ -119,6 +121,12 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
     }
   }
   result.ok = !ReadIn().readInSession.abort;
+  // A directory drive does not follow links out of its folder; the user hears of them.
+  if (result.ok && dos::LinksLeftOut(drive) != linksLeftOut) {
+    Beep(100, 20, Toolkit().soundOn);
+    ShowMessage(std::string("Verknüpfungen aus dem Ordner von "_cp) + driveLetter + ": hinaus nicht eingelesen",
+                Attr(attrError));
+  }
   result.fileCount = ReadIn().readInSession.fileCounter;
   return finish();
 }

@@ -37,8 +37,7 @@ enum EditResult : int {
 // How a field is edited beyond its input mode.
 struct EditOptions {
   // The field starts highlighted; a first letter, digit or "*" replaces the text.
-  // The first key clears it, so a form that hands one EditOptions to all its fields
-  // preselects only until the user has typed.
+  // The first key clears it: a form keeps one EditOptions for each of its fields.
   bool preselectField = false;
   bool fieldNavigation = false;  // Up, Down, PgUp, PgDn, F10 and Tab end editing
   bool allowWildcards = true;    // mode 4 accepts "*" and "?"
