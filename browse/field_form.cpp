@@ -23,20 +23,20 @@ bool EditFormFields(std::span<FormField> fields, uint8_t restAttr, uint8_t conte
   for (;;) {
     FormField& field = fields[static_cast<std::size_t>(at)];
     Toolkit().helpContext = context;
-    int result = editEnter;
-    EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, inputAny,
+    int result = kEditEnter;
+    EditLine(field.column, field.row, field.width, Attr(attrField), field.text, result, kInputAny,
              options[static_cast<std::size_t>(at)]);
-    if (result == editEnter) field.text = Trim(field.text);
+    if (result == kEditEnter) field.text = Trim(field.text);
     WriteAt(field.column, field.row, restAttr, PadRight(field.text, field.width));
     switch (result) {
-      case editEnter:
-      case editEnterEmpty:
-      case editDown: at = (at + 1) % count; break;
-      case editUp: at = (at + count - 1) % count; break;
-      case editPgUp: at = 0; break;
-      case editPgDn: at = count - 1; break;
-      case editF2: return true;
-      case editEscape: return false;
+      case kEditEnter:
+      case kEditEnterEmpty:
+      case kEditDown: at = (at + 1) % count; break;
+      case kEditUp: at = (at + count - 1) % count; break;
+      case kEditPgUp: at = 0; break;
+      case kEditPgDn: at = count - 1; break;
+      case kEditF2: return true;
+      case kEditEscape: return false;
       default: break;
     }
   }

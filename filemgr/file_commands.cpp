@@ -199,7 +199,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
   const std::string offered = oldName.size() <= kFieldWidth ? oldName : EntryBaseName(*entry);
   Toolkit().helpContext = kHelpRename;
   const std::optional<std::string> newName =
-      BottomInput(kFieldWidth, "Neuer Name:", offered, inputPath, false);
+      BottomInput(kFieldWidth, "Neuer Name:", offered, kInputPath, false);
   if (!newName) return;
   const uint16_t error = dos::Rename(oldName, *newName);
   if (error != dos::kOk && error != dos::kFileNotOpen) ShowErrorText(error);
@@ -210,7 +210,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
 void NewMask(FileManagerState& state) {
   Toolkit().helpContext = kHelpPanelMask;
   const std::optional<std::string> typed =
-      BottomInput(12, "Neue Suchmaske: ", state.panelMask, inputUpper, true);
+      BottomInput(12, "Neue Suchmaske: ", state.panelMask, kInputUpper, true);
   if (!typed || *typed == state.panelMask) return;
   state.panelMask = typed->find_first_of(":\\") != std::string::npos ? "*.*" : NormalizeMask(*typed);
   state.reread = true;

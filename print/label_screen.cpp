@@ -13,6 +13,7 @@
 #include "print/label_forms.h"
 #include "print/label_print.h"
 #include "print/label_table.h"
+#include "print/print_state.h"
 #include "print/printer_stream.h"
 #include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"

@@ -50,7 +50,7 @@ void ShowCurrentName(const std::string& name, int width) {
 // Whether the entry's members went into pendingList; false leaves it a plain file.
 // Sets the abort flag when the user stops the read-in at the archive question.
 bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
-  std::string extension = SplitPath(name, pathExtension);
+  std::string extension = SplitPath(name, kPathExtension);
   if (!HasArchiveExtension(extension)) return false;
   const std::string fullPath = prefix + name;
   if (!DetectArchiveType(fullPath, extension)) return false;

@@ -38,19 +38,19 @@ bool EditDiskData(DiskRecord& record) {
   int line = 0;
   for (;;) {
     Toolkit().helpContext = kHelpDiskData;
-    int result = editEnter;
+    int result = kEditEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
-             inputAny, options[line]);
-    if (result == editEnter) values[line] = Trim(values[line]);
+             kInputAny, options[line]);
+    if (result == kEditEnter) values[line] = Trim(values[line]);
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
     switch (result) {
-      case editEnter:
-      case editEnterEmpty:
-      case editDown: line = (line + 1) % 4; break;
-      case editUp: line = (line + 3) % 4; break;
-      case editPgUp: line = 1; break;
-      case editPgDn: line = 0; break;
-      case editF2:
+      case kEditEnter:
+      case kEditEnterEmpty:
+      case kEditDown: line = (line + 1) % 4; break;
+      case kEditUp: line = (line + 3) % 4; break;
+      case kEditPgUp: line = 1; break;
+      case kEditPgDn: line = 0; break;
+      case kEditF2:
         for (int i = 0; i < 4; ++i) {
           const int slot = kSlotOfRow[i];
           record.UserField(slot) = values[i];
@@ -58,7 +58,7 @@ bool EditDiskData(DiskRecord& record) {
         }
         CloseWindow();
         return true;
-      case editEscape:
+      case kEditEscape:
         CloseWindow();
         return false;
       default: break;

@@ -48,7 +48,7 @@ std::string TypeName(char letter, const std::string& label) {
   std::string name = label;
   for (;;) {
     Toolkit().helpContext = kHelpDiskName;
-    name = InputBox(12, 15, 11, prompt, inputFileName, name, false, false);
+    name = InputBox(12, 15, 11, prompt, kInputFileName, name, false, false);
     if (name.empty() || !NameTaken(name)) return name;
     Beep(50, 15, Toolkit().soundOn);
     ShowMessage(name + " bereits vorhanden!", Attr(attrError));

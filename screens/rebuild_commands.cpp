@@ -82,7 +82,7 @@ void RebuildCatalogue() {
   Catalogue().diskDataName = keptDisk;
   Catalogue().fileDataName = keptFile;
   if (ReportMissing(diskName, kDiskRecordLength) || ReportMissing(fileName, kFileRecordLength)) return;
-  const std::string name = SplitPath(diskName, pathName);
+  const std::string name = SplitPath(diskName, kPathName);
   if (!Confirm("Katalog", name)) return;
 
   CloseCatalogue();
@@ -115,7 +115,7 @@ void RebuildCatalogue() {
 void RebuildLabelFile() {
   if (!AskLabelFileName()) return;
   if (ReportMissing(Catalogue().labelDataName, kLabelRecordLength)) return;
-  const std::string name = SplitPath(Catalogue().labelDataName, pathName);
+  const std::string name = SplitPath(Catalogue().labelDataName, kPathName);
   if (!Confirm("Etikettdatei", name)) return;
 
   if (Catalogue().LabelTable) {
