@@ -153,6 +153,10 @@ bool WritePendingEntries(const std::string& path) {
     record.timeStamp = static_cast<int32_t>(entry.timeStamp);
     record.archiveName = entry.archiveName;
     record.description = entry.description;
+    if (ReadIn().readInSession.rereading) {
+      ReadIn().readInSession.heldFiles.push_back(record);
+      continue;
+    }
     int32_t number = 0;
     if (!AddFileRecord(record, number)) {
       // The store leaves the message to its caller for file records.

@@ -24,11 +24,13 @@ constexpr int kTopRow = 13;
 constexpr std::array<int, 4> kSlotOfRow = {4, 1, 2, 3};
 }  // namespace
 
-bool EditDiskData(DiskRecord& record) {
+bool EditDiskData(DiskRecord& record) { return EditDiskData(record, ReadIn().rememberedUserFields); }
+
+bool EditDiskData(DiskRecord& record, const std::array<std::string, 4>& startValues) {
   MaskDiskData(Settings().configRecord.FieldNames);
   std::array<std::string, 4> values;  // by row
   for (int line = 0; line < 4; ++line) {
-    values[line] = ReadIn().rememberedUserFields[kSlotOfRow[line] - 1];
+    values[line] = startValues[kSlotOfRow[line] - 1];
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
   }
   // Each field its own options: the first key typed into a field replaces that

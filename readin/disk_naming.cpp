@@ -8,7 +8,7 @@
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "readin/delete_diskette.h"
+#include "readin/read_in_state.h"
 #include "screens/help_contexts.h"
 #include "screens/input_box.h"
 #include "screens/menus.h"
@@ -109,7 +109,8 @@ bool ChooseDiskName(char driveLetter) {
       case kTypeName: name = TypeName(driveLetter, label); break;
       case kAutomaticName: name = NextDiskNumber(); break;
       case kReplaceDiskette:
-        if (!DeleteDiskette(label, true)) name.clear();
+        // The old diskette stays until the new read-in has finished.
+        ReadIn().readInSession.rereading = true;
         toDiskette = false;  // the diskette keeps its label
         break;
       default: name.clear(); break;
