@@ -185,6 +185,32 @@ TEST_F(LabelFile, AFailedStepIsShownOnceAndTheLabelShownStays) {
   EXPECT_EQ(Labels().currentLabel.labelName, "B2");
 }
 
+TEST_F(LabelFile, AFailedReadOfAMarkedLabelIsShownOnceAndDeletesNothing) {
+  OpenFile();
+  for (const char* name : {"A1", "B2"}) Save(name, name);
+  for (const int32_t number : {1, 2}) {
+    LabelRecord label;
+    ASSERT_TRUE(ReadLabel(number, label));
+    ToggleLabelMark(label, number);
+  }
+  ASSERT_EQ(Count(kLabelMarkIndex), 2);
+  dos::SetFaultInjector(FailLabelReads);
+  struct Healed {
+    ~Healed() {
+      dos::SetFaultInjector(nullptr);
+      failAtWait = 0;
+    }
+  } healed;
+  failAtWait = -1;  // the data file does not answer until the case ends
+  screen_->Keys({Letter('J'), screen::kBiosEnter});
+  ProcessMarkedLabels(true);
+  dos::SetFaultInjector(nullptr);
+  EXPECT_EQ(screen_->TimesShown(ErrorText(kDriveNotReady)), 1) << screen_->History();
+  EXPECT_FALSE(screen_->Showed("gelöscht!"_cp)) << screen_->History();
+  EXPECT_EQ(Count(kLabelMarkIndex), 2);
+  EXPECT_EQ(Count(kLabelNameIndex), 2);
+}
+
 TEST_F(LabelFile, TypeAheadFindsTheLabelAndCountsItsPosition) {
   OpenFile();
   for (const char* name : {"ALT", "BETA", "BRIEF", "CODE"}) Save(name, name);
