@@ -31,7 +31,7 @@ class Rebuild : public CatalogueTest {
   void MakeCatalogue() {
     CreateCatalogue("ARCHIV");
     for (const char* disk : {"SPIELE", "TEXTE", "WERKZEUG"}) {
-      AddDisk(Disk(disk));
+      AddDisk(Disk(disk, 1457664, disk == std::string("TEXTE") ? 3 : 2));
       for (int i = 0; i < 2; ++i) AddFile(File(disk, std::string("F") + disk[0] + char('0' + i), "EXE"));
     }
     AddFile(File("TEXTE", "README", ""));
@@ -272,7 +272,7 @@ class InterruptedRebuild : public Rebuild {
     CreateCatalogue("ARCHIV");
     for (int d = 0; d < kDisks; ++d) {
       const std::string disk = "DISK" + std::to_string(d);
-      AddDisk(Disk(disk));
+      AddDisk(Disk(disk, 1457664, kFilesPerDisk));
       for (int f = 0; f < kFilesPerDisk; ++f) AddFile(File(disk, "F" + std::to_string(f), "DAT", 10 * f));
     }
     CloseCatalogue();
@@ -400,6 +400,14 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
 
   screen_->waits.clear();
   RunRebuildCatalogue();
+  // Six files a diskette: the 16th lost two, the nine after it all of theirs.
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, 9 unvollständig: ARCHIV.MSG"_cp))
+      << screen_->History();
+  std::string report = std::string("Diskette »DISK16«: 4 von 6 Dateien vorhanden\r\n"_cp);
+  for (int d = 17; d < kDisks; ++d)
+    report += std::string("Diskette »"_cp) + "DISK" + std::to_string(d) + std::string("«: 0 von 6 Dateien vorhanden\r\n"_cp);
+  const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), report);
   OpenArchiv();
   ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), static_cast<int32_t>(whole));
@@ -410,7 +418,7 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
 
 TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
   CreateCatalogue("ARCHIV");
-  AddDisk(Disk("FERTIG"));
+  AddDisk(Disk("FERTIG", 1457664, 1));
   AddFile(File("FERTIG", "A", "TXT"));
   DiskRecord half = Disk("HALB");
   half.fileCount = 0;  // a read-in killed before it stored the count
@@ -452,6 +460,46 @@ TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
   ExpectSoundCatalogue("ARCHIV");
 }
 
+// The read-in counts an archive whose members it read as one file; the rebuild
+// counts what is left the same way and names every diskette whose count differs.
+TEST_F(Rebuild, EachDisketteIsCountedAsTheReadInCountsItsFiles) {
+  struct Case {
+    const char* disk;
+    uint16_t fileCount;
+    std::vector<std::pair<std::string, std::string>> files;  // directory, archive (empty: plain)
+    std::string_view line;  // in ARCHIV.MSG, or empty
+  };
+  const std::vector<Case> cases = {
+      {"PLAIN", 2, {{"\\", ""}, {"\\", ""}}, ""},
+      {"MEMBERS", 2, {{"\\", ""}, {"\\", "A.ZIP"}, {"\\", "A.ZIP"}, {"\\", "A.ZIP"}}, ""},
+      {"TWOARCS", 2, {{"\\", "A.ZIP"}, {"\\SUB\\", "A.ZIP"}, {"\\SUB\\", "A.ZIP"}}, ""},
+      {"LOST", 5, {{"\\", ""}, {"\\", ""}, {"\\", "B.ARJ"}}, "Diskette »LOST«: 3 von 5 Dateien vorhanden"_cp},
+      {"MORE", 1, {{"\\", ""}, {"\\", ""}}, "Diskette »MORE«: 2 Dateien statt 1"_cp},
+      {"NONE", 3, {}, "Diskette »NONE«: 0 von 3 Dateien vorhanden"_cp},
+      {"HALF", 0, {{"\\", ""}}, "Diskette »HALF« unvollständig eingelesen"_cp},
+  };
+  CreateCatalogue("ARCHIV");
+  std::string expected;
+  for (const Case& c : cases) {
+    AddDisk(Disk(c.disk, 1457664, c.fileCount));
+    int n = 0;
+    for (const auto& [directory, archive] : c.files) {
+      FileRecord file = File(c.disk, "F" + std::to_string(n++), "DAT");
+      file.directory = directory;
+      file.archiveName = archive;
+      AddFile(file);
+    }
+    if (!c.line.empty()) expected += std::string(c.line) + "\r\n";
+  }
+  CloseCatalogue();
+  RunRebuildCatalogue();
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, 4 unvollständig: ARCHIV.MSG"_cp))
+      << screen_->History();
+  const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
+  ExpectSoundCatalogue("ARCHIV");
+}
+
 TEST_F(Rebuild, FailingDiskTableLeavesTheFileTableUntouched) {
   MakeCatalogue();
   // A save file of neither table: the diskette table's rebuild refuses it.
@@ -490,7 +538,7 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
   CreateCatalogue("ARCHIV");
   for (int i = 0; i < 30; ++i) {
     if (i == 10) FlushAllRecordFiles();
-    AddDisk(Disk("D" + std::to_string(i)));
+    AddDisk(Disk("D" + std::to_string(i), 1457664, 1));
     AddFile(File("D" + std::to_string(i), "F", "X"));
   }
   // The files as a killed program leaves them: changed, never flushed.
