@@ -80,7 +80,7 @@ bool FileListView::Closes(PageStatus status) const {
 
 void FileListView::DrawHeader() {
   WriteAt(19, 5, Attr(attrInfo),
-          PadRight(sizeView_ ? "Größe:  Datum:  Uhrzeit:"_cp : "Dateibeschreibung:", 62));
+          PadRight(sizeView_ ? "   Größe:  Datum:  Uhrzeit:"_cp : "Dateibeschreibung:", 62));
 }
 
 void FileListView::Draw() {

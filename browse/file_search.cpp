@@ -20,6 +20,7 @@
 #include "screens/masks.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/progress_pace.h"
 #include "ui/text.h"
 #include "ui/toolkit_state.h"
 #include "ui/window.h"
@@ -29,10 +30,6 @@ namespace karto {
 namespace {
 
 constexpr int kMaskWidth = 12;
-// The counters and the ESC poll run for every entry, but drawing numbers and asking
-// the terminal for a key cost far more than matching a key: both happen once per
-// this many entries, and once more at the end.
-constexpr uint32_t kProgressEvery = 4096;
 
 struct SearchCount {
   uint32_t searched = 0, found = 0;
@@ -48,13 +45,14 @@ void ShowCounters(const SearchCount& count) {
 // met a failure.
 SearchCount MatchNameIndex(const CompiledMask& mask, IndexBuilder& result) {
   SearchCount count;
+  ProgressPace pace;
   WalkIndex(Catalogue().FileTable, kFileNameIndex, [&](std::string_view key, int32_t recordNumber) {
     ++count.searched;
     if (mask.Matches(key)) {
       result.Add(key, recordNumber);
       ++count.found;
     }
-    if (count.searched % kProgressEvery == 0) {
+    if (pace.Due()) {
       ShowCounters(count);
       if (CheckAbort("Dateisuche")) return false;
     }

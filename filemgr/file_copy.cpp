@@ -8,9 +8,9 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target,
                        std::vector<char>& buffer) {
   if (buffer.empty()) buffer.resize(kCopyBufferSize);
   dos::Handle in = dos::kNoHandle, out = dos::kNoHandle;
-  if (const uint16_t error = dos::Open(source, dos::OpenMode::kRead, in))
+  if (const uint16_t error = dos::OpenEntry(source, dos::OpenMode::kRead, in))
     return {CopyResult::kOpenSource, error};
-  if (const uint16_t error = dos::Create(target, 0, out)) {
+  if (const uint16_t error = dos::CreateEntry(target, 0, out)) {
     dos::Close(in);
     return {CopyResult::kCreateTarget, error};
   }

@@ -35,7 +35,7 @@ bool IsProgramFile(const std::string& extension) {
 // not fit the budget.
 bool ReadLines(const std::string& name, TextLines& lines) {
   dos::Handle handle = dos::kNoHandle;
-  if (const uint16_t error = dos::Open(name, dos::OpenMode::kRead, handle)) {
+  if (const uint16_t error = dos::OpenEntry(name, dos::OpenMode::kRead, handle)) {
     ShowErrorText(error);
     return false;
   }

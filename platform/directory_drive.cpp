@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/check_scope.h"
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
@@ -46,13 +47,12 @@ uint16_t ReadHostNames(const std::string& directory, std::vector<std::string>& n
   return kOk;
 }
 
-// Shown are directories and regular files, links followed; sockets, devices,
-// pipes and dangling links are not.
-bool StatShown(const std::string& path, struct stat& st) {
-  return ::stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
-}
-bool StatShownAt(int at, const std::string& name, struct stat& st) {
-  return ::fstatat(at, name.c_str(), &st, 0) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
 }
 
 // The attribute text Samba and Wine keep ("0x21"); binary forms begin with it too.
@@ -115,15 +115,13 @@ class DirectoryDrive final : public Drive {
   DirectoryDrive(std::string root, bool removable) : root_(std::move(root)), removable_(removable) {}
 
   uint16_t Check() override {
-    struct stat st {};
-    if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNotReady;
-    if (!volume_ || volumeDevice_ != st.st_dev) {
-      volume_ = ProbeVolume(st.st_dev);
-      volumeDevice_ = st.st_dev;
-      names_.clear();
-    }
-    return kOk;
+    return checked_([&] {
+      struct stat st {};
+      return ::stat(root_.c_str(), &st) == 0 ? Examine(st) : uint16_t{kNotReady};
+    });
   }
+  uint16_t CheckWith(const struct stat& place) override { return checked_([&] { return Examine(place); }); }
+  Place PlaceKind() override { return Check() == kOk ? Place::kFolder : Place::kNone; }
 
   uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) override {
     entries.clear();
@@ -145,7 +143,7 @@ class DirectoryDrive final : public Drive {
     const int at = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const auto& [hostName, dosName] : table.ByHost()) {
       const std::string entryPath = HostJoin(host, hostName);
-      if (at >= 0 ? !StatShownAt(at, hostName, st) : !StatShown(entryPath, st)) continue;
+      if (at >= 0 ? !Shown(at, hostName, entryPath, st) : !Shown(entryPath, st)) continue;
       // A link back to this directory or one above it would make the tree endless
       // (a walk would catalogue it again and again); DOS trees have no such entry.
       if (S_ISDIR(st.st_mode) && std::find(path.begin(), path.end(), HostIdentity{st.st_dev, st.st_ino}) != path.end())
@@ -218,16 +216,21 @@ class DirectoryDrive final : public Drive {
     std::string parent, existing;
     if (const uint16_t error = LocateTarget(path, parent, existing)) return error;
     std::string host = existing;
+    int newFile = 0;
     if (!existing.empty()) {
       struct stat st {};
-      if (::stat(existing.c_str(), &st) != 0) return ErrorFromErrno(errno, kPathNotFound);
+      // A name that is there but not shown (a pipe, a link out of the folder) is
+      // not written through; a dangling link is a name with nothing behind it.
+      if (!Shown(existing, st))
+        return ::stat(existing.c_str(), &st) != 0 ? ErrorFromErrno(errno, kPathNotFound) : uint16_t{kAccessDenied};
       if (!S_ISREG(st.st_mode) || (AttributesOf(existing, LastHostName(existing), st) & kReadOnly))
         return kAccessDenied;
     } else {
       host = HostJoin(parent, cp437::ToUtf8(LastPart(path)));
       names_.erase(parent);
+      newFile = O_NOFOLLOW;  // a link put there meanwhile is not written through
     }
-    if (const uint16_t error = OpenRegular(host, O_RDWR | O_CREAT | O_TRUNC, 0666, file)) return error;
+    if (const uint16_t error = OpenRegular(host, O_RDWR | O_CREAT | O_TRUNC | newFile, 0666, file)) return error;
     if (attributes & kReadOnly) {
       struct stat st {};
       if (::stat(host.c_str(), &st) == 0) ::chmod(host.c_str(), st.st_mode & ~0222);
@@ -339,6 +342,37 @@ class DirectoryDrive final : public Drive {
   }
 
  private:
+  // The drive's folder as a stat shows it: there, and on the volume known.
+  uint16_t Examine(const struct stat& st) {
+    if (!S_ISDIR(st.st_mode)) return kNotReady;
+    if (!volume_ || volumeDevice_ != st.st_dev) {
+      volume_ = ProbeVolume(st.st_dev);
+      volumeDevice_ = st.st_dev;
+      names_.clear();
+      realRoot_.clear();
+    }
+    return kOk;
+  }
+
+  // Shown are directories and regular files, and links to them whose target lies
+  // inside the drive's folder: as a file server keeps to its share, a link out of
+  // the folder is neither entered nor written through. Sockets, devices, pipes
+  // and dangling links are not shown either. `name` is looked up from the open
+  // directory `at` (AT_FDCWD: `name` is the full path `path`).
+  bool Shown(int at, const std::string& name, const std::string& path, struct stat& st) {
+    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISLNK(st.st_mode) && (!LeadsInside(path) || ::fstatat(at, name.c_str(), &st, 0) != 0)) return false;
+    return S_ISDIR(st.st_mode) || S_ISREG(st.st_mode);
+  }
+  bool Shown(const std::string& path, struct stat& st) { return Shown(AT_FDCWD, path, path, st); }
+
+  bool LeadsInside(const std::string& path) {
+    if (realRoot_.empty()) realRoot_ = RealPath(root_);
+    const std::string target = RealPath(path);
+    if (target.empty() || realRoot_.empty()) return false;
+    return realRoot_ == "/" || target == realRoot_ || target.starts_with(realRoot_ + "/");
+  }
+
   static mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -368,10 +402,12 @@ class DirectoryDrive final : public Drive {
     entries.push_back(label);
   }
 
-  // The names of a host directory, read again when it changed since last time.
-  const NameTable& Names(const std::string& host) {
+  // The names of a host directory, read again when it changed since last time;
+  // `known` is a stat of it just taken, which spares another.
+  const NameTable& Names(const std::string& host, const struct stat* known = nullptr) {
     struct stat st {};
-    ::stat(host.c_str(), &st);
+    if (known) st = *known;
+    else ::stat(host.c_str(), &st);
     const auto it = names_.find(host);
     if (it != names_.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
         it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
@@ -393,8 +429,9 @@ class DirectoryDrive final : public Drive {
   // The host name behind one DOS name in a host directory; a name that is not in
   // the cached table is looked for once more in a fresh listing (the directory may
   // have changed within one tick of its time stamp).
-  std::string FindHost(const std::string& hostDirectory, const std::string& dosName) {
-    std::string found = Names(hostDirectory).HostName(dosName);
+  std::string FindHost(const std::string& hostDirectory, const std::string& dosName,
+                       const struct stat* known = nullptr) {
+    std::string found = Names(hostDirectory, known).HostName(dosName);
     if (found.empty()) found = Refresh(hostDirectory).HostName(dosName);
     return found.empty() ? std::string() : HostJoin(hostDirectory, found);
   }
@@ -423,12 +460,13 @@ class DirectoryDrive final : public Drive {
     host = root_;
     if (path == "\\") return ::stat(root_.c_str(), &st) == 0 ? kOk : kNotReady;
     std::size_t start = 1;
-    while (true) {
+    for (bool atRoot = true;; atRoot = false) {
       const auto end = path.find('\\', start);
       const bool last = end == std::string::npos;
       const std::string part = path.substr(start, last ? std::string::npos : end - start);
-      const std::string next = part.empty() ? std::string() : FindHost(host, part);
-      if (next.empty() || !StatShown(next, st)) return last ? kFileNotFound : kPathNotFound;
+      // Below the root, the stat taken on the way down serves the directory's names.
+      const std::string next = part.empty() ? std::string() : FindHost(host, part, atRoot ? nullptr : &st);
+      if (next.empty() || !Shown(next, st)) return last ? kFileNotFound : kPathNotFound;
       host = next;
       if (last) return kOk;
       if (!S_ISDIR(st.st_mode)) return kPathNotFound;
@@ -474,7 +512,9 @@ class DirectoryDrive final : public Drive {
   };
 
   std::string root_;
+  std::string realRoot_;  // root_ with its links resolved, found when first wanted
   bool removable_;
+  CheckMemo checked_;
   std::optional<VolumeFacts> volume_;
   dev_t volumeDevice_ = 0;
   std::map<std::string, Cached> names_;

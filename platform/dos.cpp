@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/check_scope.h"
 #include "platform/dos_path.h"
 #include "platform/drive.h"
 #include "platform/drive_table.h"
@@ -180,13 +181,20 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
-  FileIdentity identities[2];
+  const CheckScope scope;
   const std::string_view names[2] = {a, b};
+  ResolvedPath resolved[2];
+  Drive* drives[2] = {};
   for (int i = 0; i < 2; ++i) {
-    ResolvedPath resolved;
-    if (ResolvePath(names[i], resolved) != kOk) return false;
-    if (MountedDrive(resolved.drive)->Identify(resolved.path, identities[i]) != kOk) return false;
+    if (ResolvePath(names[i], resolved[i]) != kOk) return false;
+    drives[i] = MountedDrive(resolved[i].drive);
   }
+  // A folder's file is never an image's: the places alone answer, without a lookup.
+  const Drive::Place kinds[2] = {drives[0]->PlaceKind(), drives[1]->PlaceKind()};
+  if (kinds[0] != Drive::Place::kUnknown && kinds[1] != Drive::Place::kUnknown && kinds[0] != kinds[1]) return false;
+  FileIdentity identities[2];
+  for (int i = 0; i < 2; ++i)
+    if (drives[i]->Identify(resolved[i].path, identities[i]) != kOk) return false;
   return identities[0] == identities[1];
 }
 

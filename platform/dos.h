@@ -66,6 +66,11 @@ enum class SeekOrigin : uint8_t { kBegin = 0, kCurrent = 1, kEnd = 2 };
 // ---- File handles (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h, 45h, 57h) ----
 uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Open(std::string_view path, OpenMode mode, Handle& handle);
+// Not DOS services: Open and Create for a file found in a directory listing.
+// The name is that directory entry, never a device: a file PRN.TXT or NUL on a
+// diskette (which DOS would take for the printer or for nothing) is that file.
+uint16_t OpenEntry(std::string_view path, OpenMode mode, Handle& handle);
+uint16_t CreateEntry(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Close(Handle handle);
 // A short count at the end of the file is not an error.
 uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred);

@@ -71,13 +71,16 @@ uint16_t ResolveFile(std::string_view path, ResolvedPath& resolved, std::shared_
   return kOk;
 }
 
+// Whether a device name ("LPT1", "NUL" ...) reaches the device or the entry of that name.
+enum class Devices : bool { kEntry, kDevice };
+
 uint16_t OpenWith(std::string_view path, Operation operation, OpenMode mode, uint8_t attributes,
-                  Handle& handle) {
+                  Devices devices, Handle& handle) {
   handle = kNoHandle;
   if (const uint16_t error = Inject(operation, kNoHandle)) return error;
   auto open = std::make_shared<OpenFile>();
   open->mode = mode;
-  if (OpenDevice(path, open->file)) return Register(std::move(open), handle);
+  if (devices == Devices::kDevice && OpenDevice(path, open->file)) return Register(std::move(open), handle);
   ResolvedPath resolved;
   std::shared_ptr<Drive> drive;
   if (const uint16_t error = ResolveFile(path, resolved, drive)) return error;
@@ -94,17 +97,32 @@ void SetFaultInjector(FaultInjector faultInjector) { injector = faultInjector; }
 
 uint16_t InjectedFault(Operation operation) { return Inject(operation, kNoHandle); }
 
-uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle) {
+namespace {
+uint16_t CreateWith(std::string_view path, uint8_t attributes, Devices devices, Handle& handle) {
   if (attributes & (kVolumeLabel | kDirectory)) return kAccessDenied;
-  return OpenWith(path, Operation::kCreate, OpenMode::kReadWrite, attributes, handle);
+  return OpenWith(path, Operation::kCreate, OpenMode::kReadWrite, attributes, devices, handle);
 }
 
-uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
+uint16_t OpenIn(std::string_view path, OpenMode mode, Devices devices, Handle& handle) {
   if (mode != OpenMode::kRead && mode != OpenMode::kWrite && mode != OpenMode::kReadWrite) {
     handle = kNoHandle;
     return kInvalidAccess;
   }
-  return OpenWith(path, Operation::kOpen, mode, 0, handle);
+  return OpenWith(path, Operation::kOpen, mode, 0, devices, handle);
+}
+}  // namespace
+
+uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle) {
+  return CreateWith(path, attributes, Devices::kDevice, handle);
+}
+uint16_t CreateEntry(std::string_view path, uint8_t attributes, Handle& handle) {
+  return CreateWith(path, attributes, Devices::kEntry, handle);
+}
+uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
+  return OpenIn(path, mode, Devices::kDevice, handle);
+}
+uint16_t OpenEntry(std::string_view path, OpenMode mode, Handle& handle) {
+  return OpenIn(path, mode, Devices::kEntry, handle);
 }
 
 uint16_t Close(Handle handle) {

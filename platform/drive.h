@@ -14,6 +14,8 @@
 
 #include "platform/dos.h"
 
+struct stat;  // the host's file status, <sys/stat.h>
+
 namespace dos {
 
 struct DirEntry {
@@ -65,6 +67,14 @@ class Drive {
   // kOk when the diskette (image or directory) is there, else kNotReady. A drive
   // notices here that its diskette was changed and forgets what it had cached.
   virtual uint16_t Check() = 0;
+  // Check, given a stat of the drive's host place just taken by the drive that
+  // holds this one (the drive map's), so that the place is looked at once.
+  virtual uint16_t CheckWith(const struct stat& /*place*/) { return Check(); }
+
+  // The kind of place behind the letter now. A folder's files and an image's are
+  // never the same file, so different kinds alone tell two names apart.
+  enum class Place : uint8_t { kUnknown, kNone, kFolder, kImage };
+  virtual Place PlaceKind() { return Place::kUnknown; }
 
   // Every entry of a directory in directory order, with "." and ".." in
   // subdirectories and the volume label entry in the root, as DOS stores them.

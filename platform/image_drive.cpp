@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/check_scope.h"
 #include "platform/fat_volume.h"
 #include "platform/fault_injection.h"
 #include "platform/host_errors.h"
@@ -242,15 +243,15 @@ class ImageDrive : public Drive {
   explicit ImageDrive(std::string hostPath) : hostPath_(std::move(hostPath)) {}
 
   uint16_t Check() override {
-    struct stat now {};
-    if (::stat(hostPath_.c_str(), &now) != 0 || !IsImageFile(now)) {
+    return checked_([&] {
+      struct stat now {};
+      if (::stat(hostPath_.c_str(), &now) == 0) return Examine(now);
       Forget();
-      return kNotReady;
-    }
-    if (image_ && !image_->StillInPlace(now)) Forget();
-    seen_ = now;
-    return kOk;
+      return uint16_t{kNotReady};
+    });
   }
+  uint16_t CheckWith(const struct stat& place) override { return checked_([&] { return Examine(place); }); }
+  Place PlaceKind() override { return Check() == kOk ? Place::kImage : Place::kNone; }
 
   uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) override {
     std::shared_ptr<FatVolume> volume;
@@ -385,12 +386,24 @@ class ImageDrive : public Drive {
     return call(*volume, time, date);
   }
 
+  // The image file as a stat shows it now: there, and still the diskette known.
+  uint16_t Examine(const struct stat& now) {
+    if (!IsImageFile(now)) {
+      Forget();
+      return kNotReady;
+    }
+    if (image_ && !image_->StillInPlace(now)) Forget();
+    seen_ = now;
+    return kOk;
+  }
+
   void Forget() {
     volume_.reset();
     image_.reset();
   }
 
   std::string hostPath_;
+  CheckMemo checked_;
   struct stat seen_ {};  // the image file at the last Check
   std::shared_ptr<FileImage> image_;
   std::shared_ptr<FatVolume> volume_;

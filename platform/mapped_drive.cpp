@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/check_scope.h"
 #include "platform/directory_drive.h"
 #include "platform/image_drive.h"
 
@@ -39,22 +40,28 @@ class MappedDrive final : public Drive {
   MappedDrive(std::string place, bool removable) : place_(std::move(place)), removable_(removable) {}
 
   uint16_t Check() override {
-    struct stat st {};
-    if (::stat(place_.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
-      inner_.reset();
-      return kNotReady;
-    }
-    const bool directory = S_ISDIR(st.st_mode);
-    // A directory made anew is another diskette; an image drive notices a new
-    // image file by itself.
-    if (!inner_ || directory != isDirectory_ || (directory && (st.st_dev != device_ || st.st_ino != inode_))) {
-      inner_ = directory ? std::shared_ptr<Drive>(MakeDirectoryDrive(place_, removable_))
-                         : std::shared_ptr<Drive>(MakeImageDrive(place_));
-      isDirectory_ = directory;
-      device_ = st.st_dev;
-      inode_ = st.st_ino;
-    }
-    return inner_->Check();
+    return checked_([&] {
+      struct stat st {};
+      if (::stat(place_.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+        inner_.reset();
+        return uint16_t{kNotReady};
+      }
+      const bool directory = S_ISDIR(st.st_mode);
+      // A directory made anew is another diskette; an image drive notices a new
+      // image file by itself.
+      if (!inner_ || directory != isDirectory_ || (directory && (st.st_dev != device_ || st.st_ino != inode_))) {
+        inner_ = directory ? std::shared_ptr<Drive>(MakeDirectoryDrive(place_, removable_))
+                           : std::shared_ptr<Drive>(MakeImageDrive(place_));
+        isDirectory_ = directory;
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+      }
+      return inner_->CheckWith(st);
+    });
+  }
+  Place PlaceKind() override {
+    if (Check() != kOk) return Place::kNone;
+    return isDirectory_ ? Place::kFolder : Place::kImage;
   }
 
   uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) override {
@@ -114,8 +121,11 @@ class MappedDrive final : public Drive {
   bool IsRemovable() const override { return removable_ || !inner_ || inner_->IsRemovable(); }
 
  private:
+  // The place is looked at once for the call, by this drive; the inner drive's
+  // own checks within the call answer from that look.
   template <typename Call>
   uint16_t Forward(Call call) {
+    const CheckScope scope;
     if (const uint16_t error = Check()) return error;
     return call(*inner_);
   }
@@ -128,6 +138,7 @@ class MappedDrive final : public Drive {
 
   std::string place_;
   bool removable_;
+  CheckMemo checked_;
   std::shared_ptr<Drive> inner_;
   bool isDirectory_ = false;
   dev_t device_ = 0;

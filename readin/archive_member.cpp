@@ -2,10 +2,14 @@
 
 namespace karto {
 
+// A stored name that ends at a separator (a folder's entry, or a path cut to its
+// first 12 characters inside a folder's name) takes the last part that has a name,
+// so that no record is left without one.
 PendingEntry MemberEntry(const ArchiveMember& member, std::string_view archiveName) {
-  const std::string_view stored = member.storedName;
+  std::string_view stored = member.storedName;
+  while (!stored.empty() && (stored.back() == '\\' || stored.back() == ':')) stored.remove_suffix(1);
   const std::size_t separator = stored.find_last_of("\\:");
-  const std::string_view base =
+  std::string_view base =
       separator == std::string_view::npos ? stored : stored.substr(separator + 1);
   const std::size_t dot = base.rfind('.');
   PendingEntry entry;

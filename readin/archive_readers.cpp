@@ -46,6 +46,10 @@ bool ScanPass(Scanner scanner, std::string_view path, std::string_view archiveNa
   }
   const ArchiveScan scan = scanner(source, [&](const ArchiveMember& member) {
     PendingEntry entry = MemberEntry(member, archiveName);
+    // A folder's entry of an LZH archive keeps its name apart from its header, so
+    // it has none here: it is no file, and a record without a name would be found
+    // by no search.
+    if (entry.fileName.empty() && entry.extension.empty()) return;
     const std::string shown = entry.extension.empty() ? entry.fileName
                                                       : entry.fileName + "." + entry.extension;
     WriteAt(40, 17, Attr(attrHotKey), FormatShortName(shown, true));

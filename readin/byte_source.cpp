@@ -17,7 +17,7 @@ uint16_t MemoryByteSource::ReadAt(uint64_t position, void* buffer, uint32_t leng
 
 uint16_t DosFileByteSource::Open(std::string_view path) {
   Close();
-  return dos::Open(path, dos::OpenMode::kRead, handle_);
+  return dos::OpenEntry(path, dos::OpenMode::kRead, handle_);
 }
 
 void DosFileByteSource::Close() {

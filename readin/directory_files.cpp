@@ -47,18 +47,6 @@ void ShowCurrentName(const std::string& name, int width) {
   WriteAt(23, 17, Attr(attrValue), PadRight(FormatShortName(name, true), width));
 }
 
-// The name and count of every file would be far more than anyone can read: they
-// are written when the screen can next show them (every 50 ms), and the count
-// again at the end of each directory.
-bool ProgressDue() {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point& shown = ReadIn().readInSession.progressShown;
-  const Clock::time_point now = Clock::now();
-  if (now - shown < std::chrono::milliseconds(50)) return false;
-  shown = now;
-  return true;
-}
-
 // Whether the entry's members went into pendingList; false leaves it a plain file.
 // Sets the abort flag when the user stops the read-in at the archive question.
 bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
@@ -110,17 +98,21 @@ void ReadDirectoryFiles(const std::string& path) {
         archiveRead = ReadArchiveEntry(prefix, found.name);
         if (ReadIn().readInSession.abort) return;  // nothing of this directory is written
       }
-      const bool show = ProgressDue();
+      // The name and count of every file would be far more than anyone can read:
+      // they are written, and ESC looked for, at the progress pace; the count again
+      // at the end of each directory.
+      const bool show = ReadIn().readInSession.progress.Due();
       if (!archiveRead) {
         if (show) ShowCurrentName(found.name, 12);
         AddPlainFile(found);
       }
       ++ReadIn().readInSession.fileCounter;
-      if (show) ShowFileCounter();
-      if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
+      if (show) {
+        ShowFileCounter();
+        if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
+      }
     }
     error = dos::FindNext(found);
-    if (CheckAbort("Einlesen")) ReadIn().readInSession.abort = true;
   }
   ShowFileCounter();
   // Anything but the end of the entries is a read error (an image cut short or

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "readin/pending_list.h"
+#include "ui/progress_pace.h"
 
 namespace karto {
 
@@ -15,8 +16,8 @@ struct ReadInSession {
   // The catalogue holds the diskette record of a read-in that has not finished
   // (its records must go if the program is ended now).
   bool unfinishedDiskStored = false;
-  // When the per-file progress was last written to the screen.
-  std::chrono::steady_clock::time_point progressShown{};
+  // When the per-file progress is written and ESC looked for.
+  ProgressPace progress;
 };
 
 }  // namespace karto

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
+#include "platform/drive.h"
 #include "platform/dos_names.h"
 #include "ui/text.h"
 
@@ -110,7 +111,10 @@ bool MaskSyntaxIsValid(std::string_view mask) {
   if (mask.empty()) return false;
   if (mask.size() >= 2 && mask[1] == ':') {
     const char drive = dos::UpperCaseChar(mask[0]);
-    if (drive < 'A' || drive > 'Z') return false;
+    // An unmapped letter is an invalid drive to find-first; a mapped one is not
+    // looked at, so that a drive without its diskette cannot refuse a good mask.
+    if (drive < 'A' || drive > 'Z' || dos::MountedDrive(static_cast<uint8_t>(drive - 'A')) == nullptr)
+      return false;
     mask.remove_prefix(2);
   }
   const std::size_t cut = mask.find_last_of('\\');
@@ -129,7 +133,8 @@ bool MaskSyntaxIsValid(std::string_view mask) {
   const std::string_view name = mask.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : mask.substr(dot + 1);
-  if (name.size() > 8 || extension.size() > 3) return false;
+  // Find-first cuts a longer name to 8 characters and a longer extension to 3, as
+  // NormalizeMask does; only the characters themselves can make them invalid.
   if (name.empty() && extension.empty()) return false;
   for (std::string_view part : {name, extension})
     for (char ch : part)

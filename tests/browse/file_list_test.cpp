@@ -49,8 +49,13 @@ TEST_F(FileListTest, ColumnViewsAndTheCursorRowsFields) {
   ASSERT_EQ(screen_->waits.size(), 4u);
   EXPECT_EQ(At(1, 1, 6, 17), "\xF9 TIEF      DAT  ") << "the marker of an archive member";
   EXPECT_EQ(Trim(At(1, 19, 5, 20)), "Dateibeschreibung:");
-  EXPECT_EQ(At(2, 19, 5, 8), "Größe:  "_cp);
+  EXPECT_EQ(At(2, 19, 5, 27), "   Größe:  Datum:  Uhrzeit:"_cp);
   EXPECT_EQ(At(2, 18, 6, 26), " 1.234.567  " + FormatDateTime(0x1A2B0000 + 1234567));
+  // "Größe:" ends over the size's last digit, "Datum:" starts over the date.
+  EXPECT_EQ(At(2, 27, 5, 1), ":");
+  EXPECT_EQ(At(2, 27, 6, 1), "7");
+  EXPECT_EQ(At(2, 30, 5, 6), "Datum:");
+  EXPECT_EQ(At(2, 30, 6, 8), FormatDateTime(0x1A2B0000 + 1234567).substr(0, 8));
   EXPECT_EQ(Trim(At(3, 19, 5, 20)), "Dateibeschreibung:");
   EXPECT_EQ(At(1, 17, 3, 11), "ERSTE      ");
   EXPECT_EQ(At(1, 44, 3, 12), "PAKET.ZIP   ");

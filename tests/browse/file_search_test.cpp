@@ -71,12 +71,15 @@ TEST_F(FileSearchTest, EscKeepsThePartialResult) {
   auto recorder = std::make_unique<EscDuringSearch>();
   screen_ = recorder.get();
   screen::SetPresenter(std::move(recorder));
-  Search("*.TXT");
+  // ESC is answered at the first look at the keyboard, right after the first entry
+  // (F0.DOC, which the mask takes): the search stops there, not thousands later.
+  Search("*.DOC");
   screen_->Keys({testing::kSpace, testing::kSpace});  // the abort notice, the counters
   ASSERT_TRUE(FindFiles()) << screen_->History();
   EXPECT_TRUE(screen_->Showed("Dateisuche abgebrochen!"_cp)) << screen_->History();
   const int32_t found = Found();
-  EXPECT_GT(found, 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(Counters().first, "1");
   EXPECT_LT(found, kManyFiles / 2);
   EXPECT_EQ(Counters().second, std::to_string(found));
 }

@@ -47,6 +47,15 @@ TEST_F(BrowseListsTest, FileListViewsGoToDescriptionsAndTheCardOfAFile) {
   ASSERT_TRUE(RowHas(3, "ZWEITE")) << s.Dump();
   s.Keys("Right");
   ASSERT_TRUE(RowHas(5, "Uhrzeit:")) << s.Dump();
+  {
+    // The header's columns stand over the row's: "Größe:" ends over the size's last
+    // digit (column 27), "Datum:" starts over the date (column 30).
+    const std::vector<std::string> rows = s.Rows();
+    EXPECT_EQ(rows[5].substr(18, 27), cp437::FromUtf8("   Größe:  Datum:  Uhrzeit:")) << s.Dump();
+    EXPECT_NE(rows[6][26], ' ') << s.Dump();
+    EXPECT_EQ(rows[6][27], ' ') << s.Dump();
+    EXPECT_EQ(rows[6][31], '.') << "DD.MM.YY at column 30\n" << s.Dump();
+  }
   s.Keys("Left");
   ASSERT_TRUE(RowHas(5, "Dateibeschreibung:")) << s.Dump();
 

@@ -8,6 +8,7 @@
 
 #include "filemgr/commands.h"
 #include "platform/image_drive.h"
+#include "platform/printer.h"
 #include "tests/filemgr/file_manager_fixture.h"
 #include "tests/support/fat_tools.h"
 #include "ui/file_names.h"
@@ -167,6 +168,35 @@ TEST_F(ImageCommandsTest, CopyBetweenAFolderAndAnImage) {
   Type("N");
   CopyMarkedFiles(state_);
   EXPECT_EQ(drive_.Read("IMG.TXT"), "from the image");
+}
+
+// Files whose names DOS keeps for its devices, found on a diskette, are copied as
+// the files they are: nothing goes to the printer, nothing is lost to NUL.
+TEST_F(ImageCommandsTest, FilesWithDeviceNamesAreCopiedAsFiles) {
+  const std::string image = MakeImage("disk.img", {"1.44 MB", "-F 12", 1440});
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  dos::SetPrinterTarget(Host("printer.prn"));
+  const std::vector<std::string> names = {"PRN.TXT", "LPT1", "NUL", "NUL.DOC", "CON", "AUX", "COM1"};
+  for (const std::string& name : names) {
+    dos::Handle handle = dos::kNoHandle;
+    ASSERT_EQ(dos::CreateEntry("A:\\" + name, 0, handle), dos::kOk) << name;
+    const std::string text = "file " + name;
+    uint32_t written = 0;
+    ASSERT_EQ(dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), written), dos::kOk);
+    ASSERT_EQ(dos::Close(handle), dos::kOk);
+  }
+  ASSERT_EQ(Listing(image).size(), names.size());
+
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+  ReadAndMark({"PRN.TXT", "LPT1", "NUL", "NUL.DOC", "CON", "AUX", "COM1"});
+  Type("C");
+  Press(screen::kBiosEnter);
+  Type("N");
+  CopyMarkedFiles(state_);
+  dos::SetPrinterTarget(std::nullopt);
+  for (const std::string& name : names) EXPECT_EQ(drive_.Read(name), "file " + name) << name;
+  EXPECT_FALSE(drive_.Exists("printer.prn"));
 }
 
 TEST_F(ImageCommandsTest, DeleteOnAWriteProtectedImageDeletesNothing) {

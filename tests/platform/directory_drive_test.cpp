@@ -208,6 +208,50 @@ TEST(DirectoryDrive, LinksBackUpTheTreeAreNotShownOtherLinkedDirectoriesAre) {
   EXPECT_FALSE(Listing(*drive, "\\AGAIN\\B").count("TOP"));
 }
 
+// As a file server keeps to its share: a link whose target lies outside the
+// drive's folder is not shown, not entered and not written through; links that
+// stay inside work, also when the folder itself is reached through a link.
+TEST(DirectoryDrive, LinksOutOfTheFolderAreNeitherEnteredNorWrittenThrough) {
+  TempDir tree;
+  tree.Write("outside/secret.txt", "secret");
+  tree.Write("d/sub/inner.txt", "inner");
+  struct Link {
+    std::string target;
+    const char* at;
+  };
+  for (const Link& link : {Link{"../outside", "d/OUT"}, Link{"../outside/secret.txt", "d/SECRET.TXT"},
+                           Link{"/", "d/ROOT"}, Link{"sub", "d/IN"}, Link{"sub/inner.txt", "d/INFILE.TXT"},
+                           Link{tree / "d/sub", "d/ABS"}, Link{"d", "folder"}})
+    ASSERT_EQ(symlink(link.target.c_str(), (tree / link.at).c_str()), 0) << link.at;
+
+  for (const char* place : {"d", "folder"}) {
+    SCOPED_TRACE(place);
+    auto drive = MakeDirectoryDrive(tree / place);
+    const auto entries = Listing(*drive, "\\");
+    for (const char* out : {"OUT", "SECRET.TXT", "ROOT"}) EXPECT_FALSE(entries.count(out)) << out;
+    for (const char* in : {"IN", "INFILE.TXT", "ABS", "SUB"}) EXPECT_TRUE(entries.count(in)) << in;
+    EXPECT_EQ(Listing(*drive, "\\IN").count("INNER.TXT"), 1u);
+
+    DirEntry entry;
+    std::vector<DirEntry> listed;
+    std::unique_ptr<DriveFile> file;
+    EXPECT_EQ(drive->Stat("\\OUT", entry), kFileNotFound);
+    EXPECT_EQ(drive->ListDirectory("\\OUT", listed), kPathNotFound);
+    EXPECT_EQ(drive->OpenFile("\\SECRET.TXT", OpenMode::kRead, file), kFileNotFound);
+    EXPECT_EQ(drive->CreateFile("\\OUT\\NEW.TXT", 0, file), kPathNotFound);
+    EXPECT_EQ(drive->CreateFile("\\SECRET.TXT", 0, file), kAccessDenied);
+    EXPECT_EQ(drive->MakeDirectory("\\ROOT\\TMP"), kPathNotFound);
+    EXPECT_FALSE(tree.Exists("outside/NEW.TXT"));
+    EXPECT_EQ(tree.Read("outside/secret.txt"), "secret");
+
+    ASSERT_EQ(drive->CreateFile("\\IN\\NEW.TXT", 0, file), kOk);
+    file.reset();
+    EXPECT_TRUE(tree.Exists("d/sub/NEW.TXT"));
+    std::filesystem::remove(tree / "d/sub/NEW.TXT");
+    ASSERT_EQ(drive->OpenFile("\\INFILE.TXT", OpenMode::kRead, file), kOk);
+  }
+}
+
 TEST(DirectoryDrive, TimesAndSizesAreClamped) {
   TempDir tree;
   tree.Write("old", "");

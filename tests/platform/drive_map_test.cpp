@@ -171,7 +171,7 @@ TEST(DriveMap, LoadedFromTheProgramDirectory) {
   EXPECT_FALSE(PrinterTarget().has_value());
 }
 
-// Sends one print job to LPT1; its outcome.
+// Sends one print job ("x") to LPT1; its outcome.
 uint16_t PrintOneJob() {
   const uint16_t error = PrintBytes("x");
   const uint16_t ended = EndPrintJob();
@@ -213,7 +213,7 @@ TEST(DriveMap, CommandLinesNeedAFileOfTheUserThatNoOneElseMayWrite) {
 TEST(DriveMap, AStrangersMapInTheCurrentDirectoryIsReadOnlyWhenNamed) {
   TempDir home, stick;
   stick.Write("disk.img", "");
-  stick.Write("KARTO.DRV", "A: disk.img\nLPT1: |touch " + (stick / "marker") + "\n");
+  stick.Write("KARTO.DRV", "A: disk.img\nLPT1: |cat >" + (stick / "marker") + "\n");
   const Environment env("KARTO_HOME", home.path());
   std::filesystem::current_path(stick.path());
   std::vector<std::string> problems;
@@ -232,7 +232,7 @@ TEST(DriveMap, AStrangersMapInTheCurrentDirectoryIsReadOnlyWhenNamed) {
   EXPECT_TRUE(problems.empty());
   EXPECT_TRUE(IsDriveMapped(0));
   EXPECT_EQ(PrintOneJob(), kOk);
-  EXPECT_TRUE(stick.Exists("marker"));
+  EXPECT_EQ(stick.Read("marker"), "x");
   std::filesystem::remove(stick / "marker");
 
   // Named, but others may write it: the drives, not the command.

@@ -20,6 +20,7 @@
 #include "platform/directory_drive.h"
 #include "platform/drive.h"
 #include "platform/image_drive.h"
+#include "platform/mapped_drive.h"
 #include "tests/support/fat_tools.h"
 #include "tests/support/temp_dir.h"
 
@@ -626,10 +627,14 @@ TEST_F(ImageWriteTest, SameFileSeesThroughLettersAndAliases) {
   temp_.Write("folder/Long File Name.txt", "long");
   temp_.Write("folder/PLAIN.TXT", "plain");
   temp_.Write("folder/SUB/PLAIN.TXT", "other");
-  dos::MountDrive(0, dos::MakeImageDrive(image));
-  dos::MountDrive(1, dos::MakeImageDrive(image));
-  dos::MountDrive(2, dos::MakeDirectoryDrive(temp_ / "folder"));
-  dos::MountDrive(3, dos::MakeDirectoryDrive(temp_ / "folder"));
+  // The letters as the program mounts them, through the drive map, and directly.
+  const auto mount = [&](bool mapped) {
+    for (uint8_t letter : {0, 1}) dos::MountDrive(letter, mapped ? dos::MakeMappedDrive(image, false) : dos::MakeImageDrive(image));
+    for (uint8_t letter : {2, 3})
+      dos::MountDrive(letter, mapped ? dos::MakeMappedDrive(temp_ / "folder", false)
+                                     : dos::MakeDirectoryDrive(temp_ / "folder"));
+  };
+  mount(false);
   ASSERT_EQ(Put("A:\\ONE.TXT", "1"), dos::kOk);
   ASSERT_EQ(Put("A:\\TWO.TXT", "2"), dos::kOk);
   ASSERT_EQ(dos::MakeDirectory("A:\\DIR"), dos::kOk);
@@ -647,7 +652,10 @@ TEST_F(ImageWriteTest, SameFileSeesThroughLettersAndAliases) {
       {"A:\\MISSING.TXT", "B:\\MISSING.TXT", false},   // nothing there is nothing the same
       {"Q:\\ONE.TXT", "Q:\\ONE.TXT", false},
   };
-  for (const auto& [a, b, same] : cases) EXPECT_EQ(dos::SameFile(a, b), same) << a << " " << b;
+  for (const bool mapped : {false, true}) {
+    mount(mapped);
+    for (const auto& [a, b, same] : cases) EXPECT_EQ(dos::SameFile(a, b), same) << a << " " << b << " " << mapped;
+  }
 }
 
 }  // namespace

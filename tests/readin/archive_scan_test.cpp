@@ -285,7 +285,10 @@ TEST(ArchiveScan, MemberNamesFollowTheDosPathRules) {
       {"A:B.TXT", "B", "TXT"},
       {"LONGFILENAME", "LONGFILE", ""},
       {"A.B.CDEF", "A.B", "CDE"},
-      {"DIR\\", "", ""},
+      // never an empty name: a folder's entry, or a path cut inside a folder's name
+      {"DIR\\", "DIR", ""},
+      {"LONGDIRNAME\\", "LONGDIRN", ""},
+      {"A:\\", "A", ""},
       {"", "", ""},
   };
   for (const Case& c : cases) {

@@ -33,5 +33,28 @@ TEST_F(DemoImage, EveryArchiveOfTheDemoIsReadByItsMembers) {
   ExpectSoundCatalogue();
 }
 
+// LHA stores a folder as an entry of its own whose name lies outside the fields the
+// reader takes: no record of the read-in is left without a name, and the name index
+// the search walks holds every file the read-in counted.
+TEST_F(DemoImage, LzhFoldersLeaveNoRecordWithoutAName) {
+  Format(1440, "LZH");
+  Shell("mkdir -p SUB/DEEP && echo eins > SUB/EINS.TXT && echo zwei > SUB/DEEP/ZWEI.TXT && "
+        "lha a1 ORDNER.LZH SUB && lha a2 NEU.LZH SUB && "
+        "mcopy -i '" + Image() + "' ORDNER.LZH NEU.LZH ::");
+  MountImage();
+  screen_->Keys({Letter('A'), kF2Key});
+  ReadInDiskette();
+  const std::vector<FileRecord> records = FileRecords();
+  std::multiset<std::string> names;
+  for (const FileRecord& f : records) {
+    EXPECT_FALSE(f.fileName.empty() && f.extension.empty()) << f.archiveName;
+    names.insert(f.archiveName + " " + f.fileName + "." + f.extension);
+  }
+  EXPECT_EQ(names, (std::multiset<std::string>{"NEU.LZH EINS.TXT", "NEU.LZH ZWEI.TXT",
+                                               "ORDNER.LZH EINS.TXT", "ORDNER.LZH ZWEI.TXT"}));
+  EXPECT_EQ(IndexEntryCount(Catalogue().FileTable, kFileNameIndex), static_cast<int32_t>(records.size()));
+  ExpectSoundCatalogue();
+}
+
 }  // namespace
 }  // namespace karto

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/directory_drive.h"
 #include "platform/drive.h"
 #include "platform/drive_map.h"
 #include "platform/dos.h"
@@ -49,17 +50,24 @@ TEST(MaskTest, WildcardsMatchAsTheCatalogueSearchDoes) {
   }
 }
 
-// The search judges a mask by its text, so a drive without a diskette cannot make
-// a good mask look bad.
+// The search judges a mask as find-first would, but by its text and the drive map
+// alone, so a drive without a diskette cannot make a good mask look bad: names
+// longer than 8 and extensions longer than 3 are cut, an unmapped letter is an
+// invalid drive.
 TEST(MaskTest, SyntaxOfSearchMasks) {
+  karto::testing::TempDir tree;
+  dos::MountDrive(0, dos::MakeDirectoryDrive(tree / "missing-image-folder"));
+  dos::MountDrive(2, dos::MakeDirectoryDrive(tree.path()));
   const std::pair<const char*, bool> cases[] = {
       {"*.*", true},        {"README", true},       {".TXT", true},        {"A?C.TXT", true},
       {"AB*X.DOC", true},   {"A:*.TXT", true},      {"C:\\DOS\\X?.C", true}, {"\\KAT\\*.DSD", true},
-      {"", false},          {".", false},           {"ABCDEFGHI.TXT", false}, {"A.TEXT", false},
+      {"ABCDEFGHIJ", true}, {"?????????", true},    {"ABCDEFGHI.TXT", true}, {"A.TEXT", true},
+      {"", false},          {".", false},           {"Z:*.*", false},      {"J:README", false},
       {"A.B.C", false},     {"A+B.TXT", false},     {"1:*.*", false},      {"A B", false},
       {"\\TOOLONGDIR\\*.*", false}, {"A|B", false},
   };
   for (const auto& [mask, valid] : cases) EXPECT_EQ(MaskSyntaxIsValid(mask), valid) << mask;
+  dos::UnmountAllDrives();
 }
 
 TEST(SplitPathTest, PartsOfAPath) {

@@ -1,0 +1,42 @@
+// A DOS call looks at each drive's host place once, however many of the drive's
+// services it uses. The call opens a CheckScope; a drive keeps what it found in
+// a CheckMemo and answers a second look within the same scope from it. Outside
+// every scope each look is taken afresh. The DOS services run on one thread.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+class CheckScope {
+ public:
+  CheckScope();
+  ~CheckScope();
+  CheckScope(const CheckScope&) = delete;
+  CheckScope& operator=(const CheckScope&) = delete;
+
+ private:
+  bool outermost_;
+};
+
+// The number of the scope open now; 0 outside every scope.
+uint64_t CurrentCheckScope();
+
+// One drive's look at its place, kept for the scope it was taken in.
+class CheckMemo {
+ public:
+  template <typename Look>
+  uint16_t operator()(Look look) {
+    const uint64_t scope = CurrentCheckScope();
+    if (scope != 0 && scope == scope_) return result_;
+    result_ = look();
+    scope_ = scope;
+    return result_;
+  }
+
+ private:
+  uint64_t scope_ = 0;
+  uint16_t result_ = 0;
+};
+
+}  // namespace dos
