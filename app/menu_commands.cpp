@@ -8,6 +8,8 @@
 #include "browse/file_search.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"
+#include "filemgr/file_manager.h"
+#include "launch/launch.h"
 #include "platform/cp437.h"
 #include "print/file_list.h"
 #include "print/label_screen.h"
@@ -18,7 +20,6 @@
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"
-#include "screens/program_hooks.h"
 #include "screens/rebuild_commands.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
@@ -26,12 +27,6 @@
 namespace karto {
 
 using namespace cp437_literals;
-
-namespace {
-constexpr std::string_view kNotYetAvailable = "Noch nicht verfügbar"_cp;
-}  // namespace
-
-void ShowNotYetAvailable() { ShowMessage(kNotYetAvailable, Attr(attrInfo)); }
 
 bool CatalogueIsOpen() { return Catalogue().catalogueOpen; }
 
@@ -60,10 +55,9 @@ void CommandLabels() { LabelScreen(false, true); }
 // The file manager works on the files themselves (it may copy, move or delete the
 // catalogue's), so the catalogue is closed while it runs and opened again afterwards.
 void CommandFileManager() {
-  if (!Hooks().runFileManager) return ShowNotYetAvailable();
   const bool wasOpen = Catalogue().catalogueOpen;
   CloseCatalogue();
-  Hooks().runFileManager();
+  FileManager(false);
   BuildMenuBar();
   DrawDesktop();
   if (wasOpen) OpenCatalogue(false, false);
@@ -73,9 +67,8 @@ void CommandFileManager() {
 
 // "Betriebssystem": the shell runs with the catalogue closed, and it stays closed.
 void CommandShell() {
-  if (!Hooks().osShell) return ShowNotYetAvailable();
   CloseCatalogue();
-  Hooks().osShell("KARTO");
+  OsShell("KARTO");
   BuildMenuBar();
   DrawDesktop();
   UpdateStatusLine();

@@ -6,18 +6,13 @@
 
 namespace karto {
 
-// "Noch nicht verfügbar" on row 25 (waiting for a key): the answer of a menu entry
-// whose subsystem is not connected yet.
-void ShowNotYetAvailable();
-
 // What the selectability of the entries depends on.
 bool CatalogueIsOpen();
 int32_t CatalogueDiskCount();
 
 void CommandOpenCatalogue();
 void CommandCreateCatalogue();
-// Runs Hooks().runFileManager with the catalogue closed; until it is connected,
-// the notice.
+// Runs the file manager with the catalogue closed, and opens it again afterwards.
 void CommandFileManager();
 void CommandRebuildCatalogue();
 void CommandRebuildLabels();

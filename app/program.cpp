@@ -11,12 +11,10 @@
 #include "browse/pick_list.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
-#include "screens/error_display.h"
-#include "screens/program_hooks.h"
 #include "engine/page_cache.h"
-#include "filemgr/file_manager.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "filemgr/file_manager.h"
 #include "launch/launch.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
@@ -35,7 +33,6 @@
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"
-#include "catalogue/error_texts.h"
 #include "screens/error_display.h"
 #include "screens/help_contexts.h"
 #include "screens/program_hooks.h"
@@ -62,6 +59,20 @@ std::vector<std::string> Cp437Parameters(const std::vector<std::string>& paramet
   std::vector<std::string> converted;
   for (const std::string& parameter : parameters) converted.push_back(cp437::FromUtf8(parameter));
   return converted;
+}
+
+// Where a lower layer calls a higher one, or a feature subsystem a sibling: the
+// help viewer behind F1, the failures of the catalogue store, and the program hooks.
+void ConnectHooks() {
+  Toolkit().helpProcedure = ShowHelp;
+  failureDisplay = ShowErrorText;
+  ProgramHooks& hooks = Hooks();
+  hooks.filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
+  hooks.diskCardPainter = {DrawDiskCard, WriteDiskCardValues};
+  hooks.floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
+  hooks.editLabelForDisk = EditLabelForDisk;
+  hooks.printFileList = PrintFileList;
+  hooks.launchProgram = LaunchProgram;
 }
 
 void ShowDriveMapProblems() {
@@ -96,8 +107,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
   if (commandLine.monochrome) Toolkit().colourScreen = false;
 
-  Toolkit().helpProcedure = ShowHelp;
-  failureDisplay = ShowErrorText;
+  ConnectHooks();
   OpenHelpFile();
   // The index definitions of the three tables are fixed (catalogue/tables.h).
 
@@ -109,18 +119,8 @@ void StartUp(const std::vector<std::string>& parameters) {
   ApplyPalette();
   LoadPrinterCodes();
   InitPickList();
-  Hooks().diskCardPainter = {DrawDiskCard, WriteDiskCardValues};
-  Hooks().printFileList = PrintFileList;
-  Hooks().editLabelForDisk = EditLabelForDisk;
   BuildMenuBar();
-  Hooks().catalogueStatusSource = CatalogueStatusNow;
-  Hooks().labelStatusSource = LabelStatusNow;
-  Hooks().launchProgram = LaunchProgram;
-  Hooks().osShell = OsShell;
   ScanDrives();
-  Hooks().runFileManager = [] { FileManager(false); };
-  Hooks().filePicker = [](const std::string& panelMask) { return FileManager(true, panelMask); };
-  Hooks().floppyDriveCount = [] { return ReadIn().FloppyDriveCount; };
 
   if (InitPageCache() == 0) {
     ShowErrorText(dbError);

@@ -32,7 +32,7 @@ const StreamParser::EscapeCommand* StreamParser::FindEscape(uint8_t command) {
          if (c.p[0] == 1 || c.p[0] == '1') {
            for (int i = 0; i < c.p[1]; ++i) p.LineFeed(p.state_.lineSpacing);
          } else {
-           p.MoveRight(p.x_ + c.p[1] * p.CharWidth());
+           p.MoveRight(p.x_ + c.p[1] * p.CharWidth());  // the printer's underline across it is not drawn
          }
        }},
       {'C', 1, [](P& p, const C& c) {  // page length: the sheet size comes from the paper format

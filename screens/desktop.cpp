@@ -1,10 +1,8 @@
 #include "screens/desktop.h"
 
-#include <functional>
-
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "screens/program_hooks.h"
+#include "screens/catalogue_files.h"
 #include "ui/file_names.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -20,10 +18,6 @@ namespace {
 
 constexpr int kStatusRow = 24;
 constexpr uint8_t kShade = 0xB1;
-
-CatalogueStatus Status(const std::function<CatalogueStatus()>& source) {
-  return source ? source() : CatalogueStatus{};
-}
 
 // The data file's name at column 17, or "Keine".
 void WriteFileName(const CatalogueStatus& status) {
@@ -48,14 +42,14 @@ void DrawDesktop() {
 }
 
 void UpdateStatusLine() {
-  const CatalogueStatus status = Status(Hooks().catalogueStatusSource);
+  const CatalogueStatus status = CatalogueStatusNow();
   WriteFileName(status);
   WriteAt(51, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
   WriteAt(73, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.files), 5));
 }
 
 void UpdateLabelStatusLine() {
-  const CatalogueStatus status = Status(Hooks().labelStatusSource);
+  const CatalogueStatus status = LabelStatusNow();
   WriteFileName(status);
   WriteAt(60, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
 }

@@ -16,8 +16,6 @@ struct CatalogueStatus {
   int32_t disks = 0;         // or the number of labels
   int32_t files = 0;
 };
-// The sources are Hooks().catalogueStatusSource and Hooks().labelStatusSource; while
-// one is not installed its file counts as not open.
 
 // Rows 1 to 24 with the menu bar text and the status-line labels, without values.
 void DrawDesktop();

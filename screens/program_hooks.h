@@ -1,7 +1,8 @@
 // The calls by which the screens, the read-in and the feature subsystems (browse,
 // print, file manager, launch) reach a subsystem they may not include: those share
-// one layer, or sit above the caller. app/ connects every member at start-up; a
-// member left empty (its subsystem not built yet, or a test without it) makes the
+// one layer, or sit above the caller. A caller that may include its callee calls it
+// directly. Start-up connects every member in one place (ConnectHooks in
+// app/program.cpp); a member left empty (a test without that subsystem) makes the
 // call do nothing, so every caller tests it before calling.
 #pragma once
 
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "catalogue/records.h"
-#include "screens/desktop.h"
 
 namespace karto {
 
@@ -26,14 +26,9 @@ struct ProgramHooks {
   std::function<std::string(const std::string& panelMask)> filePicker;
   // The diskette card that PickDiskette shows.
   DiskCardPainter diskCardPainter;
-  // The counts of the open catalogue and label file for the status line.
-  std::function<CatalogueStatus()> catalogueStatusSource;
-  std::function<CatalogueStatus()> labelStatusSource;
   // The read-in's FloppyDriveCount (readin/read_in_state.h) for the file-name
   // dialog below it: with one diskette drive, "B:" names the same drive as "A:".
   std::function<int()> floppyDriveCount;
-  // The file manager's panel, run by the main menu's "Dateimanager".
-  std::function<void()> runFileManager;
   // The label editor for the named diskette (print/): with ask the user is asked
   // first whether to make a label; the question stands at (column, row). Called
   // after a read-in and by the diskette card's F4.
@@ -44,8 +39,6 @@ struct ProgramHooks {
   std::function<void(int target, const std::string& diskName)> printFileList;
   // Runs the DOS program (launch/), e.g. the one chosen in the file manager.
   std::function<void(const std::string& dosFileName)> launchProgram;
-  // The command shell (launch/) named by programName (empty: the configured one).
-  std::function<void(const std::string& programName)> osShell;
 };
 
 // The one set of hooks of the running program.

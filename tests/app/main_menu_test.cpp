@@ -259,14 +259,17 @@ TEST_F(EmptyCatalogueMenuTest, DateiGoesBackToTheBarOnceACatalogueIsOpen) {
 }
 
 // "Dateimanager" closes the catalogue while the file manager runs and opens the same
-// one again afterwards, without asking for its name.
+// one again afterwards, without asking for its name. F1 in the file manager looks.
 bool catalogueOpenInFileManager = true;
-void FileManagerProbe() { catalogueOpenInFileManager = karto::Catalogue().catalogueOpen; }
+void FileManagerProbe(uint8_t) { catalogueOpenInFileManager = karto::Catalogue().catalogueOpen; }
 
 TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
-  karto::Hooks().runFileManager = FileManagerProbe;
+  catalogueOpenInFileManager = true;
+  karto::Toolkit().helpProcedure = FileManagerProbe;
+  keys->Push(screen::kBiosF1);
+  keys->Push(screen::kBiosEscape);
   karto::CommandFileManager();
-  karto::Hooks().runFileManager = nullptr;
+  EXPECT_EQ(keys->PendingKeys(), 0u);
   EXPECT_FALSE(catalogueOpenInFileManager);
   EXPECT_TRUE(karto::Catalogue().catalogueOpen);
   EXPECT_EQ(karto::Catalogue().diskDataName, "C:\\KAT.DSD");
@@ -277,21 +280,12 @@ TEST_F(EmptyCatalogueMenuTest, FileManagerRunsWithTheCatalogueClosed) {
 
 namespace {
 
-// Until a subsystem is connected its entries answer with a notice on row 25, and the
-// commands that would close the catalogue for it leave the catalogue open.
-TEST_F(EmptyCatalogueMenuTest, UnconnectedCommandsSayNotYetAvailable) {
-  const std::pair<const char*, void (*)()> commands[] = {
-      {"Dateimanager", karto::CommandFileManager},
-      {"Betriebssystem", karto::CommandShell},
-  };
-  for (const auto& [name, command] : commands) {
-    keys->PushWhenWaiting(screen::kBiosEnter);
-    command();
-    EXPECT_NE(RowOf(keys->shown.back(), 25).find("Noch nicht verfügbar"_cp), std::string::npos)
-        << name;
-    EXPECT_EQ(keys->PendingKeys(), 0u) << name;
-    EXPECT_TRUE(karto::Catalogue().catalogueOpen) << name;
-  }
+// The bar names the five pull-downs with their hot keys, and F1 for the help.
+TEST_F(MainMenuTest, TheBarNamesThePullDownsAndTheirHotKeys) {
+  EXPECT_EQ(Row(1), "  Datei  Diskette  Drucken  Sonstiges  Ende  F1-Hilfe" + std::string(27, ' '));
+  for (int x : {3, 11, 21, 29, 40, 46, 47})
+    EXPECT_EQ(AttrAt(x, 1), karto::Attr(karto::attrHotKey)) << x;
+  for (int x : {1, 4, 45, 48, 80}) EXPECT_EQ(AttrAt(x, 1), karto::Attr(karto::attrNormal)) << x;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "catalogue/tables.h"
 #include "screens/desktop.h"
 #include "screens/masks.h"
-#include "screens/program_hooks.h"
 #include "screens/working_index.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -425,19 +424,12 @@ TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
   AddDisk(half);
   AddFile(File("HALB", "B", "TXT"));
   for (const char* name : {"C", "D"}) AddFile(File("WAISE", name, "TXT"));  // a diskette record lost
-  Hooks().catalogueStatusSource = [] {
-    CatalogueStatus status;
-    status.open = Catalogue().catalogueOpen;
-    status.dataFileName = Catalogue().diskDataName;
-    return status;
-  };
   UpdateStatusLine();
   ASSERT_EQ(screen::HeadlessPresenter::RowText(24, 17, 22), "ARCHIV");
 
   screen_->Type("C:\\ARCHIV");
   screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
   RebuildCatalogue();
-  Hooks().catalogueStatusSource = nullptr;
   EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, 2 unvollständig: ARCHIV.MSG"_cp))
       << screen_->History();
   EXPECT_EQ(screen::HeadlessPresenter::RowText(24, 17, 21), "Keine") << "the catalogue is closed";

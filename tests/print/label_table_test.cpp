@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/error_texts.h"
 #include "catalogue/keys.h"
 #include "engine/btree.h"
 #include "print/label_screen.h"
 #include "screens/catalogue_files.h"
-#include "screens/program_hooks.h"
 #include "tests/print/print_fixture.h"
 
 namespace karto::testing {
@@ -23,11 +23,6 @@ class LabelFile : public PrintTest {
   void SetUp() override {
     PrintTest::SetUp();
     Settings().configRecord.labelFormat = 1;
-    Hooks().labelStatusSource = LabelStatusNow;
-  }
-  void TearDown() override {
-    Hooks().labelStatusSource = nullptr;
-    PrintTest::TearDown();
   }
 
   // The first save opens (creates) C:\ETIK.AD through the file dialog.
@@ -135,6 +130,54 @@ TEST_F(LabelFile, UnmarkingAMarkedLabelMovesToTheNextOrTheFirst) {
   EXPECT_EQ(Shown(0), "A1 1/2");
   EXPECT_EQ(Count(kLabelMarkIndex), 2);
   ExpectSoundLabelFile();
+}
+
+// The label file's data stops answering at one key wait and answers again at the
+// next, as a diskette pulled and put back.
+int failAtWait = 0;
+uint16_t FailLabelReads(dos::Operation operation, dos::Handle handle) {
+  const RecordFile* table = Catalogue().LabelTable;
+  return failAtWait < 0 && table != nullptr && handle == table->dataFile.handle &&
+                 operation == dos::Operation::kRead
+             ? dos::kNotReady
+             : 0;
+}
+class PullAtWait : public ScreenRecorder {
+ public:
+  screen::BiosKey WaitKey() override {
+    ++waits_;
+    if (failAtWait > 0 && waits_ == failAtWait) failAtWait = -1;
+    else if (failAtWait < 0) failAtWait = 0;
+    return ScreenRecorder::WaitKey();
+  }
+
+ private:
+  int waits_ = 0;
+};
+
+TEST_F(LabelFile, AFailedStepIsShownOnceAndTheLabelShownStays) {
+  OpenFile();
+  for (const char* name : {"A1", "B2", "C3"}) Save(name, name);
+  auto recorder = std::make_unique<PullAtWait>();
+  screen_ = recorder.get();
+  screen::SetPresenter(std::move(recorder));
+  dos::SetFaultInjector(FailLabelReads);
+  // At the first wait (A1 shown) the data file fails; Down cannot read B2. At the
+  // message's wait it answers again: Down then reaches B2.
+  failAtWait = 1;
+  screen_->Keys({screen::kBiosDown, screen::kBiosEnter, screen::kBiosDown, screen::kBiosEnter});
+  BrowseLabels();
+  dos::SetFaultInjector(nullptr);
+  failAtWait = 0;
+  ASSERT_EQ(screen_->waits.size(), 4u) << screen_->History();
+  EXPECT_EQ(screen_->TimesShown(ErrorText(kDriveNotReady)), 1) << screen_->History();
+  const auto Shown = [&](std::size_t wait) {
+    const auto& row = screen_->waits[wait].Row(4);
+    return row.substr(17, 2) + " " + TrimLeft(row.substr(54, 20));
+  };
+  EXPECT_EQ(Shown(2), "A1 1/3");
+  EXPECT_EQ(Shown(3), "B2 2/3");
+  EXPECT_EQ(Labels().currentLabel.labelName, "B2");
 }
 
 TEST_F(LabelFile, TypeAheadFindsTheLabelAndCountsItsPosition) {

@@ -1,4 +1,4 @@
-#include "readin/input_box.h"
+#include "screens/input_box.h"
 
 #include "screens/pick_diskette.h"
 #include "ui/keyboard.h"

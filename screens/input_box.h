@@ -1,4 +1,4 @@
-// The one-line framed input of the read-in and the diskette commands.
+// The one-line framed input of the dialogs that ask for a diskette, a mask or a name.
 #pragma once
 
 #include <string>
