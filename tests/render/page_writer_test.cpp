@@ -145,6 +145,21 @@ TEST(PageWriter, EffectsChangeWhatIsPrinted) {
   }
 }
 
+// The PDF as poppler draws it and the PNG as cairo draws it put the same ink in the
+// same places: the same geometry in both writers.
+TEST(PageWriter, PdfAndPngDrawTheSamePage) {
+  karto::testing::TempDir dir("render");
+  const PageModel model = ParsePrinterStream("\x1B-1\x1B" "E" + FileListStream(40) + "\x1BS0hoch\x1BT\x1Bw1hoch", PageFormat{});
+  const Ink png = PngImage(DrawnImage(model, Drawn::kPng, dir)).AllInk();
+  const Ink pdf = PngImage(DrawnImage(model, Drawn::kPdf, dir)).AllInk();
+  ASSERT_GT(png.count, 1000);
+  EXPECT_NEAR(pdf.left, png.left, 2);
+  EXPECT_NEAR(pdf.right, png.right, 2);
+  EXPECT_NEAR(pdf.top, png.top, 2);
+  EXPECT_NEAR(pdf.bottom, png.bottom, 2);
+  EXPECT_NEAR(pdf.count, png.count, png.count * 0.15);
+}
+
 TEST(PageWriter, PdfOfAFileListOpensInPoppler) {
   karto::testing::TempDir dir("render");
   struct PaperCase {
