@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/drive_table.h"
+#include "platform/packed_image.h"
 #include "platform/host_names.h"
 #include "platform/mapped_drive.h"
 #include "platform/printer.h"
@@ -259,6 +260,10 @@ bool LoadDriveMap(std::vector<std::string>& problems, const std::optional<std::s
                        cp437::FromUtf8(*namedFile));
   }
   if (!namedFile) NoteMapInCurrentDirectory(file, problems);
+  for (const DriveMapping& mapping : map.drives) {
+    const std::string note = SeveralImagesNote(mapping.drive, mapping.place);
+    if (!note.empty()) problems.push_back(note);
+  }
   InstallDriveMap(map);
   return read.found;
 }

@@ -14,6 +14,7 @@
 #include "platform/fault_injection.h"
 #include "platform/host_errors.h"
 #include "platform/host_lock.h"
+#include "platform/packed_image.h"
 
 namespace dos {
 
@@ -33,10 +34,12 @@ bool IsImageFile(const struct stat& s) { return S_ISREG(s.st_mode) || S_ISBLK(s.
 // first write opens it for writing once and makes sure it is still the same file;
 // when a call that wrote returns, the image's new time stamp is remembered at
 // once, so that KARTO's own writes are no change of diskette and another
-// program's writes are.
+// program's writes are. An image kept in a packed form (platform/packed_image.h)
+// is read from its decoded sectors and cannot be written.
 class FileImage : public ImageSource {
  public:
-  FileImage(int fd, std::string path, const struct stat& known) : fd_(fd), path_(std::move(path)), known_(known) {}
+  FileImage(int fd, std::string path, const struct stat& known, std::shared_ptr<ImageSource> decoded)
+      : fd_(fd), path_(std::move(path)), known_(known), decoded_(std::move(decoded)) {}
   ~FileImage() override {
     ::close(fd_);
     if (writeFd_ >= 0) ::close(writeFd_);
@@ -51,6 +54,7 @@ class FileImage : public ImageSource {
   bool StillInPlace(const struct stat& now) const { return SameFile(now, known_); }
 
   uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) override {
+    if (decoded_) return decoded_->ReadAt(offset, buffer, length);
     auto* out = static_cast<char*>(buffer);
     while (length > 0) {
       const ssize_t n = ::pread(fd_, out, length, static_cast<off_t>(offset));
@@ -139,6 +143,7 @@ class FileImage : public ImageSource {
 
  private:
   uint16_t OpenForWriting() {
+    if (decoded_) return kWriteProtected;
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       const uint16_t error = ErrorFromErrno(errno, kNotReady);
@@ -161,6 +166,7 @@ class FileImage : public ImageSource {
   uint64_t writableSize_ = 0;
   std::string path_;
   struct stat known_;
+  std::shared_ptr<ImageSource> decoded_;  // the sectors of a packed image
 };
 
 // Settles the image when a call that may write returns, by whichever path.
@@ -240,7 +246,7 @@ class ImageFile : public DriveFile {
 
 class ImageDrive : public Drive {
  public:
-  explicit ImageDrive(std::string hostPath) : hostPath_(std::move(hostPath)) {}
+  ImageDrive(std::string hostPath, std::string member) : hostPath_(std::move(hostPath)), member_(std::move(member)) {}
 
   uint16_t Check() override {
     return checked_([&] {
@@ -360,7 +366,12 @@ class ImageDrive : public Drive {
         ::close(fd);
         return kNotReady;
       }
-      image_ = std::make_shared<FileImage>(fd, hostPath_, known);
+      std::shared_ptr<ImageSource> decoded;
+      if (const uint16_t unpacked = Decode(fd, decoded)) {
+        ::close(fd);
+        return unpacked;
+      }
+      image_ = std::make_shared<FileImage>(fd, hostPath_, known, std::move(decoded));
     }
     if (volume_ && volume_->WriteFailed()) volume_.reset();
     if (!volume_) {
@@ -369,6 +380,15 @@ class ImageDrive : public Drive {
     }
     volume = volume_;
     return kOk;
+  }
+
+  // The decoded sectors of a packed image; none for a raw one.
+  uint16_t Decode(int fd, std::shared_ptr<ImageSource>& decoded) const {
+    uint8_t head[32] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const PackedForm form = PackedFormOf(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (form == PackedForm::kRaw && member_.empty()) return kOk;
+    return DecodePackedImage(fd, form, member_, decoded);
   }
 
   uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume) {
@@ -403,6 +423,7 @@ class ImageDrive : public Drive {
   }
 
   std::string hostPath_;
+  std::string member_;  // the image inside a zip; empty for its only one
   CheckMemo checked_;
   struct stat seen_ {};  // the image file at the last Check
   std::shared_ptr<FileImage> image_;
@@ -412,7 +433,11 @@ class ImageDrive : public Drive {
 }  // namespace
 
 std::unique_ptr<Drive> MakeImageDrive(const std::string& hostImagePath) {
-  return std::make_unique<ImageDrive>(hostImagePath);
+  return std::make_unique<ImageDrive>(hostImagePath, std::string());
+}
+
+std::unique_ptr<Drive> MakeZipMemberDrive(const std::string& zipPath, const std::string& member) {
+  return std::make_unique<ImageDrive>(zipPath, member);
 }
 
 }  // namespace dos

@@ -12,7 +12,10 @@
 //   - KARTO's own writes change the image file's time stamp but are no change of
 //     diskette;
 //   - damaged images give the errors listed in platform/fat_volume.h for the file or
-//     directory concerned.
+//     directory concerned;
+//   - a zipped image or one in an archival format (ImageDisk, TeleDisk, CopyQM, ...;
+//     platform/packed_image.h) is decoded into memory when the diskette is first
+//     read and is write-protected.
 #pragma once
 
 #include <memory>
@@ -23,5 +26,8 @@
 namespace dos {
 
 std::unique_ptr<Drive> MakeImageDrive(const std::string& hostImagePath);
+// One of the images inside a zip (its name as ListZipImages gives it), for a zip
+// that holds several; read-only like every zipped image.
+std::unique_ptr<Drive> MakeZipMemberDrive(const std::string& zipPath, const std::string& member);
 
 }  // namespace dos

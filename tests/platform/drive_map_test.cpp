@@ -143,6 +143,22 @@ TEST(DriveMap, StartsInTheMappedDirectoryHoldingTheHostDirectory) {
   EXPECT_EQ(GetCurrentDrive(), 2);
 }
 
+// A zip of several images is no one diskette: the start-up names what it holds;
+// a zip of one image is a diskette like any other.
+TEST(DriveMap, AZipOfSeveralImagesIsNamedAtStart) {
+  TempDir tree;
+  tree.Write("ONE.IMG", std::string(512, 'x'));
+  tree.Write("TWO.IMA", std::string(512, 'y'));
+  const std::string zip = "cd '" + tree.path() + "' && zip -q -X SET.ZIP ONE.IMG TWO.IMA && zip -q -X ONE.ZIP ONE.IMG";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  tree.Write("karto.drv", "B: SET.ZIP\nD: ONE.ZIP\n");
+  const Environment env("KARTO_HOME", tree.path());
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadDriveMap(problems));
+  EXPECT_EQ(problems, std::vector<std::string>{"B: ZIP mit mehreren Images: ONE.IMG, TWO.IMA"});
+  EXPECT_TRUE(IsDriveMapped(1));
+}
+
 TEST(DriveMap, LoadedFromTheProgramDirectory) {
   TempDir tree;
   tree.MakeDirectory("images");

@@ -1,8 +1,10 @@
 // Whole read-ins of diskette images made by mkfs.fat and mtools: the catalogue
 // holds exactly the diskette and its files afterwards.
 #include <ctime>
+#include <filesystem>
 
 #include "catalogue/day_number.h"
+#include "platform/image_drive.h"
 #include "readin/read_in.h"
 #include "tests/readin/read_in_fixture.h"
 
@@ -83,18 +85,44 @@ class ImageReadIn : public testing::ReadInTest {
   static constexpr uint16_t kFileCount = 12;
 };
 
+// A diskette made by mkfs.fat (with its options), or by mformat for the standard
+// geometries mkfs.fat does not know (the options are mformat's then), read in as
+// the raw image or packed: zipped, or turned into an archival format by dsktrans.
 struct ImageFormat {
   int kilobytes;
   const char* options;
-  friend void PrintTo(const ImageFormat& f, std::ostream* out) { *out << f.kilobytes << " KB"; }
+  bool mformat = false;
+  const char* packing = "raw";  // "raw", "zip", or a dsktrans output type
+  friend void PrintTo(const ImageFormat& f, std::ostream* out) {
+    *out << f.kilobytes << " KB " << f.packing;
+  }
 };
 
-class ImageFormats : public ImageReadIn, public ::testing::WithParamInterface<ImageFormat> {};
+class ImageFormats : public ImageReadIn, public ::testing::WithParamInterface<ImageFormat> {
+ protected:
+  // The image file the drive is mapped to.
+  std::string Pack() {
+    const std::string packing = GetParam().packing;
+    if (packing == "raw") return Image();
+    const std::string packed = Host("PACKED." + packing);
+    if (packing == "zip") Shell("zip -j -X '" + packed + "' '" + Image() + "'");
+    else Shell("dsktrans -itype raw -otype " + packing + " '" + Image() + "' '" + packed + "'");
+    return packed;
+  }
+};
 
 TEST_P(ImageFormats, ReadInCataloguesTheWholeDiskette) {
-  Format(GetParam().kilobytes, "KARTO DEMO", GetParam().options);
+  const ImageFormat& format = GetParam();
+  if (format.mformat) {
+    std::filesystem::remove(Image());
+    Shell(std::string("mformat -C -i '") + Image() + "' " + format.options + " -N 1234ABCD -v 'KARTO DEMO' ::");
+  } else {
+    Format(format.kilobytes, "KARTO DEMO", format.options);
+  }
+  ASSERT_EQ(std::filesystem::file_size(Image()), static_cast<std::uintmax_t>(format.kilobytes) * 1024);
   FillImage();
-  MountImage();
+  dos::MountDrive(testing::kDriveA, dos::MakeImageDrive(Pack()));
+  ScanDrives();
   screen_->Keys({Letter('A'), kF2Key});
   const uint16_t dayBefore = TodayNumber();
   ReadInDiskette();
@@ -147,11 +175,23 @@ TEST_P(ImageFormats, ReadInCataloguesTheWholeDiskette) {
   ExpectSoundCatalogue();
 }
 
+// Every standard PC diskette, 1.68 MB DMF included, a FAT16 image, and the packed forms.
 INSTANTIATE_TEST_SUITE_P(Diskettes, ImageFormats,
-                         ::testing::Values(ImageFormat{360, ""}, ImageFormat{720, ""},
-                                           ImageFormat{1440, ""}, ImageFormat{2880, ""},
-                                           ImageFormat{16384, "-F 16"}),
-                         [](const auto& info) { return std::to_string(info.param.kilobytes); });
+                         ::testing::Values(ImageFormat{160, "-f 160", true}, ImageFormat{180, "-f 180", true},
+                                           ImageFormat{320, "-f 320", true}, ImageFormat{360, ""},
+                                           ImageFormat{720, ""}, ImageFormat{1200, "-f 1200", true},
+                                           ImageFormat{1440, ""}, ImageFormat{1680, "-t 80 -h 2 -s 21", true},
+                                           ImageFormat{2880, ""}, ImageFormat{16384, "-F 16"},
+                                           ImageFormat{1440, "", false, "zip"},
+                                           ImageFormat{1440, "", false, "imd"},
+                                           ImageFormat{1440, "", false, "tele"},
+                                           ImageFormat{1440, "", false, "copyqm"},
+                                           ImageFormat{360, "", false, "tele"},
+                                           ImageFormat{1680, "-t 80 -h 2 -s 21", true, "imd"},
+                                           ImageFormat{16384, "-F 16", false, "zip"}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.kilobytes) + "_" + info.param.packing;
+                         });
 
 }  // namespace
 }  // namespace karto
