@@ -107,6 +107,9 @@ DirEntry EntryOf(const std::string& dosName, const std::string& path, const std:
   entry.attributes = AttributesOf(path, hostName, st, file);
   PackDosTime(st.st_mtime, entry.time, entry.date);
   entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+  // A valid 8.3 host name is only upper-cased; any other got an alias.
+  const std::string shown = cp437::FromUtf8(hostName);
+  if (!hostName.empty() && UpperCase(shown) != dosName) entry.longName = shown;
   return entry;
 }
 

@@ -116,6 +116,9 @@ struct FindData {
   uint16_t time = 0;  // DOS packed time
   uint16_t date = 0;  // DOS packed date
   uint32_t size = 0;
+  // On a directory drive, the host name behind a short alias ("A very long name.gz"
+  // behind "AVERYL~1.GZ"), in CP437; empty when the name is the host's own.
+  std::string longName;
   std::shared_ptr<SearchState> state;  // the position of the search
 };
 uint16_t FindFirst(std::string_view mask, uint8_t attributes, FindData& found);

@@ -35,6 +35,7 @@ uint16_t Deliver(FindData& found) {
   found.time = entry.time;
   found.date = entry.date;
   found.size = entry.size;
+  found.longName = entry.longName;
   return kOk;
 }
 }  // namespace

@@ -24,6 +24,9 @@ struct DirEntry {
   uint16_t time = 0;  // DOS packed time and date
   uint16_t date = 0;
   uint32_t size = 0;  // clamped to 2^31 - 1
+  // On a directory drive, the host's own name (CP437) when `name` is a short alias
+  // made for it; empty otherwise.
+  std::string longName;
 };
 
 // What makes a file itself, whichever letter or name reaches it: the host object

@@ -78,6 +78,7 @@ void AddPlainFile(const dos::FindData& found) {
   if (dot != std::string::npos) entry.extension = found.name.substr(dot + 1);
   entry.size = static_cast<int32_t>(found.size);
   entry.timeStamp = static_cast<uint32_t>(found.time) | (static_cast<uint32_t>(found.date) << 16);
+  entry.description = found.longName.substr(0, kDescriptionMax);
   ReadIn().pendingList.Insert(std::move(entry));
 }
 
@@ -86,6 +87,8 @@ void AddPlainFile(const dos::FindData& found) {
 void ReadDirectoryFiles(const std::string& path) {
   ReadIn().pendingList.Clear();
   WriteAt(23, 16, Attr(attrValue), PadRight(path, 47));
+  // A name of the previous directory (an archive asked about there) is not this one's.
+  WriteAt(23, 17, Attr(attrValue), std::string(40, ' '));
   const std::string prefix = path.ends_with('\\') ? path : path + "\\";
   dos::FindData found;
   uint16_t error = dos::FindFirst(prefix + "*.*", kEveryEntryButLabels, found);
@@ -149,6 +152,7 @@ bool WritePendingEntries(const std::string& path) {
     record.size = entry.size;
     record.timeStamp = static_cast<int32_t>(entry.timeStamp);
     record.archiveName = entry.archiveName;
+    record.description = entry.description;
     int32_t number = 0;
     if (!AddFileRecord(record, number)) {
       // The store leaves the message to its caller for file records.

@@ -15,6 +15,9 @@ struct PendingEntry {
   int32_t size = 0;         // for an archive member its unpacked size
   uint32_t timeStamp = 0;   // DOS time in the low word, date in the high word
   std::string archiveName;  // NAME.EXT of the archive holding the member, else empty
+  // For a host file shown by a short alias, its own name: the only place in the
+  // catalogue that tells AVERYL~1.GZ from AVERYL~2.GZ.
+  std::string description;
 };
 
 class PendingList {

@@ -40,10 +40,10 @@ class FixedDrive final : public Drive {
   uint16_t Check() override { return kOk; }
   uint16_t ListDirectory(const std::string& directory, std::vector<DirEntry>& entries) override {
     if (directory != "\\") return kPathNotFound;
-    entries = {{"MY.DISK", kVolumeLabel, 0, 0, 0}, {"IO.SYS", kReadOnly | kHidden | kSystem, 0, 0, 40000},
-               {"COMMAND.COM", kArchive, 0, 0, 47845}, {"DOS", kDirectory, 0, 0, 0},
-               {"HIDDEN.DIR", kDirectory | kHidden, 0, 0, 0}, {"SECRET.TXT", kHidden | kArchive, 0, 0, 5},
-               {"RO.TXT", kReadOnly, 0, 0, 1}};
+    entries = {{"MY.DISK", kVolumeLabel, 0, 0, 0, ""}, {"IO.SYS", kReadOnly | kHidden | kSystem, 0, 0, 40000, ""},
+               {"COMMAND.COM", kArchive, 0, 0, 47845, ""}, {"DOS", kDirectory, 0, 0, 0, ""},
+               {"HIDDEN.DIR", kDirectory | kHidden, 0, 0, 0, ""}, {"SECRET.TXT", kHidden | kArchive, 0, 0, 5, ""},
+               {"RO.TXT", kReadOnly, 0, 0, 1, ""}};
     return kOk;
   }
   uint16_t Stat(const std::string&, DirEntry&) override { return kFileNotFound; }

@@ -22,7 +22,7 @@ class ArchiveDialogs : public testing::ReadInTest {
     ReadIn().archiveDisplayList.Clear();
     for (int n = members; n >= 1; --n) {
       const std::string name = "M" + std::string(n < 10 ? "0" : "") + std::to_string(n);
-      ReadIn().archiveDisplayList.Insert({name, "TXT", 1000 * n, testing::DosStamp(1994, 3, 15, 12, 30, 42), "A.ZIP"});
+      ReadIn().archiveDisplayList.Insert({name, "TXT", 1000 * n, testing::DosStamp(1994, 3, 15, 12, 30, 42), "A.ZIP", ""});
     }
   }
   // A diskette holding one ZIP of two members and one plain file.

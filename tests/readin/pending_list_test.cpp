@@ -21,7 +21,7 @@ TEST(PendingList, EqualNamesGoInFrontAndSortingKeepsThem) {
   PendingList list;
   for (const char* name : {"ZETA.1", "A.TXT", "B.1", "A.DOC", "AB.1", "A.BAK", "a.low"}) {
     const std::string n(name);
-    list.Insert({n.substr(0, n.find('.')), n.substr(n.find('.') + 1), 0, 0, ""});
+    list.Insert({n.substr(0, n.find('.')), n.substr(n.find('.') + 1), 0, 0, "", ""});
   }
   EXPECT_EQ(Order(list), (std::vector<std::string>{"ZETA.1", "A.BAK", "A.DOC", "A.TXT", "B.1",
                                                    "AB.1", "a.low"}));
@@ -32,11 +32,11 @@ TEST(PendingList, EqualNamesGoInFrontAndSortingKeepsThem) {
                                                    "ZETA.1", "a.low"}));
   EXPECT_EQ(list.Count(), 7u);
   // After sorting, a new equal name still goes in front of its group.
-  list.Insert({"AB", "2", 0, 0, ""});
+  list.Insert({"AB", "2", 0, 0, "", ""});
   EXPECT_EQ(Order(list)[3], "AB.2");
   list.Clear();
   EXPECT_TRUE(list.Empty());
-  list.Insert({"A", "X", 0, 0, ""});
+  list.Insert({"A", "X", 0, 0, "", ""});
   EXPECT_EQ(Order(list), std::vector<std::string>{"A.X"});
 }
 
