@@ -28,6 +28,12 @@ void WriteFileName(const CatalogueStatus& status) {
 
 int32_t Count(const CatalogueStatus& status, int32_t value) { return status.open ? value : 0; }
 
+// A count right-aligned in 5 columns; one of more digits runs on to the right,
+// over room that a smaller one clears again.
+std::string CountText(const CatalogueStatus& status, int32_t value) {
+  return PadRight(IntToText(Count(status, value), 5), 8);
+}
+
 }  // namespace
 
 void DrawDesktop() {
@@ -45,13 +51,13 @@ void UpdateStatusLine() {
   const CatalogueStatus status = CatalogueStatusNow();
   WriteFileName(status);
   WriteAt(51, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
-  WriteAt(73, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.files), 5));
+  WriteAt(73, kStatusRow, Attr(attrStatus), CountText(status, status.files));
 }
 
 void UpdateLabelStatusLine() {
   const CatalogueStatus status = LabelStatusNow();
   WriteFileName(status);
-  WriteAt(60, kStatusRow, Attr(attrStatus), IntToText(Count(status, status.disks), 5));
+  WriteAt(60, kStatusRow, Attr(attrStatus), CountText(status, status.disks));
 }
 
 }  // namespace karto

@@ -162,13 +162,17 @@ TEST_F(LabelFile, AFailedStepIsShownOnceAndTheLabelShownStays) {
   screen_ = recorder.get();
   screen::SetPresenter(std::move(recorder));
   dos::SetFaultInjector(FailLabelReads);
+  struct Healed {
+    ~Healed() {
+      dos::SetFaultInjector(nullptr);
+      failAtWait = 0;
+    }
+  } healed;
   // At the first wait (A1 shown) the data file fails; Down cannot read B2. At the
   // message's wait it answers again: Down then reaches B2.
   failAtWait = 1;
   screen_->Keys({screen::kBiosDown, screen::kBiosEnter, screen::kBiosDown, screen::kBiosEnter});
   BrowseLabels();
-  dos::SetFaultInjector(nullptr);
-  failAtWait = 0;
   ASSERT_EQ(screen_->waits.size(), 4u) << screen_->History();
   EXPECT_EQ(screen_->TimesShown(ErrorText(kDriveNotReady)), 1) << screen_->History();
   const auto Shown = [&](std::size_t wait) {

@@ -89,6 +89,21 @@ TEST_F(DesktopWithFilesTest, StatusLineShowsTheOpenCataloguesNameAndCounts) {
   EXPECT_EQ(Row(24, 51, 55), "    0");
 }
 
+TEST_F(DesktopWithFilesTest, ACountOfMoreDigitsLeavesNothingBehindWhenItShrinks) {
+  CreateCatalogue("GROSS");
+  const std::array<uint8_t, karto::kFileRecordLength> file{};
+  std::vector<int32_t> numbers(100000);
+  for (int32_t& number : numbers) karto::InsertRecord(karto::Catalogue().FileTable, number, file.data());
+  ASSERT_TRUE(karto::dbOk);
+  karto::DrawDesktop();
+  karto::UpdateStatusLine();
+  EXPECT_EQ(Row(24, 73, 80), "100000  ");
+  karto::FreeRecord(karto::Catalogue().FileTable, numbers.back());
+  ASSERT_TRUE(karto::dbOk);
+  karto::UpdateStatusLine();
+  EXPECT_EQ(Row(24, 73, 80), "99999   ");
+}
+
 TEST_F(DesktopWithFilesTest, LabelStatusLineShowsTheLabelFile) {
   karto::DrawDesktop();
   karto::UpdateLabelStatusLine();
