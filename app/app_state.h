@@ -1,5 +1,6 @@
 // The state of the program's own run: the main loop's end, the key handed on
-// between pull-downs and where the configuration lives.
+// between pull-downs, the pull-downs' remembered entries, the screen as found at
+// start and where the configuration lives.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,15 @@ struct AppState {
   // Key handed to RunMenuBar in the next pass of the main loop: the hot key of the
   // neighbouring pull-down after the user left one with an arrow key, else 0.
   uint8_t menuBarKey = 0;
+  // The entries the pull-downs open with: the user's last choice, for the whole run.
+  struct PullDownChoices {
+    int datei = 1, extra = 1, diskette = 1, drucken = 1, sonstiges = 1;
+  } pullDownChoices;
+  // The screen as found at start, given back when the program ends.
+  struct StartScreen {
+    uint8_t attribute = 0x07;
+    uint8_t cursorStart = 6, cursorEnd = 7;
+  } startScreen;
   // Host path of the configuration file, fixed by LoadConfig.
   std::string configFileName;
 };

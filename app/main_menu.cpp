@@ -32,10 +32,6 @@ struct Entry {
   bool selectable = true;
 };
 
-// Remembered selections, for the whole run.
-int dateiSelection = 1, extraSelection = 1, disketteSelection = 1, druckenSelection = 1,
-    sonstigesSelection = 1;
-
 // Fills the shared record and runs the pull-down; returns RunMenu's result.
 template <std::size_t N>
 int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
@@ -67,9 +63,10 @@ void MenuExtra() {
   const Entry entries[] = {{"~D~ateimanager", CommandFileManager},
                            {"~K~atalog wiederaufbauen", CommandRebuildCatalogue},
                            {"~E~tikettdatei wiederaufbauen", CommandRebuildLabels}};
-  const int result = ShowPullDown(4, 6, 27, kHelpMenuExtra, false, entries, extraSelection);
+  int& choice = App().pullDownChoices.extra;
+  const int result = ShowPullDown(4, 6, 27, kHelpMenuExtra, false, entries, choice);
   if (!IsEntry(result, std::size(entries))) return;
-  extraSelection = result;
+  choice = result;
   entries[result - 1].command();
 }
 
@@ -126,10 +123,11 @@ void MenuDatei() {
   const Entry entries[] = {{"~Ö~ffnen"_cp, CommandOpenCatalogue},
                            {"~A~nlegen", CommandCreateCatalogue},
                            {"~E~xtra", MenuExtra}};
+  int& choice = App().pullDownChoices.datei;
   for (;;) {
-    const int result = ShowPullDown(3, 2, 7, kHelpMenuDatei, true, entries, dateiSelection);
+    const int result = ShowPullDown(3, 2, 7, kHelpMenuDatei, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDatei, result);
-    dateiSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
     if (CatalogueIsOpen()) return;
@@ -137,6 +135,7 @@ void MenuDatei() {
 }
 
 void MenuDiskette() {
+  int& choice = App().pullDownChoices.diskette;
   for (;;) {
     const bool open = CatalogueIsOpen();
     const bool filled = open && CatalogueDiskCount() > 0;
@@ -146,31 +145,33 @@ void MenuDiskette() {
                              {"~D~ateisuche", CommandFindFiles, filled},
                              {"~A~uflisten", CommandListFiles, filled},
                              {"~L~öschen"_cp, CommandDeleteDiskette, filled}};
-    if (!filled) disketteSelection = 1;
-    const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, disketteSelection);
+    if (!filled) choice = 1;
+    const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDiskette, result);
-    disketteSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
 void MenuDrucken() {
+  int& choice = App().pullDownChoices.drucken;
   for (;;) {
     const bool filled = CatalogueIsOpen() && CatalogueDiskCount() > 0;
     const Entry entries[] = {{"~D~ateiliste drucken", CommandPrintFileList, filled},
                              {"Lis~t~e in Datei ausg.", CommandExportFileList, filled},
                              {"~E~tikett beschriften", CommandLabels}};
-    if (!filled) druckenSelection = 3;
-    const int result = ShowPullDown(20, 2, 20, kHelpMenuDrucken, true, entries, druckenSelection);
+    if (!filled) choice = 3;
+    const int result = ShowPullDown(20, 2, 20, kHelpMenuDrucken, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDrucken, result);
-    druckenSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
 void MenuSonstiges() {
+  int& choice = App().pullDownChoices.sonstiges;
   for (;;) {
     const Entry entries[] = {{"Feldnamen ~ä~ndern"_cp, CommandEditFieldNames},
                              {"Archiv-~P~arameter", CommandArchiveParameters},
@@ -178,9 +179,9 @@ void MenuSonstiges() {
                              {"~F~arbpalette", MenuFarbpalette},
                              {"~D~ruckbefehle", CommandPrinterCodes},
                              {"~B~etriebssystem", CommandShell}};
-    const int result = ShowPullDown(29, 2, 16, kHelpMenuSonstiges, true, entries, sonstigesSelection);
+    const int result = ShowPullDown(29, 2, 16, kHelpMenuSonstiges, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(barSonstiges, result);
-    sonstigesSelection = result;
+    choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }

@@ -48,13 +48,6 @@
 namespace karto {
 namespace {
 
-// Lines of the drive map that could not be understood, shown once the desktop stands.
-std::vector<std::string> driveMapProblems;
-
-// The screen as found at start, given back by Terminate.
-uint8_t startAttribute = 0x07;
-uint8_t startCursorStart = 6, startCursorEnd = 7;
-
 std::vector<std::string> Cp437Parameters(const std::vector<std::string>& parameters) {
   std::vector<std::string> converted;
   for (const std::string& parameter : parameters) converted.push_back(cp437::FromUtf8(parameter));
@@ -75,8 +68,9 @@ void ConnectHooks() {
   hooks.launchProgram = LaunchProgram;
 }
 
-void ShowDriveMapProblems() {
-  for (const std::string& problem : driveMapProblems) {
+// The lines of the drive map that could not be understood, once the desktop stands.
+void ShowDriveMapProblems(const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems) {
     Beep(100, 20, Toolkit().soundOn);
     ShowMessage(problem, Attr(attrError));
   }
@@ -85,19 +79,19 @@ void ShowDriveMapProblems() {
 }  // namespace
 
 void Terminate(const std::vector<std::string>& consoleLines) {
-  FillArea(1, 1, screen::kColumns, screen::kRows, startAttribute, ' ');
+  const AppState::StartScreen& start = App().startScreen;
+  FillArea(1, 1, screen::kColumns, screen::kRows, start.attribute, ' ');
   screen::VideoMemory& video = screen::Video();
-  video.cursorStart = startCursorStart;
-  video.cursorEnd = startCursorEnd;
+  video.cursorStart = start.cursorStart;
+  video.cursorEnd = start.cursorEnd;
   screen::EndProgram(0, consoleLines);
 }
 
 void StartUp(const std::vector<std::string>& parameters) {
   screen::VideoMemory& video = screen::Video();
-  startAttribute = video.Attr(video.cursorColumn, video.cursorRow);
-  startCursorStart = video.cursorStart;
-  startCursorEnd = video.cursorEnd;
-  FillArea(1, 1, screen::kColumns, screen::kRows, startAttribute, ' ');
+  App().startScreen = {video.Attr(video.cursorColumn, video.cursorRow), video.cursorStart,
+                       video.cursorEnd};
+  FillArea(1, 1, screen::kColumns, screen::kRows, App().startScreen.attribute, ' ');
   // Ctrl-Break cannot end the program: the terminal is in raw mode, so Ctrl-C is a key.
   video.cursorStart |= 0x20;
   ResetCatalogueState();
@@ -179,6 +173,7 @@ int RunKarto(int argc, char** argv) {
   });
   InitScreen();
   InitRecordEngine();
+  std::vector<std::string> driveMapProblems;
   dos::LoadDriveMap(driveMapProblems, DriveMapOption(parameters));
   ClearDirectoryList();
   ReadIn().archiveDisplayList.Clear();
@@ -195,7 +190,7 @@ int RunKarto(int argc, char** argv) {
   }
   StartUp(parameters);
   DrawDesktop();
-  ShowDriveMapProblems();
+  ShowDriveMapProblems(driveMapProblems);
   MainLoop();
   ShutDown();
 }

@@ -2,18 +2,18 @@
 
 #include "engine/btree.h"
 #include "engine/status.h"
+#include "platform/cp437.h"
 
 namespace karto {
 
 namespace {
 
 constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kSmallA = 0x84, kSmallO = 0x94, kSmallU = 0x81;  // ä ö ü
-constexpr uint8_t kCapitalA = 0x8E, kCapitalO = 0x99, kCapitalU = 0x9A;  // Ä Ö Ü
 
 bool Accepted(uint8_t folded, bool zeroAccepted) {
   if (folded >= 'A' && folded <= 'Z') return true;
-  if (folded == kCapitalA || folded == kCapitalO || folded == kCapitalU) return true;
+  if (folded == cp437::kCapitalAe || folded == cp437::kCapitalOe || folded == cp437::kCapitalUe)
+    return true;
   if (folded == '0') return zeroAccepted;
   return folded >= '1' && folded <= '9';
 }
@@ -22,9 +22,9 @@ bool Accepted(uint8_t folded, bool zeroAccepted) {
 
 uint8_t FoldTypeAheadChar(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
-  if (ch == kSmallA) return kCapitalA;
-  if (ch == kSmallO) return kCapitalO;
-  if (ch == kSmallU) return kCapitalU;
+  if (ch == cp437::kSmallAe) return cp437::kCapitalAe;
+  if (ch == cp437::kSmallOe) return cp437::kCapitalOe;
+  if (ch == cp437::kSmallUe) return cp437::kCapitalUe;
   return ch;
 }
 

@@ -59,15 +59,15 @@ FileOutcome BackUpFile(const std::string& source, const std::string& target,
       // A source that cannot be read is reported; its attributes stay as they are
       // (on a directory drive they are the host's permissions).
       ShowErrorText(result.error);
-      return IsDeviceError(result.error) ? FileOutcome::kEnd : FileOutcome::kNext;
+      return dos::IsDeviceError(result.error) ? FileOutcome::kEnd : FileOutcome::kNext;
     case CopyResult::kCreateTarget:
       if (result.error == dos::kAccessDenied) return FileOutcome::kTargetFull;
       ShowErrorText(result.error);
-      return IsDeviceError(result.error) ? FileOutcome::kEnd : FileOutcome::kNext;
+      return dos::IsDeviceError(result.error) ? FileOutcome::kEnd : FileOutcome::kNext;
     case CopyResult::kTransfer:
-      if (result.error == kDiskFull) return FileOutcome::kTargetFull;
+      if (result.error == dos::kDiskFull) return FileOutcome::kTargetFull;
       ShowErrorText(result.error);
-      return IsDeviceError(result.error) ? FileOutcome::kEnd : FileOutcome::kTargetFull;
+      return dos::IsDeviceError(result.error) ? FileOutcome::kEnd : FileOutcome::kTargetFull;
   }
   return FileOutcome::kEnd;
 }

@@ -166,7 +166,7 @@ void DeleteOnDrive(FileManagerState& state) {
         if (answer != kAnswerYes) continue;
       }
       const uint16_t deleteError = dos::Delete(dos::JoinPath(directory.path, found.name));
-      if (IsDeviceError(deleteError)) {
+      if (dos::IsDeviceError(deleteError)) {
         ShowErrorText(deleteError);
         if (totals.files > 0) state.reread = true;
         return CloseAllWindows();

@@ -20,7 +20,7 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target,
     error = dos::Read(in, buffer.data(), static_cast<uint32_t>(buffer.size()), read);
     if (error != dos::kOk || read == 0) break;
     error = dos::Write(out, buffer.data(), read, written);
-    if (error == dos::kOk && written < read) error = kDiskFull;
+    if (error == dos::kOk && written < read) error = dos::kDiskFull;
     if (error != dos::kOk) break;
   }
   dos::Close(in);

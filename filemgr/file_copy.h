@@ -8,22 +8,17 @@
 
 namespace karto {
 
-inline constexpr uint16_t kDiskFull = 101;  // "Disketten-Schreibfehler/Diskette voll!"
 inline constexpr std::size_t kCopyBufferSize = 50000;
 
 struct CopyResult {
   enum Stage : uint8_t { kDone, kOpenSource, kCreateTarget, kTransfer };
   Stage stage = kDone;
-  uint16_t error = 0;  // kDiskFull for a short write
+  uint16_t error = 0;  // dos::kDiskFull for a short write
 };
 
 // Creates target (replacing a file of that name) with source's bytes. A failure
 // after the target was created closes both files and deletes the partial target.
 CopyResult CopyOneFile(const std::string& source, const std::string& target,
                        std::vector<char>& buffer);
-
-// The critical errors 150..158 (write protection, drive not ready and the other
-// device errors): the diskette itself failed, so a command over many files stops.
-inline bool IsDeviceError(uint16_t error) { return error >= 150 && error <= 158; }
 
 }  // namespace karto

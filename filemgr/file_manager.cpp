@@ -26,9 +26,6 @@ using namespace cp437_literals;
 namespace {
 
 constexpr std::size_t kTypeAheadMax = 8;
-constexpr uint8_t kKeyF6 = 64, kKeyF7 = 65, kKeyF8 = 66;
-constexpr uint8_t kAltS = 0x1F, kAltF = 0x21, kAltL = 0x26, kAltK = 0x25, kAltM = 0x32,
-                  kAltV = 0x2F, kAltD = 0x20, kAltO = 0x18;
 
 void DrawNormalScreen() {
   FillArea(1, 1, 80, 1, Attr(attrNormal), ' ');
@@ -176,7 +173,7 @@ class ManagerLoop {
   // Letters, digits, ä ö ü and Backspace search the files; true when taken.
   bool TypeAhead(uint8_t key) {
     const bool letter = (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9') ||
-                        key == 0x84 || key == 0x94 || key == 0x81;
+                        key == cp437::kSmallAe || key == cp437::kSmallOe || key == cp437::kSmallUe;
     if (key >= 'A' && key <= 'Z') return true;  // typed as capitals: ignored
     if (!letter && key != kKeyBackspace) return false;
     std::string& text = state_.typeAhead;
@@ -263,19 +260,19 @@ class ManagerLoop {
         if (const PanelEntry* entry = panel().Current()) ViewTextFile(*entry);
         break;
       case kKeyF5:
-      case kAltS: SortMenu(state_, "Sortiert:"); break;
+      case AltLetterKey('S'): SortMenu(state_, "Sortiert:"); break;
       case kKeyF7:
-      case kAltF: FindOnDrive(state_); break;
+      case AltLetterKey('F'): FindOnDrive(state_); break;
       case kKeyF8:
-      case kAltL: DeleteOnDrive(state_); break;
-      case kAltK: CopyDirectory(state_); break;
-      case kAltM: NewMask(state_); break;
+      case AltLetterKey('L'): DeleteOnDrive(state_); break;
+      case AltLetterKey('K'): CopyDirectory(state_); break;
+      case AltLetterKey('M'): NewMask(state_); break;
       case kKeyIns: CopyMarkedFiles(state_); break;
       case kKeyDel: DeleteMarkedFiles(state_); break;
       case kKeyF10: RunManagerMenuBar(state_); break;
-      case kAltV: OpenMenu(1); break;
-      case kAltD: OpenMenu(2); break;
-      case kAltO: OpenMenu(3); break;
+      case AltLetterKey('V'): OpenMenu(1); break;
+      case AltLetterKey('D'): OpenMenu(2); break;
+      case AltLetterKey('O'): OpenMenu(3); break;
       default: break;
     }
   }

@@ -29,8 +29,6 @@ namespace {
 constexpr std::array<uint8_t, 3> kMenuColumns = {3, 18, 27};
 constexpr std::array<HelpContext, 3> kMenuHelp = {kHelpManagerDirectories, kHelpManagerFiles,
                                                    kHelpManagerOther};
-constexpr uint8_t kAltM = 0x32;
-constexpr uint8_t kAltS = 0x1F, kAltF = 0x21, kAltL = 0x26, kAltK = 0x25;
 enum Menu { kDirectories = 1, kFiles = 2, kOther = 3, kSortMenu = 4 };
 
 int& Remembered(int menu) { return ManagerSettings().menuItems[static_cast<std::size_t>(menu - 1)]; }
@@ -75,7 +73,7 @@ int RunDirectoriesMenu(FileManagerState& state) {
       {MarkedText("~L~öschen"_cp), 0, RemoveDirectoryCommand},
       {MarkedText("~A~nlegen"), 0, MakeDirectoryCommand},
       {MarkedText("~U~mbenennen"), 0, [](FileManagerState& s) { RenameEntry(s, true); }},
-      {MarkedText("~K~opieren  ALT-K"), kAltK, CopyDirectory},
+      {MarkedText("~K~opieren  ALT-K"), AltLetterKey('K'), CopyDirectory},
   };
   return RunEntries(state, kDirectories, 15, entries, Remembered(kDirectories));
 }
@@ -86,7 +84,7 @@ int RunFilesMenu(FileManagerState& state) {
       {MarkedText("~L~öschen     DEL"_cp), kKeyDel, DeleteMarkedFiles},
       {MarkedText("~V~erschieben"), 0, MoveMarkedFiles},
       {MarkedText("~U~mbenennen"), 0, [](FileManagerState& s) { RenameEntry(s, false); }},
-      {MarkedText("~M~aske     ALT-M"), kAltM, NewMask},
+      {MarkedText("~M~aske     ALT-M"), AltLetterKey('M'), NewMask},
   };
   return RunEntries(state, kFiles, 15, entries, Remembered(kFiles));
 }
@@ -96,9 +94,9 @@ int RunOtherMenu(FileManagerState& state) {
   // "Aufruf: " and the name as it is (an alias holds a "~"), for a program only.
   const bool launch = current != nullptr && IsLaunchable(*current);
   const Entry entries[] = {
-      {MarkedText("~S~ortieren      Alt-S"), kAltS, [](FileManagerState& s) { SortMenu(s, ""); }},
-      {MarkedText("~F~inden         ALT-F"), kAltF, FindOnDrive},
-      {MarkedText("~L~öschen        Alt-L"_cp), kAltL, DeleteOnDrive},
+      {MarkedText("~S~ortieren      Alt-S"), AltLetterKey('S'), [](FileManagerState& s) { SortMenu(s, ""); }},
+      {MarkedText("~F~inden         ALT-F"), AltLetterKey('F'), FindOnDrive},
+      {MarkedText("~L~öschen        Alt-L"_cp), AltLetterKey('L'), DeleteOnDrive},
       {launch ? MarkedText("~A~ufruf: ") + current->name : "", 0, LaunchEntry},
   };
   const std::size_t count = launch ? 4 : 3;

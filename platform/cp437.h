@@ -88,6 +88,11 @@ bool CanEncode(std::string_view utf8);  // every character has a CP437 byte
 std::string ToUtf8(std::string_view cp437text);
 std::string GlyphToUtf8(unsigned char byte);  // the picture of one screen cell
 
+// The umlauts of German words: the letters beyond A..Z that names, hot keys and
+// type-ahead take.
+inline constexpr uint8_t kSmallAe = 0x84, kSmallOe = 0x94, kSmallUe = 0x81;        // ä ö ü
+inline constexpr uint8_t kCapitalAe = 0x8E, kCapitalOe = 0x99, kCapitalUe = 0x9A;  // Ä Ö Ü
+
 // The program's upper-case table: a..z and the small letters ü é ä ç æ ö ñ become
 // capitals; every other byte is unchanged. Keys, hot keys and inputs all use it.
 char UpperCase(char c);

@@ -31,6 +31,7 @@ enum Error : uint16_t {
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kSharingViolation = 32,  // another program holds a lock on the file
+  kDiskFull = 101,     // a run-time I/O code: a write that did not go out in full
   kFileNotOpen = 103,  // a run-time I/O code: the file is not open for this use
   kWriteProtected = 150,
   kUnknownUnit = 151,
@@ -46,6 +47,12 @@ enum Error : uint16_t {
   kReadFault = 161,
   kGeneralFailure = 162,
 };
+
+// The critical errors of a diskette drive, 150..158 (write protection, drive not
+// ready, the diskette's own faults): the diskette itself failed, not one file.
+constexpr bool IsDeviceError(uint16_t error) {
+  return error >= kWriteProtected && error <= kSectorNotFound;
+}
 
 // Attribute bits of directory entries and of find-first masks.
 enum Attribute : uint8_t {

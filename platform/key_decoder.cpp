@@ -12,23 +12,6 @@ constexpr uint8_t kEscapeByte = 0x1B;
 // A sequence that has not ended after this many bytes is garbage, not a key.
 constexpr std::size_t kLongestSequence = 32;
 
-// US key positions (scan codes) of the printable ASCII characters, shifted or not.
-constexpr std::array<uint8_t, 128> kScanOfAscii = [] {
-  std::array<uint8_t, 128> scan{};
-  auto row = [&scan](std::string_view plain, std::string_view shifted, uint8_t first) {
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-      scan[static_cast<uint8_t>(plain[i])] = static_cast<uint8_t>(first + i);
-      scan[static_cast<uint8_t>(shifted[i])] = static_cast<uint8_t>(first + i);
-    }
-  };
-  row("1234567890-=", "!@#$%^&*()_+", 0x02);
-  row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
-  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
-  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
-  scan[' '] = 0x39;
-  return scan;
-}();
-
 constexpr BaseKey FunctionBase(int n) {
   return static_cast<BaseKey>(static_cast<int>(BaseKey::kF1) + n - 1);
 }
@@ -205,11 +188,6 @@ Decoded DecodePlain(std::string_view bytes) {
   return Key({BaseKey::kCharacter, static_cast<uint8_t>(byte)}, needed);
 }
 
-uint8_t ScanOfLetter(char letter) {
-  const auto c = static_cast<unsigned char>(letter);
-  return c < 128 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) ? kScanOfAscii[c] : 0;
-}
-
 // BIOS scan codes of the cursor block and F-keys: plain, with Ctrl, with Alt.
 struct ExtendedCodes {
   BaseKey key;
@@ -253,13 +231,6 @@ std::optional<BiosKey> CharacterBiosKey(const KeyEvent& event) {
   return CharacterKey(c);
 }
 }  // namespace
-
-BiosKey AltKey(char letter) { return MakeKey(ScanOfLetter(letter), 0); }
-
-BiosKey CtrlKey(char letter) {
-  const auto c = static_cast<unsigned char>(letter);
-  return MakeKey(ScanOfLetter(letter), static_cast<uint8_t>((c & 0x1F)));
-}
 
 BiosKey CharacterKey(uint8_t character) {
   switch (character) {

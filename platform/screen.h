@@ -76,10 +76,35 @@ inline constexpr BiosKey kBiosIns = MakeKey(0x52, 0);
 inline constexpr BiosKey kBiosDel = MakeKey(0x53, 0);
 inline constexpr BiosKey kBiosCtrlLeft = MakeKey(0x73, 0);
 inline constexpr BiosKey kBiosCtrlRight = MakeKey(0x74, 0);
-// Alt and a letter A..Z (by its US key position), character 0.
-BiosKey AltKey(char letter);
+
+// US key positions (scan codes) of the printable ASCII characters, shifted or not.
+inline constexpr std::array<uint8_t, 128> kScanOfAscii = [] {
+  std::array<uint8_t, 128> scan{};
+  auto row = [&scan](std::string_view plain, std::string_view shifted, uint8_t first) {
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      scan[static_cast<uint8_t>(plain[i])] = static_cast<uint8_t>(first + i);
+      scan[static_cast<uint8_t>(shifted[i])] = static_cast<uint8_t>(first + i);
+    }
+  };
+  row("1234567890-=", "!@#$%^&*()_+", 0x02);
+  row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
+  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
+  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
+  scan[' '] = 0x39;
+  return scan;
+}();
+// The scan code of a letter key A..Z or a..z (by its US position), else 0.
+constexpr uint8_t ScanOfLetter(char letter) {
+  const auto c = static_cast<unsigned char>(letter);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? kScanOfAscii[c] : 0;
+}
+// Alt and a letter A..Z, character 0.
+constexpr BiosKey AltKey(char letter) { return MakeKey(ScanOfLetter(letter), 0); }
 // Ctrl and a letter A..Z: the control character with the letter's scan code.
-BiosKey CtrlKey(char letter);
+constexpr BiosKey CtrlKey(char letter) {
+  const auto c = static_cast<unsigned char>(letter);
+  return MakeKey(ScanOfLetter(letter), static_cast<uint8_t>(c & 0x1F));
+}
 
 class Presenter {
  public:

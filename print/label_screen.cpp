@@ -38,11 +38,9 @@ namespace {
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
 // Alt-Z clears the label. DOS under a German keyboard driver gives the key marked Z
-// the scan code of the US Y (15h); a terminal sends the letter, which comes as the
-// US Z (2Ch). Both mean the key the help names, so both clear.
-constexpr uint8_t kAltScanOfUsY = 0x15, kAltScanOfUsZ = 0x2C;
+// the scan code of the US Y; a terminal sends the letter, which comes as the US Z.
+// Both mean the key the help names, so both clear.
 constexpr uint8_t kNormalCursorStart = 6;
-constexpr uint8_t kKeyF6 = 64, kKeyF7 = 65, kKeyAltN = 0x31;  // scan codes
 
 uint8_t& LabelFormat() { return Settings().configRecord.labelFormat; }
 
@@ -199,7 +197,8 @@ int EditLabelText(LabelRecord& label) {
         std::rotate(lines.begin() + line - 1, lines.begin() + line, lines.end());
         lines.back() = blank;
       }
-    } else if (result == kLineAltKey && (altScan == kAltScanOfUsY || altScan == kAltScanOfUsZ)) {
+    } else if (result == kLineAltKey &&
+               (altScan == AltLetterKey('Y') || altScan == AltLetterKey('Z'))) {
       lines.fill(blank);
       line = column = 1;
     }
@@ -267,7 +266,7 @@ void LabelScreen(bool fromDiskette, bool clearDesktop) {
         DrawFormatLine();
         break;
       }
-      case kKeyAltN:  // another label file
+      case AltLetterKey('N'):  // another label file
         OpenLabelTable();
         UpdateLabelStatusLine();
         break;

@@ -9,7 +9,6 @@ namespace {
 // Lines are gathered into writes of this size; a list of thousands of files would
 // otherwise cost a system call per line.
 constexpr std::size_t kBufferLimit = 8192;
-constexpr uint16_t kDiskWriteError = 101;  // the run-time code of a full diskette
 }  // namespace
 
 ListOutput::ListOutput(dos::Handle handle, bool toPrinter) : handle_(handle), toPrinter_(toPrinter) {}
@@ -32,7 +31,7 @@ bool ListOutput::Flush() {
   uint32_t written = 0;
   uint16_t result = dos::Write(handle_, buffer_.data(), static_cast<uint32_t>(buffer_.size()), written);
   // A short write is a full diskette.
-  if (result == dos::kOk && written != buffer_.size()) result = toPrinter_ ? uint16_t{dos::kWriteFault} : kDiskWriteError;
+  if (result == dos::kOk && written != buffer_.size()) result = toPrinter_ ? dos::kWriteFault : dos::kDiskFull;
   buffer_.clear();
   return Check(result);
 }

@@ -23,7 +23,6 @@ using namespace cp437_literals;
 namespace {
 
 constexpr const char* kCodeFileName = "DRUCK.SEQ";
-constexpr uint16_t kDiskWriteError = 101;  // the run-time code of a full diskette
 
 // Glyph and code numbers of the effects 1..8: Schmal, Fett, Doppel, Kursiv, Unter,
 // Breit, Hoch, Tief. Hoch and Tief share their off-code.
@@ -109,7 +108,7 @@ uint16_t WritePrinterCodeFile(const std::string& hostPath, const PrinterCodes& c
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (written < 0) return dos::ErrorFromErrno(writeError, dos::kWriteFault);
-  if (static_cast<std::size_t>(written) != bytes.size()) return kDiskWriteError;
+  if (static_cast<std::size_t>(written) != bytes.size()) return dos::kDiskFull;
   return closed ? dos::kOk : dos::kWriteFault;
 }
 

@@ -21,7 +21,6 @@ using namespace cp437_literals;
 namespace {
 constexpr int kDiskettePositions = 4;  // the equipment word counts drives A: .. D:
 constexpr int kDriveItemWidth = 15;  // "[----< A >----]"
-int lastDriveItem = 1;
 }  // namespace
 
 void ScanDrives() {
@@ -63,11 +62,12 @@ char DriveMenu(int column, int row, std::string_view title) {
     SetMenuEntry(menu, i + 1, "[----< \x01" + letter + "\x01 >----]");
   }
   Toolkit().helpContext = kHelpDriveMenu;
-  int selection = lastDriveItem <= 3 && lastDriveItem <= count ? lastDriveItem : 1;
+  int& lastItem = ReadIn().lastDriveMenuItem;
+  int selection = lastItem <= 3 && lastItem <= count ? lastItem : 1;
   RunMenu(menu, true, selection);
   CloseWindow();
   if (selection < 1 || selection > count) return kKeyEscape;
-  lastDriveItem = selection;
+  lastItem = selection;
   return letters[static_cast<std::size_t>(selection - 1)];
 }
 

@@ -1,6 +1,6 @@
-// The state of the read-in for the whole run: the drive table, the directory walk
-// (both shared with the file manager), the entries of the read-in under way and the
-// form's remembered values.
+// The state of the read-in for the whole run: the drive table and the drive menu's
+// last choice, the directory walk (both shared with the file manager), the entries
+// of the read-in under way and the form's remembered values.
 #pragma once
 
 #include <array>
@@ -19,6 +19,8 @@ struct ReadInState {
   std::array<char, kDriveSlots> ValidDrives{};
   // Number of diskette drives (1..4), taken once at start-up.
   int FloppyDriveCount = 1;
+  // The drive menu's last choice, the entry it opens with (when among the first three).
+  int lastDriveMenuItem = 1;
 
   // In walk order, depth first; entry 0 is the root. The drive is the first letter
   // of the paths.

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "screens/help_contexts.h"
+#include "screens/menu_choices.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -32,17 +33,6 @@ const std::array<PrintEffectEntry, 8> kPrintEffectEntries = {{
 }};
 
 namespace {
-
-// The choices the remembered menus open with; they live for the whole run.
-int fileSortChoice = 1;
-int diskSortChoice = 1;
-int fieldChoice = 1;
-int outputTargetChoice = 1;
-int listContentChoice = 1;
-int lineSpacingChoice = 1;
-int fontChoice = 1;
-int printQualityChoice = 1;
-int readArchiveChoice = 1;
 
 void FillMenu(std::string_view title, int x, int y, int width,
               std::initializer_list<std::string_view> tildeEntries, uint8_t context) {
@@ -79,7 +69,7 @@ int MenuFileSort(int x, int y, bool withSearch) {
             "Datei-~Z~eit", "~A~rchive", "Datei~s~uche"},
            kHelpFileSort);
   if (!withSearch) Toolkit().menuRecord.count = 6;
-  return RunRemembered(fileSortChoice);
+  return RunRemembered(MenuChoices().fileSort);
 }
 
 int MenuDiskSort(int x, int y) {
@@ -87,7 +77,7 @@ int MenuDiskSort(int x, int y) {
            {"~D~iskettennamen", "~F~eldnamen ...", "~K~apazität/Typ"_cp, "~Q~uell-Laufwerk",
             "~E~rfassungsdatum"},
            kHelpDiskSort);
-  return RunRemembered(diskSortChoice);
+  return RunRemembered(MenuChoices().diskSort);
 }
 
 int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) {
@@ -95,7 +85,7 @@ int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) 
   for (int k = 1; k <= 4; ++k)
     SetMenuEntry(Toolkit().menuRecord, k,
                  MarkedText("~" + std::to_string(k) + "~ ") + PadRight(fieldNames[k - 1], 11));
-  return RunRemembered(fieldChoice);
+  return RunRemembered(MenuChoices().field);
 }
 
 int MenuLabelScope(int x, int y) {
@@ -131,14 +121,14 @@ int MenuNameConflict(std::string_view title, bool replaceAllowed) {
 
 int MenuOutputTarget() {
   FillMenu("Ausgabeziel:", 30, 12, 11, {"~D~rucker", "~T~extdatei"}, kHelpOutputTarget);
-  return RunRemembered(outputTargetChoice);
+  return RunRemembered(MenuChoices().outputTarget);
 }
 
 int MenuListContent() {
   FillMenu(" Dateiliste ausgeben mit: ", 23, 8, 26,
            {"~G~röße, Datum und Uhrzeit"_cp, "~D~ateibeschreibungen", "~B~eides  (in Schmalschrift)"},
            kHelpListContent);
-  return RunRemembered(listContentChoice, {.arrowsClose = true});
+  return RunRemembered(MenuChoices().listContent, {.arrowsClose = true});
 }
 
 int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
@@ -155,12 +145,12 @@ int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
 
 int MenuLineSpacing(int x, int y) {
   FillMenu(" Zeilenabstand: ", x, y, 13, {"~8~ Zeilen/Zoll", "~6~ Zeilen/Zoll"}, kHelpLineSpacing);
-  return RunRemembered(lineSpacingChoice);
+  return RunRemembered(MenuChoices().lineSpacing);
 }
 
 int MenuFont(int x, int y) {
   FillMenu("Schrift:", x, y, 6, {"~P~ica", "~E~lite", "~S~chmal"}, kHelpFont);
-  return RunRemembered(fontChoice);
+  return RunRemembered(MenuChoices().font);
 }
 
 int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEntry, 8>& effects) {
@@ -175,14 +165,14 @@ int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEn
 
 int MenuPrintQuality(int x, int y) {
   FillMenu({}, x, y, 5, {"~D~raft", "~L~Q"}, kHelpPrintQuality);
-  return RunRemembered(printQualityChoice);
+  return RunRemembered(MenuChoices().printQuality);
 }
 
 int AskReadArchive() {
   FillMenu("Archiv auslesen?", 9, 4, 18,
            {"~J~a", "~N~ein", "Inhalt auf~l~isten", "Einlesen ~a~bbrechen"}, kHelpReadArchive);
   Beep(100, 20, Toolkit().soundOn);
-  const int result = RunRemembered(readArchiveChoice);
+  const int result = RunRemembered(MenuChoices().readArchive);
   CloseWindow();
   return result;
 }

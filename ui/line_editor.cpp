@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
 #include "ui/help_hook.h"
 #include "ui/keyboard.h"
@@ -20,9 +21,9 @@ constexpr std::string_view kFileNameReserved = "*?/\\|.,;:+=<>[]()@^";
 
 uint8_t UpperLetter(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
-  if (ch == 0x84) return 0x8E;  // ä
-  if (ch == 0x94) return 0x99;  // ö
-  if (ch == 0x81) return 0x9A;  // ü
+  if (ch == cp437::kSmallAe) return cp437::kCapitalAe;
+  if (ch == cp437::kSmallOe) return cp437::kCapitalOe;
+  if (ch == cp437::kSmallUe) return cp437::kCapitalUe;
   return ch;
 }
 

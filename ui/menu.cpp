@@ -42,8 +42,8 @@ void SetMenuEntry(MenuRecord& menu, int i, std::string_view markedText, bool sel
 namespace {
 
 bool IsMenuHotKey(uint8_t key) {
-  return (key >= '1' && key <= '9') || (key >= 'A' && key <= 'Z') || key == 0x8E ||
-         key == 0x99 || key == 0x9A;
+  return (key >= '1' && key <= '9') || (key >= 'A' && key <= 'Z') ||
+         key == cp437::kCapitalAe || key == cp437::kCapitalOe || key == cp437::kCapitalUe;
 }
 
 bool IsAltKeyCharacter(uint8_t key) { return key == ' ' || key == kKeyTab || (key >= 1 && key <= 26); }

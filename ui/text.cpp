@@ -63,7 +63,9 @@ bool IsWordChar(uint8_t ch) {
   if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))
     return true;
   switch (ch) {
-    case 0x81: case 0x84: case 0x8E: case 0x94: case 0x99: case 0x9A: case 0xE1:
+    case cp437::kSmallAe: case cp437::kSmallOe: case cp437::kSmallUe:
+    case cp437::kCapitalAe: case cp437::kCapitalOe: case cp437::kCapitalUe:
+    case 0xE1:  // ß
       return true;
     default:
       return false;

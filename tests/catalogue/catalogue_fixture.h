@@ -1,5 +1,5 @@
 // A temporary directory mounted as drive C:, a fresh engine, palette 1, no
-// catalogue open, and a screen recorder for the dialogs. Helpers build catalogues
+// catalogue open, the menus on their first entries, and a screen recorder for the dialogs. Helpers build catalogues
 // through the record operations and check that their indexes match the data.
 #pragma once
 
@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "screens/catalogue_files.h"
 #include "screens/error_display.h"
+#include "screens/menu_choices.h"
 #include "tests/catalogue/screen_recorder.h"
 #include "tests/support/record_file_checks.h"
 #include "tests/support/temp_drive.h"
@@ -42,6 +43,7 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     ASSERT_GT(InitPageCache(64), 0);
     CloseAllWindows();
     Toolkit() = ToolkitState{};
+    MenuChoices() = MenuChoiceState{};
     ResetCatalogueState();
     failureDisplay = ShowErrorText;
     screen_ = &InstallRecorder();

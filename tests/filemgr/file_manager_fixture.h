@@ -1,6 +1,7 @@
 // The file manager's tests: a headless screen with a key queue, drive C: a fresh
 // temporary folder (the current drive, at its root), the drive list scanned and the
-// file manager's run-long settings back at their start values.
+// file manager's run-long settings and the menus' remembered choices back at their
+// start values.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "screens/file_name_dialog.h"
+#include "screens/menu_choices.h"
 #include "filemgr/manager_state.h"
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
@@ -28,9 +30,9 @@ class FileManagerTest : public ScreenTest {
     ScreenTest::SetUp();
     ASSERT_FALSE(drive_.path().empty());
     dos::SetCurrentDrive(kDriveC);
+    ReadIn() = ReadInState{};
+    MenuChoices() = MenuChoiceState{};
     ScanDrives();
-    ClearDirectoryList();
-    ReadIn().treeStale = true;
     ManagerSettings() = FileManagerSettings{};
     Toolkit().soundOn = false;
   }

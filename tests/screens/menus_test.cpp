@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/menu_choices.h"
 #include "screens/menus.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/text.h"
@@ -13,6 +14,10 @@ namespace {
 
 class MenusTest : public ScreenTest {
  protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    MenuChoices() = MenuChoiceState{};  // as at the start of a run
+  }
   // The entry highlighted on the screen shown at the latest key wait.
   int Highlighted(int x, int y, int count) const {
     for (int i = 1; i <= count; ++i)
@@ -29,9 +34,10 @@ struct Definition {
   std::vector<std::string_view> entries;
   int help;
   bool closes;
+  int opensOn = 1;  // the entry highlighted at the start of a run
 };
 
-TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesAndHelp) {
+TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesHelpAndFirstEntry) {
   uint8_t format = 3;
   const std::array<std::string, 4> fields = {"Firma", "Produkt", "Diskette", "Box"};
   const std::vector<Definition> definitions = {
@@ -68,7 +74,7 @@ TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesAndHelp) {
        " Etikett-Format: ",
        {"1  70,0 x 50,0 mm", "2  70,0 x 70,0 mm", "3  73,7 x 10,3 mm", "4  88,9 x 23,0 mm",
         "5  88,9 x 35,7 mm", "6  88,9 x 48,4 mm", "7 101,6 x 35,7 mm", "8 106,7 x 48,4 mm"},
-       32, false},
+       32, false, 3},
       {"MenuLineSpacing", [] { return MenuLineSpacing(59, 6); }, 59, 6, 13, " Zeilenabstand: ",
        {"8 Zeilen/Zoll", "6 Zeilen/Zoll"}, 33, false},
       {"MenuFont", [] { return MenuFont(65, 12); }, 65, 12, 6, "Schrift:", {"Pica", "Elite", "Schmal"},
@@ -107,6 +113,7 @@ TEST_F(MenusTest, EveryDefinitionAtItsPlaceWithItsEntriesAndHelp) {
     for (int i = 1; i <= count; ++i)
       EXPECT_EQ(RowOf(s, d.y + i, d.x + 1, d.x + d.width), PadRight(d.entries[i - 1], d.width)) << i;
     EXPECT_EQ(Toolkit().helpContext, d.help);
+    EXPECT_EQ(Highlighted(d.x, d.y, count), d.opensOn);
     EXPECT_EQ(OpenWindowCount(), d.closes ? 0 : 1);
     CloseAllWindows();
   }
