@@ -34,6 +34,30 @@ std::optional<int32_t> HeaderRecordLength(const std::string& name) {
   return GetInt32(field);
 }
 
+bool WriteHeaderRecordLength(const std::string& name, int32_t length) {
+  DosFileHandle file;
+  DosPrepareHandle(file, name);
+  if (!DosOpen(file)) return false;
+  uint8_t field[4];
+  PutInt32(field, length);
+  const bool written = DosWriteAt(file, kDataHeaderRecordLengthOffset, sizeof field, field);
+  const uint16_t code = dbError;
+  DosClose(file);
+  return written || Fail(code);
+}
+
+// The record length of one of the catalogue's tables.
+bool IsTableRecordLength(int32_t length) {
+  for (const int kind : {kDiskTableKind, kFileTableKind, kLabelTableKind})
+    if (LayoutOf(kind)->recordLength == length) return true;
+  return false;
+}
+
+bool RefusedByTheDrive(uint16_t code) {
+  return code == dos::kAccessDenied || code == dos::kWriteProtected || code == dos::kSharingViolation ||
+         code == kDriveNotReady;
+}
+
 }  // namespace
 
 std::optional<int32_t> SaveFileRecordLength(std::string_view name) {
@@ -163,15 +187,24 @@ bool Rebuild::MoveDataToSaveFile() {
     return (length && *length == oldLength_) || Fail(kNoUsableSaveFile);
   }
   ResetStatus();
-  // A data file of another record length is not this table: rebuilding it with this
-  // length would turn its records into rubbish.
+  // A data file with another table's record length holds that table's records:
+  // rebuilding it with this length would turn them into rubbish. Any other length
+  // is a damaged header; the records are read by the length this table's must
+  // have, and the header is mended first, so that a save file left by a kill says
+  // whose records it holds.
   const std::optional<int32_t> length = HeaderRecordLength(dataName_);
   ResetStatus();
-  if (length && *length != oldLength_) return Fail(kNoUsableSaveFile);
+  if (length && *length != oldLength_) {
+    if (IsTableRecordLength(*length)) return Fail(kNoUsableSaveFile);
+    if (!WriteHeaderRecordLength(dataName_, oldLength_)) return false;
+  }
 
   DosFileHandle data;
   DosPrepareHandle(data, dataName_);
   if (DosRename(data, save_.name)) return true;
+  // A folder that cannot be written, a write-protected or missing diskette: the
+  // user reads why.
+  if (RefusedByTheDrive(dbError)) return false;
   ResetStatus();
   if (names_.workBase == names_.dataBase) return Fail(kNoUsableSaveFile);
   // The save file lies on another drive: copy it there instead.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -413,6 +414,84 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
   EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
   ExpectIndexesMatchData();
   ExpectSoundCatalogue("ARCHIV");
+}
+
+// Damage that once opened without a word or ended in "Unbekannter FEHLER": each
+// is named when the catalogue is opened or its indexes are first read, and one
+// rebuild brings back every whole record and names what was lost.
+TEST_F(InterruptedRebuild, DamageIsNamedAndOneRebuildBringsBackEveryWholeRecord) {
+  using Bytes = std::vector<uint8_t>;
+  using Damage = std::function<void(Bytes& dsd, Bytes& dfd, Bytes& dfi)>;
+  // The file table's index file: frames of 1,308 + 1,370 + 1,370 bytes; the first
+  // page of FileDiskNameIndex is a leaf of 21-byte items.
+  constexpr std::size_t kFrame = 1308 + 1370 + 1370, kItem = 21;
+  const auto flip = [](Bytes& bytes, std::size_t at, uint8_t bit) { bytes[at] ^= bit; };
+  struct Case {
+    const char* what;
+    Damage damage;
+    std::string_view shown;     // when it is opened or its indexes are read
+    int32_t filesAfter;         // file records after one rebuild
+    std::string_view closing;   // the rebuild's closing message
+  };
+  const std::string_view whole = "Katalog »ARCHIV« wiederaufgebaut ..."_cp;
+  const int32_t all = kDisks * kFilesPerDisk;
+  const std::vector<Case> cases = {
+      {"bytes behind the file data's last slot", [](Bytes&, Bytes& dfd, Bytes&) { dfd.resize(dfd.size() + 7, 0x41); },
+       "Datendatei defekt!"_cp, all, whole},
+      {"file data cut after 100 whole records",
+       [](Bytes&, Bytes& dfd, Bytes&) { dfd.resize(101 * kFileRecordLength + 40); }, "Datendatei defekt!"_cp, 100,
+       "Katalog »ARCHIV« wiederaufgebaut, 9 unvollständig: ARCHIV.MSG"_cp},
+      {"index file cut in half", [](Bytes&, Bytes&, Bytes& dfi) { dfi.resize(dfi.size() / 2); },
+       "Indexdatei defekt oder nicht gefunden!"_cp, all, whole},
+      {"flipped bit in an index page's record number",
+       [&](Bytes&, Bytes&, Bytes& dfi) { flip(dfi, kFrame + 6 + 2, 0x10); }, "Indexdatei defekt!"_cp, all, whole},
+      {"flipped bit in an index page's key",
+       [&](Bytes&, Bytes&, Bytes& dfi) { flip(dfi, kFrame + 6 + kItem + 9, 0x40); }, "Indexdatei defekt!"_cp, all,
+       whole},
+      {"flipped bit in an index header's entry count", [&](Bytes&, Bytes&, Bytes& dfi) { flip(dfi, 25, 0x80); },
+       "Indexdatei defekt oder nicht gefunden!"_cp, all, whole},
+      {"index page size not yet written, as a rebuild killed while copying leaves it",
+       [](Bytes&, Bytes&, Bytes& dfi) { std::fill(dfi.begin() + 12, dfi.begin() + 16, 0); }, "Indexdatei defekt!"_cp,
+       all, whole},
+      {"flipped bit in the data header's index count", [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 16, 0x10); },
+       "Datendatei defekt!"_cp, all, whole},
+      {"flipped low bit in the data header's record length",
+       [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 12, 0x01); }, "Datendatei defekt!"_cp, all, whole},
+      {"flipped high bit in the data header's record length",
+       [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 13, 0x01); }, "Datendatei defekt!"_cp, all, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes dsd = original_["DSD"], dfd = original_["DFD"], dfi = original_["DFI"];
+    c.damage(dsd, dfd, dfi);
+    WriteHostBytes("ARCHIV.DSD", dsd);
+    WriteHostBytes("ARCHIV.DFD", dfd);
+    WriteHostBytes("ARCHIV.DFI", dfi);
+    for (int key = 0; key < 3; ++key) screen_->Key(screen::kBiosEnter);  // for the messages
+    OpenArchiv();
+    if (Catalogue().catalogueOpen) {
+      for (const int index : {kFileDiskNameIndex, kFileNameIndex}) {
+        std::string key;
+        int32_t first = 0, last = 0;
+        FileIndexBounds(index, key, first, last);
+      }
+      CloseCatalogue();
+    }
+    EXPECT_TRUE(screen_->Showed(c.shown)) << screen_->History();
+    EXPECT_FALSE(screen_->Showed("Unbekannter FEHLER"));
+
+    screen_->ClearKeys();
+    screen_->waits.clear();
+    RunRebuildCatalogue();
+    EXPECT_TRUE(screen_->Showed(c.closing)) << screen_->History();
+    OpenArchiv();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
+    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), c.filesAfter);
+    ExpectIndexesMatchData();
+    ExpectSoundCatalogue("ARCHIV");
+    Restore();
+  }
 }
 
 TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
