@@ -388,6 +388,29 @@ TEST_F(InterruptedRebuild, ReadOnlyFileIsRefusedBeforeAnythingMoves) {
   }
 }
 
+// The rename into the save file is refused in a folder the user cannot write; the
+// rebuild says so and leaves every file as it was. The rebuild runs in a child as
+// a user other than root, whom no folder refuses.
+TEST_F(InterruptedRebuild, FolderThatCannotBeWrittenIsNamedAsSuch) {
+  namespace fs = std::filesystem;
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) fs::permissions(Host(std::string("ARCHIV.") + ext), fs::perms(0666));
+  fs::permissions(dir_, fs::perms(0555));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    RunRebuildCatalogue();
+    _exit(screen_->Showed("Dateizugriff verweigert!"_cp) ? 0 : screen_->Showed("Unbekannter FEHLER"_cp) ? 1 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(dir_, fs::perms(0755));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Unbekannter FEHLER, 2: no message, 3: no other user";
+  EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+  for (const auto& [ext, bytes] : original_) EXPECT_EQ(HostBytes("ARCHIV." + ext), bytes) << ext << ": nothing changed";
+}
+
 TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecords) {
   std::vector<uint8_t> cut = original_["DFD"];
   const std::size_t whole = 100;  // records behind the header slot that stay whole
