@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/keys.h"
+#include "catalogue/rebuild_report.h"
 #include "catalogue/record_reader.h"
 #include "catalogue/records.h"
 #include "catalogue/tables.h"
@@ -108,23 +109,6 @@ bool DifferingDiskettes(RecordFile* disks, const FilesByDiskette& counts, std::v
   return true;
 }
 
-bool AppendReport(const std::string& reportName, const std::vector<std::string>& lines) {
-  DosFileHandle report;
-  DosPrepareHandle(report, reportName);
-  const bool exists = DosExists(reportName);
-  if (!(exists ? DosOpen(report) : DosCreate(report))) return false;
-  uint32_t size = 0;
-  bool ok = DosFileSize(report, size);
-  for (const std::string& text : lines) {
-    const std::string line = text + "\r\n";
-    ok = ok && DosWriteAt(report, size, static_cast<uint32_t>(line.size()), line.data());
-    size += static_cast<uint32_t>(line.size());
-  }
-  const uint16_t code = dbError;
-  DosClose(report);
-  return ok || Fail(code);
-}
-
 }  // namespace
 
 std::vector<std::string> MarkIncompleteDiskettes(const std::string& diskDataName,
@@ -154,10 +138,7 @@ std::vector<std::string> MarkIncompleteDiskettes(const std::string& diskDataName
   ResetStatus();
   std::vector<std::string> lines;
   if (!DifferingDiskettes(disks, counts, incomplete, lines)) return finish();
-  if (!lines.empty()) {
-    const RecordFileNames names = SplitRecordFileName(diskDataName);
-    AppendReport(WithExtension(names.dataBase, "MSG"), lines);
-  }
+  if (!lines.empty()) AppendReportLines(diskDataName, lines);
   return finish();
 }
 

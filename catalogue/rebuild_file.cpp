@@ -60,15 +60,22 @@ bool RefusedByTheDrive(uint16_t code) {
 
 }  // namespace
 
-std::optional<int32_t> SaveFileRecordLength(std::string_view name) {
-  const RecordFileNames names = SplitRecordFileName(name);
+std::string SaveFileName(std::string_view name) {
+  return WithExtension(SplitRecordFileName(name).workBase, "SAV");
+}
+
+std::optional<int32_t> DataFileRecordLength(std::string_view fileName) {
   const uint16_t code = dbError;
   const bool ok = dbOk;
-  const std::string save = WithExtension(names.workBase, "SAV");
-  const std::optional<int32_t> length = DosExists(save) ? HeaderRecordLength(save) : std::nullopt;
+  const std::string name(fileName);
+  const std::optional<int32_t> length = DosExists(name) ? HeaderRecordLength(name) : std::nullopt;
   dbOk = ok;
   dbError = code;
   return length;
+}
+
+std::optional<int32_t> SaveFileRecordLength(std::string_view name) {
+  return DataFileRecordLength(SaveFileName(name));
 }
 
 namespace {

@@ -482,6 +482,8 @@ TEST_F(InterruptedRebuild, DamageIsNamedAndOneRebuildBringsBackEveryWholeRecord)
        [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 12, 0x01); }, "Datendatei defekt!"_cp, all, whole},
       {"flipped high bit in the data header's record length",
        [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 13, 0x01); }, "Datendatei defekt!"_cp, all, whole},
+      {"the two data files swapped", [](Bytes& dsd, Bytes& dfd, Bytes&) { std::swap(dsd, dfd); }, "defekt!"_cp, all,
+       "Katalog »ARCHIV« wiederaufgebaut, vertauscht: ARCHIV.MSG"_cp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -511,6 +513,29 @@ TEST_F(InterruptedRebuild, DamageIsNamedAndOneRebuildBringsBackEveryWholeRecord)
     ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
     EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
     EXPECT_EQ(RecordsInUse(Catalogue().FileTable), c.filesAfter);
+    ExpectIndexesMatchData();
+    ExpectSoundCatalogue("ARCHIV");
+    Restore();
+  }
+}
+
+// Swapped data files, and the state a kill leaves half-way through putting them
+// right (the file records already in the save file): one rebuild finishes both.
+TEST_F(InterruptedRebuild, SwappedDataFilesArePutInPlaceAndNamed) {
+  for (const bool halfWay : {false, true}) {
+    SCOPED_TRACE(halfWay ? "killed after the first rename" : "swapped");
+    WriteHostBytes(halfWay ? "ARCHIV.SAV" : "ARCHIV.DSD", original_["DFD"]);
+    WriteHostBytes("ARCHIV.DFD", original_["DSD"]);
+    if (halfWay) std::filesystem::remove(Host("ARCHIV.DSD"));
+    RunRebuildCatalogue();
+    EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, vertauscht: ARCHIV.MSG"_cp)) << screen_->History();
+    const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+    EXPECT_EQ(std::string(msg.begin(), msg.end()),
+              "Datendateien vertauscht: C:\\ARCHIV.DSD hielt die Dateien, C:\\ARCHIV.DFD die Disketten\r\n");
+    OpenArchiv();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
+    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), kDisks * kFilesPerDisk);
     ExpectIndexesMatchData();
     ExpectSoundCatalogue("ARCHIV");
     Restore();
