@@ -295,15 +295,17 @@ class InterruptedRebuild : public Rebuild {
     screen_->waits.clear();
   }
 
-  // One more rebuild from the menu brings back every record, and the pairs are sound.
-  void ExpectRebuildRestoresEverything() {
+  // One more rebuild from the menu brings back every record (or `files` file
+  // records), ends with `closing`, and the pairs are sound.
+  void ExpectRebuildRestoresEverything(std::string_view closing = "Katalog »ARCHIV« wiederaufgebaut ..."_cp,
+                                       int32_t files = kDisks * kFilesPerDisk) {
     RunRebuildCatalogue();
-    EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut ..."_cp)) << screen_->History();
+    EXPECT_TRUE(screen_->Showed(closing)) << screen_->History();
     EXPECT_FALSE(HostExists("ARCHIV.SAV"));
     OpenArchiv();
     ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
     EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
-    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), kDisks * kFilesPerDisk);
+    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), files);
     ExpectIndexesMatchData();
     ExpectSoundCatalogue("ARCHIV");
   }
@@ -507,14 +509,7 @@ TEST_F(InterruptedRebuild, DamageIsNamedAndOneRebuildBringsBackEveryWholeRecord)
 
     screen_->ClearKeys();
     screen_->waits.clear();
-    RunRebuildCatalogue();
-    EXPECT_TRUE(screen_->Showed(c.closing)) << screen_->History();
-    OpenArchiv();
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
-    EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
-    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), c.filesAfter);
-    ExpectIndexesMatchData();
-    ExpectSoundCatalogue("ARCHIV");
+    ExpectRebuildRestoresEverything(c.closing, c.filesAfter);
     Restore();
   }
 }
@@ -527,17 +522,10 @@ TEST_F(InterruptedRebuild, SwappedDataFilesArePutInPlaceAndNamed) {
     WriteHostBytes(halfWay ? "ARCHIV.SAV" : "ARCHIV.DSD", original_["DFD"]);
     WriteHostBytes("ARCHIV.DFD", original_["DSD"]);
     if (halfWay) std::filesystem::remove(Host("ARCHIV.DSD"));
-    RunRebuildCatalogue();
-    EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, vertauscht: ARCHIV.MSG"_cp)) << screen_->History();
+    ExpectRebuildRestoresEverything("Katalog »ARCHIV« wiederaufgebaut, vertauscht: ARCHIV.MSG"_cp);
     const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
     EXPECT_EQ(std::string(msg.begin(), msg.end()),
               "Datendateien vertauscht: C:\\ARCHIV.DSD hielt die Dateien, C:\\ARCHIV.DFD die Disketten\r\n");
-    OpenArchiv();
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
-    EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
-    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), kDisks * kFilesPerDisk);
-    ExpectIndexesMatchData();
-    ExpectSoundCatalogue("ARCHIV");
     Restore();
   }
 }
