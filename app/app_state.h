@@ -15,7 +15,7 @@ struct AppState {
   uint8_t menuBarKey = 0;
   // The entries the pull-downs open with: the user's last choice, for the whole run.
   struct PullDownChoices {
-    int datei = 1, extra = 1, diskette = 1, drucken = 1, sonstiges = 1;
+    int file = 1, extra = 1, diskette = 1, print = 1, other = 1;
   } pullDownChoices;
   // The screen as found at start, given back when the program ends.
   struct StartScreen {

@@ -24,7 +24,7 @@ namespace {
 
 // Hot keys of the bar items, used to open a neighbour after an arrow key.
 constexpr char kBarHotKeys[] = "DIRSE";
-enum BarItem { barDatei = 0, barDiskette, barDrucken, barSonstiges, barEnde, barItems };
+enum BarItem { kBarFile = 0, kBarDiskette, kBarPrint, kBarOther, kBarEnd, kBarItems };
 
 struct Entry {
   std::string_view text;  // "~" around the hot key
@@ -52,9 +52,9 @@ bool IsEntry(int result, std::size_t count) {
 // menuBarKey after leaving the pull-down of `item` with `result`.
 void LeavePullDown(int item, int result) {
   if (result == kMenuLeft)
-    App().menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + barItems - 1) % barItems]);
+    App().menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + kBarItems - 1) % kBarItems]);
   else if (result == kMenuRight)
-    App().menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + 1) % barItems]);
+    App().menuBarKey = static_cast<uint8_t>(kBarHotKeys[(item + 1) % kBarItems]);
   else
     App().menuBarKey = 0;
 }
@@ -70,7 +70,7 @@ void MenuExtra() {
   entries[result - 1].command();
 }
 
-void MenuFarbpalette() {
+void MenuPalette() {
   const Entry entries[] = {{"Palette ~1~", nullptr},
                            {"Palette ~2~", nullptr},
                            {"Palette ~3~", nullptr},
@@ -104,9 +104,9 @@ void BuildMenuBar() {
   const std::string_view items[] = {"~D~atei", "D~i~skette", "D~r~ucken", "~S~onstiges", "~E~nde"};
   const uint8_t columns[] = {3, 10, 20, 29, 40};
   bar = MenuBarRecord{};
-  bar.count = barItems;
+  bar.count = kBarItems;
   bar.text.clear();
-  for (int i = 0; i < barItems; ++i) {
+  for (int i = 0; i < kBarItems; ++i) {
     bar.items[i] = MarkedText(items[i]);
     bar.columns[i] = columns[i];
     bar.text += bar.items[i] + "  ";
@@ -119,14 +119,14 @@ void BuildMenuBar() {
   bar.row = 1;
 }
 
-void MenuDatei() {
+void MenuFile() {
   const Entry entries[] = {{"~Ö~ffnen"_cp, CommandOpenCatalogue},
                            {"~A~nlegen", CommandCreateCatalogue},
                            {"~E~xtra", MenuExtra}};
-  int& choice = App().pullDownChoices.datei;
+  int& choice = App().pullDownChoices.file;
   for (;;) {
-    const int result = ShowPullDown(3, 2, 7, kHelpMenuDatei, true, entries, choice);
-    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDatei, result);
+    const int result = ShowPullDown(3, 2, 7, kHelpMenuFile, true, entries, choice);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarFile, result);
     choice = result;
     entries[result - 1].command();
     CloseAllWindows();
@@ -147,50 +147,50 @@ void MenuDiskette() {
                              {"~L~öschen"_cp, CommandDeleteDiskette, filled}};
     if (!filled) choice = 1;
     const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, choice);
-    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDiskette, result);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarDiskette, result);
     choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
-void MenuDrucken() {
-  int& choice = App().pullDownChoices.drucken;
+void MenuPrint() {
+  int& choice = App().pullDownChoices.print;
   for (;;) {
     const bool filled = CatalogueIsOpen() && CatalogueDiskCount() > 0;
     const Entry entries[] = {{"~D~ateiliste drucken", CommandPrintFileList, filled},
                              {"Lis~t~e in Datei ausg.", CommandExportFileList, filled},
                              {"~E~tikett beschriften", CommandLabels}};
     if (!filled) choice = 3;
-    const int result = ShowPullDown(20, 2, 20, kHelpMenuDrucken, true, entries, choice);
-    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barDrucken, result);
+    const int result = ShowPullDown(20, 2, 20, kHelpMenuPrint, true, entries, choice);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarPrint, result);
     choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
-void MenuSonstiges() {
-  int& choice = App().pullDownChoices.sonstiges;
+void MenuOther() {
+  int& choice = App().pullDownChoices.other;
   for (;;) {
     const Entry entries[] = {{"Feldnamen ~ä~ndern"_cp, CommandEditFieldNames},
                              {"Archiv-~P~arameter", CommandArchiveParameters},
                              {Toolkit().soundOn ? "Ton ~a~usschalten" : "Ton ~e~inschalten", ToggleSound},
-                             {"~F~arbpalette", MenuFarbpalette},
+                             {"~F~arbpalette", MenuPalette},
                              {"~D~ruckbefehle", CommandPrinterCodes},
                              {"~B~etriebssystem", CommandShell}};
-    const int result = ShowPullDown(29, 2, 16, kHelpMenuSonstiges, true, entries, choice);
-    if (!IsEntry(result, std::size(entries))) return LeavePullDown(barSonstiges, result);
+    const int result = ShowPullDown(29, 2, 16, kHelpMenuOther, true, entries, choice);
+    if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarOther, result);
     choice = result;
     entries[result - 1].command();
     CloseAllWindows();
   }
 }
 
-bool MenuEnde() {
+bool MenuEnd() {
   const Entry entries[] = {{"KARTO ~v~erlassen", nullptr}, {"~W~eiter mit KARTO", nullptr}};
-  const int result = ShowPullDown(40, 2, 16, kHelpMenuEnde, true, entries, 2);
-  LeavePullDown(barEnde, result);
+  const int result = ShowPullDown(40, 2, 16, kHelpMenuEnd, true, entries, 2);
+  LeavePullDown(kBarEnd, result);
   CloseAllWindows();
   return result == 1;
 }

@@ -8,12 +8,12 @@ namespace karto {
 // Fills the shared menu bar; again after the file manager has used it.
 void BuildMenuBar();
 
-void MenuDatei();
+void MenuFile();
 void MenuDiskette();
-void MenuDrucken();
-void MenuSonstiges();
+void MenuPrint();
+void MenuOther();
 // True when the user chose "KARTO verlassen".
-bool MenuEnde();
+bool MenuEnd();
 
 // Applies configRecord.paletteNumber (4 on a monochrome screen).
 void ApplyPalette();

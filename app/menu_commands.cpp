@@ -4,7 +4,7 @@
 #include "browse/disk_cards.h"
 #include "browse/field_names.h"
 #include "browse/file_card.h"
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 #include "browse/file_search.h"
 #include "catalogue/catalogue_state.h"
 #include "engine/record_file.h"

@@ -128,19 +128,19 @@ void MainLoop() {
     Toolkit().helpContext = kHelpMenuBar;
     switch (RunMenuBar(App().menuBarKey)) {
       case 1:
-        MenuDatei();
+        MenuFile();
         break;
       case 2:
         MenuDiskette();
         break;
       case 3:
-        MenuDrucken();
+        MenuPrint();
         break;
       case 4:
-        MenuSonstiges();
+        MenuOther();
         break;
       case 5:
-        App().quitRequested = MenuEnde();
+        App().quitRequested = MenuEnd();
         break;
       default:
         break;

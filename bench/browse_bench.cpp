@@ -26,7 +26,7 @@
 #include "bench/bench_report.h"
 #include "bench/key_clock.h"
 #include "browse/browse_state.h"
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 #include "browse/file_search.h"
 #include "browse/sort_orders.h"
 #include "catalogue/catalogue_state.h"

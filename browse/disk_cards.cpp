@@ -8,7 +8,7 @@
 #include "browse/card_text.h"
 #include "browse/disk_orders.h"
 #include "browse/field_form.h"
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"

@@ -68,7 +68,7 @@ bool FindFiles() {
   ShowTitle("SUCHEN");
   Toolkit().helpContext = kHelpSearch;
   state.searchMask =
-      InputBox(30, 18, kMaskWidth, "Suchmuster:", inputPath, state.searchMask, false, true);
+      InputBox(30, 18, kMaskWidth, "Suchmuster:", kInputPath, state.searchMask, false, true);
   if (state.searchMask.empty()) return false;
   if (!MaskSyntaxIsValid(state.searchMask)) {
     ShowMessageCode(kInvalidFileName);

@@ -103,6 +103,10 @@ bool WriteDiskFileCount(int32_t diskNumber, uint16_t fileCount) {
   DiskRecord disk;
   if (!ReadDiskRecord(diskNumber, disk)) return false;
   disk.fileCount = fileCount;
+  return WriteDiskRecord(diskNumber, disk);
+}
+
+bool WriteDiskRecord(int32_t diskNumber, const DiskRecord& disk) {
   const DiskBytes bytes = ToBytes(disk);
   WriteRecord(Catalogue().DiskTable, diskNumber, bytes.data());
   return dbOk;

@@ -29,6 +29,9 @@ bool DeleteDiskRecord(std::string_view diskName, int32_t recordNumber);
 // Rewrites the file count of the diskette record in place; shows nothing (the
 // code stays in dbError).
 bool WriteDiskFileCount(int32_t diskNumber, uint16_t fileCount);
+// Rewrites the whole diskette record in place, its name (the key) unchanged; shows
+// nothing.
+bool WriteDiskRecord(int32_t diskNumber, const DiskRecord& disk);
 
 // Rewrites both records in place; the file record only after the diskette record
 // was written. For fields outside the keys only (user fields, description).

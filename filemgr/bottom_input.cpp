@@ -19,10 +19,10 @@ std::optional<std::string> BottomInput(int width, std::string_view prompt,
     EditOptions options;
     options.preselectField = true;
     options.allowWildcards = wildcards;
-    int result = editEnter;
+    int result = kEditEnter;
     EditLine(20, 23, width, Attr(attrField), text, result, inputMode, options);
-    if (result == editEscape) break;
-    if (result == editEnter && !text.empty()) {
+    if (result == kEditEscape) break;
+    if (result == kEditEnter && !text.empty()) {
       answer = text;
       break;
     }

@@ -191,7 +191,7 @@ std::optional<std::string> ChooseTargetPath(char driveLetter) {
 
 void MakeDirectoryCommand(FileManagerState& state) {
   Toolkit().helpContext = kHelpMakeDirectory;
-  const std::optional<std::string> name = BottomInput(60, "Verzeichnisname:", "", inputPath, false);
+  const std::optional<std::string> name = BottomInput(60, "Verzeichnisname:", "", kInputPath, false);
   if (!name) return;
   if (const uint16_t error = dos::MakeDirectory(*name)) {
     ShowErrorText(error);

@@ -77,7 +77,7 @@ void FindOnDrive(FileManagerState& state) {
   if (letter == kKeyEscape) return CloseAllWindows();
   Toolkit().helpContext = kHelpPanelMask;
   std::string& mask = ManagerSettings().findMask;
-  const std::optional<std::string> typed = BottomInput(12, "Suchmaske:", mask, inputPath, true);
+  const std::optional<std::string> typed = BottomInput(12, "Suchmaske:", mask, kInputPath, true);
   if (!typed) return CloseAllWindows();
   mask = *typed;
   WriteAt(3, 24, Attr(attrNormal), "[" + mask + "]");
@@ -131,7 +131,7 @@ void DeleteOnDrive(FileManagerState& state) {
   CopyDialog("Datei(en) löschen"_cp);
   Toolkit().helpContext = kHelpPanelMask;
   const std::optional<std::string> mask =
-      BottomInput(12, "Suchmuster    : ", "*.BAK", inputPath, true);
+      BottomInput(12, "Suchmuster    : ", "*.BAK", kInputPath, true);
   if (!mask) return CloseAllWindows();
   const char letter = DriveMenu(48, 10, "... auf Laufwerk:");
   if (letter == kKeyEscape) return CloseAllWindows();

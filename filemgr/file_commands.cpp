@@ -195,7 +195,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
   const std::string oldName = EntryBaseName(*entry);
   Toolkit().helpContext = kHelpRename;
   const std::optional<std::string> newName =
-      BottomInput(60, "Neuer Name:", oldName, inputPath, false);
+      BottomInput(60, "Neuer Name:", oldName, kInputPath, false);
   if (!newName) return;
   const std::string directory = CurrentDirectory();
   const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
@@ -207,7 +207,7 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
 void NewMask(FileManagerState& state) {
   Toolkit().helpContext = kHelpPanelMask;
   const std::optional<std::string> typed =
-      BottomInput(12, "Neue Suchmaske: ", state.panelMask, inputUpper, true);
+      BottomInput(12, "Neue Suchmaske: ", state.panelMask, kInputUpper, true);
   if (!typed || *typed == state.panelMask) return;
   state.panelMask = typed->find_first_of(":\\") != std::string::npos ? "*.*" : NormalizeMask(*typed);
   state.reread = true;

@@ -46,11 +46,6 @@ std::string SortName(PanelSort sort) {
 
 }  // namespace
 
-FileManagerSettings& ManagerSettings() {
-  static FileManagerSettings settings;
-  return settings;
-}
-
 std::string PanelRowText(const PanelEntry& entry) {
   std::string text(1, entry.marked ? kMarkChar : ' ');
   if (entry.IsDirectory()) {

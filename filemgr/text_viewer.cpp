@@ -74,7 +74,7 @@ void ViewTextFile(const PanelEntry& entry) {
     Beep(50, 20, true);
     return;
   }
-  const std::string extension = SplitPath(entry.name, pathExtension);
+  const std::string extension = SplitPath(entry.name, kPathExtension);
   if (IsProgramFile(extension)) {
     Beep(100, 20, Toolkit().soundOn);
     ShowMessage(extension + std::string("-Dateien können nicht angesehen werden!"_cp),

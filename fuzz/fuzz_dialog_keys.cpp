@@ -46,7 +46,7 @@ void Edit(Bytes& in) {
   const int width = in.In(1, 80);
   const int x = in.In(1, 81 - width);
   const int y = in.In(1, 25);
-  const int mode = in.In(karto::inputAny, karto::inputYesNo);
+  const int mode = in.In(karto::kInputAny, karto::kInputYesNo);
   const uint8_t switches = in.Next();
   karto::EditOptions options{.preselectField = (switches & 1) != 0,
                              .fieldNavigation = (switches & 2) != 0,
@@ -57,8 +57,8 @@ void Edit(Bytes& in) {
   int result = -1;
   karto::EditLine(x, y, width, 0x4F, text, result, mode, options);
   if (text.size() > static_cast<std::size_t>(width)) std::abort();
-  if ((result < karto::editEnter || result > karto::editTab) && result != karto::editF4 &&
-      result != karto::editF5)
+  if ((result < karto::kEditEnter || result > karto::kEditTab) && result != karto::kEditF4 &&
+      result != karto::kEditF5)
     std::abort();
   if (!Cursor(before, karto::SaveCursor())) std::abort();
 }

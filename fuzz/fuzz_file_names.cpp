@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
 
   if (karto::FormatDateTime(packed).size() != 14) std::abort();
-  if (karto::SplitPath(text, karto::pathDirectory).size() > 67 ||
-      karto::SplitPath(text, karto::pathName).size() > 8 ||
-      karto::SplitPath(text, karto::pathExtension).size() > 4 ||
+  if (karto::SplitPath(text, karto::kPathDirectory).size() > 67 ||
+      karto::SplitPath(text, karto::kPathName).size() > 8 ||
+      karto::SplitPath(text, karto::kPathExtension).size() > 4 ||
       !karto::SplitPath(text, 0).empty())
     std::abort();
   const std::string padded = karto::FormatShortName(text, true);

@@ -33,10 +33,10 @@ bool AskParameters(std::string& parameters) {
   WriteAt(12, 23, Attr(attrInput), "Parameter :");
   for (;;) {
     Toolkit().helpContext = kHelpLaunchParameters;
-    int result = editEnter;
-    EditLine(26, 23, 35, Attr(attrField), parameters, result, inputUpper);
-    if (result == editF2) return true;
-    if (result == editEscape) {
+    int result = kEditEnter;
+    EditLine(26, 23, 35, Attr(attrField), parameters, result, kInputUpper);
+    if (result == kEditF2) return true;
+    if (result == kEditEscape) {
       parameters.clear();
       return false;
     }

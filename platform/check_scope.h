@@ -33,6 +33,8 @@ class CheckMemo {
     scope_ = scope;
     return result_;
   }
+  // True when the look kept was taken within the scope open now.
+  bool Current() const { return scope_ != 0 && scope_ == CurrentCheckScope(); }
 
  private:
   uint64_t scope_ = 0;

@@ -146,7 +146,10 @@ class DirectoryDrive final : public Drive {
     const int at = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const auto& [hostName, dosName] : table.ByHost()) {
       const std::string entryPath = HostJoin(host, hostName);
-      if (at >= 0 ? !Shown(at, hostName, entryPath, st) : !Shown(entryPath, st)) continue;
+      if (at >= 0 ? !Shown(at, hostName, entryPath, st) : !Shown(entryPath, st)) {
+        if (S_ISLNK(st.st_mode) && Target(entryPath) == Link::kOutside) ++linksLeftOut_;
+        continue;
+      }
       // A link back to this directory or one above it would make the tree endless
       // (a walk would catalogue it again and again); DOS trees have no such entry.
       if (S_ISDIR(st.st_mode) && std::find(path.begin(), path.end(), HostIdentity{st.st_dev, st.st_ino}) != path.end())
@@ -202,6 +205,7 @@ class DirectoryDrive final : public Drive {
   }
 
   std::string HostPlace() const override { return root_; }
+  uint32_t LinksLeftOut() const override { return linksLeftOut_; }
 
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     if (const uint16_t error = Check()) return error;
@@ -348,6 +352,7 @@ class DirectoryDrive final : public Drive {
   // The drive's folder as a stat shows it: there, and on the volume known.
   uint16_t Examine(const struct stat& st) {
     if (!S_ISDIR(st.st_mode)) return kNotReady;
+    rootSeen_ = st;
     if (!volume_ || volumeDevice_ != st.st_dev) {
       volume_ = ProbeVolume(st.st_dev);
       volumeDevice_ = st.st_dev;
@@ -362,18 +367,22 @@ class DirectoryDrive final : public Drive {
   // the folder is neither entered nor written through. Sockets, devices, pipes
   // and dangling links are not shown either. `name` is looked up from the open
   // directory `at` (AT_FDCWD: `name` is the full path `path`).
+  // A link's st is its own (lstat) when it is not shown.
   bool Shown(int at, const std::string& name, const std::string& path, struct stat& st) {
     if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (S_ISLNK(st.st_mode) && (!LeadsInside(path) || ::fstatat(at, name.c_str(), &st, 0) != 0)) return false;
+    if (S_ISLNK(st.st_mode) && (Target(path) != Link::kInside || ::fstatat(at, name.c_str(), &st, 0) != 0))
+      return false;
     return S_ISDIR(st.st_mode) || S_ISREG(st.st_mode);
   }
   bool Shown(const std::string& path, struct stat& st) { return Shown(AT_FDCWD, path, path, st); }
 
-  bool LeadsInside(const std::string& path) {
+  enum class Link : uint8_t { kInside, kOutside, kNowhere };
+  Link Target(const std::string& path) {
     if (realRoot_.empty()) realRoot_ = RealPath(root_);
     const std::string target = RealPath(path);
-    if (target.empty() || realRoot_.empty()) return false;
-    return realRoot_ == "/" || target == realRoot_ || target.starts_with(realRoot_ + "/");
+    if (target.empty() || realRoot_.empty()) return Link::kNowhere;
+    const bool inside = realRoot_ == "/" || target == realRoot_ || target.starts_with(realRoot_ + "/");
+    return inside ? Link::kInside : Link::kOutside;
   }
 
   static mode_t CurrentUmask() {
@@ -467,8 +476,10 @@ class DirectoryDrive final : public Drive {
       const auto end = path.find('\\', start);
       const bool last = end == std::string::npos;
       const std::string part = path.substr(start, last ? std::string::npos : end - start);
-      // Below the root, the stat taken on the way down serves the directory's names.
-      const std::string next = part.empty() ? std::string() : FindHost(host, part, atRoot ? nullptr : &st);
+      // The stat taken on the way down (the drive's check, for the root) serves the
+      // directory's names.
+      const struct stat* known = atRoot ? (checked_.Current() ? &rootSeen_ : nullptr) : &st;
+      const std::string next = part.empty() ? std::string() : FindHost(host, part, known);
       if (next.empty() || !Shown(next, st)) return last ? kFileNotFound : kPathNotFound;
       host = next;
       if (last) return kOk;
@@ -516,8 +527,10 @@ class DirectoryDrive final : public Drive {
 
   std::string root_;
   std::string realRoot_;  // root_ with its links resolved, found when first wanted
+  uint32_t linksLeftOut_ = 0;
   bool removable_;
   CheckMemo checked_;
+  struct stat rootSeen_ {};  // the folder at the last check
   std::optional<VolumeFacts> volume_;
   dev_t volumeDevice_ = 0;
   std::map<std::string, Cached> names_;

@@ -159,6 +159,11 @@ uint16_t CreateVolumeLabel(uint8_t drive, std::string_view label) {
   return place ? place->CreateVolumeLabel(label) : uint16_t{kInvalidDrive};
 }
 
+uint32_t LinksLeftOut(uint8_t drive) {
+  const Drive* place = MountedDrive(drive);
+  return place ? place->LinksLeftOut() : 0;
+}
+
 uint16_t FullPath(std::string_view path, std::string& full) {
   full.clear();
   ResolvedPath resolved;

@@ -163,6 +163,9 @@ inline constexpr uint8_t kDosMinorVersion = 0;
 
 // True when the drive letter (0 = A) is mapped to a place (ready or not).
 bool IsDriveMapped(uint8_t drive);
+// Not a DOS service: how many links out of a directory drive's folder (0 = A) its
+// listings have passed over so far, a running count; 0 for other drives.
+uint32_t LinksLeftOut(uint8_t drive);
 
 // ---- Full names ----
 // Expands a DOS path to "D:\DIR\NAME.EXT" against the current drive and directory,

@@ -95,6 +95,9 @@ class Drive {
   virtual uint16_t HostPath(const std::string&, std::string&) { return kInvalidFunction; }
   // The host place behind the letter: the folder or the image file.
   virtual std::string HostPlace() const { return {}; }
+  // How many links out of the drive's folder its listings have passed over so
+  // far (a directory drive does not follow them); a running count.
+  virtual uint32_t LinksLeftOut() const { return 0; }
 
   virtual uint16_t OpenFile(const std::string& path, OpenMode mode,
                             std::unique_ptr<DriveFile>& file) = 0;

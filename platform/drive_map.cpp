@@ -132,7 +132,7 @@ bool ReadMapFile(const std::string& file, MapFile& read) {
 }
 
 // A map in the current directory that was passed over is named, so that a user
-// who meant it knows how to have it read.
+// who meant it is not left guessing (karto reads it when named with -D).
 void NoteMapInCurrentDirectory(const std::string& used, std::vector<std::string>& problems) {
   std::error_code error;
   const fs::path current = fs::current_path(error);
@@ -140,7 +140,7 @@ void NoteMapInCurrentDirectory(const std::string& used, std::vector<std::string>
   const std::string there = FindHostFile({current.string()}, kDriveMapFileName);
   if (there.empty() || (!used.empty() && fs::equivalent(there, used, error))) return;
   problems.push_back(std::string(kDriveMapFileName) +
-                     std::string(" im aktuellen Verzeichnis übergangen (-D liest sie)"_cp));
+                     std::string(" im aktuellen Verzeichnis übergangen"_cp));
 }
 
 void ChooseStartingDirectory() {

@@ -50,6 +50,7 @@ class MappedDrive final : public Drive {
       // A directory made anew is another diskette; an image drive notices a new
       // image file by itself.
       if (!inner_ || directory != isDirectory_ || (directory && (st.st_dev != device_ || st.st_ino != inode_))) {
+        if (inner_) linksLeftOutBefore_ += inner_->LinksLeftOut();
         inner_ = directory ? std::shared_ptr<Drive>(MakeDirectoryDrive(place_, removable_))
                            : std::shared_ptr<Drive>(MakeImageDrive(place_));
         isDirectory_ = directory;
@@ -82,6 +83,7 @@ class MappedDrive final : public Drive {
     return Forward([&](Drive& d) { return d.HostPath(path, host); });
   }
   std::string HostPlace() const override { return place_; }
+  uint32_t LinksLeftOut() const override { return linksLeftOutBefore_ + (inner_ ? inner_->LinksLeftOut() : 0); }
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
     return Forward([&](Drive& d) { return Keep(d.OpenFile(path, mode, file), file); });
   }
@@ -141,6 +143,7 @@ class MappedDrive final : public Drive {
   CheckMemo checked_;
   std::shared_ptr<Drive> inner_;
   bool isDirectory_ = false;
+  uint32_t linksLeftOutBefore_ = 0;  // counted by the drives that were in place earlier
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -315,8 +316,11 @@ std::string SeveralImagesNote(uint8_t drive, const std::string& place) {
   constexpr std::size_t kMessageWidth = 78;
   const int fd = ::open(place.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
+  // Only an image file can be a zip; a diskette device is not read at start.
+  struct stat file {};
   uint8_t head[4] = {};
-  const bool zip = ::pread(fd, head, sizeof head, 0) == 4 && PackedFormOf(head, 4) == PackedForm::kZip;
+  const bool zip = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::pread(fd, head, sizeof head, 0) == 4 &&
+                   PackedFormOf(head, 4) == PackedForm::kZip;
   ::close(fd);
   std::vector<std::string> names;
   if (!zip || ListZipImages(place, names) != kOk || names.size() < 2) return {};

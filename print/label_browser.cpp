@@ -14,6 +14,7 @@
 #include "print/label_print.h"
 #include "print/label_screen.h"
 #include "print/label_table.h"
+#include "print/print_state.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
 #include "screens/desktop.h"

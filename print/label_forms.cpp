@@ -86,9 +86,4 @@ void FillLabelLines(const DiskRecord& disk, int labelFormat, LabelRecord& label)
   }
 }
 
-LabelState& Labels() {
-  static LabelState state;
-  return state;
-}
-
 }  // namespace karto

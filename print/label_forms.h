@@ -1,5 +1,5 @@
 // Diskette labels as data: the eight label forms, the geometry a label prints with,
-// filling a label from a diskette, and the label the screen works on.
+// filling a label from a diskette.
 //
 // The geometry belongs to the label being printed: its own line spacing and pitch
 // with the form chosen in the settings. Label lines hold text from 32 up and the
@@ -37,13 +37,5 @@ bool LabelIsEmpty(const LabelRecord& label, const LabelGeometry& geometry);
 // The lines of the form's layout (A to D) for a diskette, each 69 characters; the
 // label takes the diskette's name, 8 lines per inch and Elite.
 void FillLabelLines(const DiskRecord& disk, int labelFormat, LabelRecord& label);
-
-// What the label screen and the printing work on, for the whole run.
-struct LabelState {
-  LabelRecord currentLabel;
-  bool insertMode = false;  // the label editor's, kept between edits (start: overwrite)
-  LabelState() { NewLabelRecord(currentLabel); }
-};
-LabelState& Labels();
 
 }  // namespace karto

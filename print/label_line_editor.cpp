@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "print/label_forms.h"
 #include "print/label_screen.h"
+#include "print/print_state.h"
 #include "print/printer_stream.h"
 #include "screens/help_contexts.h"
 #include "screens/menus.h"

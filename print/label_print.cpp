@@ -88,10 +88,10 @@ int AskCopies() {
   WriteAt(52, 11, Attr(attrInput), "Anzahl Etiketten :");
   Toolkit().helpContext = kHelpCopies;
   std::string text = "1";
-  int result = editEnter;
-  EditLine(71, 11, 2, Attr(attrField), text, result, inputDigits);
+  int result = kEditEnter;
+  EditLine(71, 11, 2, Attr(attrField), text, result, kInputDigits);
   CloseWindow();
-  if (result == editEscape) return 0;
+  if (result == kEditEscape) return 0;
   std::string digits = TrimLeft(text);
   while (!digits.empty() && digits.back() == ' ') digits.pop_back();
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 1;

@@ -13,6 +13,7 @@
 #include "print/label_forms.h"
 #include "print/label_print.h"
 #include "print/label_table.h"
+#include "print/print_state.h"
 #include "print/printer_stream.h"
 #include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"
@@ -37,9 +38,6 @@ namespace {
 
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
-// Alt-Z clears the label. DOS under a German keyboard driver gives the key marked Z
-// the scan code of the US Y; a terminal sends the letter, which comes as the US Z.
-// Both mean the key the help names, so both clear.
 constexpr uint8_t kNormalCursorStart = 6;
 
 uint8_t& LabelFormat() { return Settings().configRecord.labelFormat; }
@@ -199,6 +197,9 @@ int EditLabelText(LabelRecord& label) {
       }
     } else if (result == kLineAltKey &&
                (altScan == AltLetterKey('Y') || altScan == AltLetterKey('Z'))) {
+      // Alt-Z clears the label. DOS under a German keyboard driver gives the key
+      // marked Z the scan code of the US Y; a terminal sends the letter, which comes
+      // as the US Z. Both mean the key the help names, so both clear.
       lines.fill(blank);
       line = column = 1;
     }

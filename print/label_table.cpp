@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "print/label_print.h"
 #include "print/label_screen.h"
+#include "print/print_state.h"
 #include "print/printer_stream.h"
 #include "screens/help_contexts.h"
 #include "screens/catalogue_files.h"
@@ -75,7 +76,7 @@ void SaveLabel() {
   LabelRecord& label = Labels().currentLabel;
   while (true) {
     Toolkit().helpContext = kHelpLabelName;
-    const std::string name = InputBox(5, 15, 11, "Name für Etikett:"_cp, inputUpper,
+    const std::string name = InputBox(5, 15, 11, "Name für Etikett:"_cp, kInputUpper,
                                       label.labelName == "UNBENANNT" ? "" : label.labelName, false, false);
     if (name.empty()) return;
     label.labelName = name;

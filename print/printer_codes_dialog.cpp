@@ -47,10 +47,10 @@ void EditWorkingCode(std::string& code) {
   Toolkit().helpContext = kHelpPrinterCode;
   std::string text = TrimChar('R', ' ', FormatCode(code));
   while (true) {
-    int result = editEnter;
-    EditLine(kWorkingColumn, kCodeRow, 11, Attr(attrField), text, result, inputAny);
-    if (result == editEscape || result == editEnterEmpty) break;
-    if (result != editF2) continue;
+    int result = kEditEnter;
+    EditLine(kWorkingColumn, kCodeRow, 11, Attr(attrField), text, result, kInputAny);
+    if (result == kEditEscape || result == kEditEnterEmpty) break;
+    if (result != kEditF2) continue;
     if (TrimLeft(text).empty()) {
       Beep(80, 20, Toolkit().soundOn);
       continue;

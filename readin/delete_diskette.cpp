@@ -39,7 +39,7 @@ std::string AskDisketteName() {
   std::string typed = Catalogue().currentDiskName;
   for (;;) {
     Toolkit().helpContext = kHelpDeleteDiskette;
-    typed = InputBox(2, 13, 11, "Diskette : ", inputFileName, typed, true, false);
+    typed = InputBox(2, 13, 11, "Diskette : ", kInputFileName, typed, true, false);
     if (typed.empty()) return {};
     const std::string question =
         std::string("Diskette »"_cp) + typed + std::string("« mit allen Einträgen löschen?"_cp);

@@ -50,7 +50,7 @@ void ShowCurrentName(const std::string& name, int width) {
 // Whether the entry's members went into pendingList; false leaves it a plain file.
 // Sets the abort flag when the user stops the read-in at the archive question.
 bool ReadArchiveEntry(const std::string& prefix, const std::string& name) {
-  std::string extension = SplitPath(name, pathExtension);
+  std::string extension = SplitPath(name, kPathExtension);
   if (!HasArchiveExtension(extension)) return false;
   const std::string fullPath = prefix + name;
   if (!DetectArchiveType(fullPath, extension)) return false;
@@ -153,6 +153,10 @@ bool WritePendingEntries(const std::string& path) {
     record.timeStamp = static_cast<int32_t>(entry.timeStamp);
     record.archiveName = entry.archiveName;
     record.description = entry.description;
+    if (ReadIn().readInSession.rereading) {
+      ReadIn().readInSession.heldFiles.push_back(record);
+      continue;
+    }
     int32_t number = 0;
     if (!AddFileRecord(record, number)) {
       // The store leaves the message to its caller for file records.

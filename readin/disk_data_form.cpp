@@ -24,30 +24,35 @@ constexpr int kTopRow = 13;
 constexpr std::array<int, 4> kSlotOfRow = {4, 1, 2, 3};
 }  // namespace
 
-bool EditDiskData(DiskRecord& record) {
+bool EditDiskData(DiskRecord& record) { return EditDiskData(record, ReadIn().rememberedUserFields); }
+
+bool EditDiskData(DiskRecord& record, const std::array<std::string, 4>& startValues) {
   MaskDiskData(Settings().configRecord.FieldNames);
   std::array<std::string, 4> values;  // by row
   for (int line = 0; line < 4; ++line) {
-    values[line] = ReadIn().rememberedUserFields[kSlotOfRow[line] - 1];
+    values[line] = startValues[kSlotOfRow[line] - 1];
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
   }
-  EditOptions options{.preselectField = true, .fieldNavigation = true};
+  // Each field its own options: the first key typed into a field replaces that
+  // field's remembered text, whatever was typed into the others before.
+  std::array<EditOptions, 4> options;
+  options.fill({.preselectField = true, .fieldNavigation = true});
   int line = 0;
   for (;;) {
     Toolkit().helpContext = kHelpDiskData;
-    int result = editEnter;
+    int result = kEditEnter;
     EditLine(kFieldColumn, kTopRow + line, kFieldWidth, Attr(attrField), values[line], result,
-             inputAny, options);
-    if (result == editEnter && !options.allowLeadingSpace) values[line] = Trim(values[line]);
+             kInputAny, options[line]);
+    if (result == kEditEnter) values[line] = Trim(values[line]);
     WriteAt(kFieldColumn, kTopRow + line, Attr(attrInput), PadRight(values[line], kFieldWidth));
     switch (result) {
-      case editEnter:
-      case editEnterEmpty:
-      case editDown: line = (line + 1) % 4; break;
-      case editUp: line = (line + 3) % 4; break;
-      case editPgUp: line = 1; break;
-      case editPgDn: line = 0; break;
-      case editF2:
+      case kEditEnter:
+      case kEditEnterEmpty:
+      case kEditDown: line = (line + 1) % 4; break;
+      case kEditUp: line = (line + 3) % 4; break;
+      case kEditPgUp: line = 1; break;
+      case kEditPgDn: line = 0; break;
+      case kEditF2:
         for (int i = 0; i < 4; ++i) {
           const int slot = kSlotOfRow[i];
           record.UserField(slot) = values[i];
@@ -55,7 +60,7 @@ bool EditDiskData(DiskRecord& record) {
         }
         CloseWindow();
         return true;
-      case editEscape:
+      case kEditEscape:
         CloseWindow();
         return false;
       default: break;

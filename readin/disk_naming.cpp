@@ -8,7 +8,7 @@
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "readin/delete_diskette.h"
+#include "readin/read_in_state.h"
 #include "screens/help_contexts.h"
 #include "screens/input_box.h"
 #include "screens/menus.h"
@@ -48,7 +48,7 @@ std::string TypeName(char letter, const std::string& label) {
   std::string name = label;
   for (;;) {
     Toolkit().helpContext = kHelpDiskName;
-    name = InputBox(12, 15, 11, prompt, inputFileName, name, false, false);
+    name = InputBox(12, 15, 11, prompt, kInputFileName, name, false, false);
     if (name.empty() || !NameTaken(name)) return name;
     Beep(50, 15, Toolkit().soundOn);
     ShowMessage(name + " bereits vorhanden!", Attr(attrError));
@@ -108,7 +108,8 @@ bool ChooseDiskName(char driveLetter) {
       case kTypeName: name = TypeName(driveLetter, label); break;
       case kAutomaticName: name = NextDiskNumber(); break;
       case kReplaceDiskette:
-        if (!DeleteDiskette(label, true)) name.clear();
+        // The old diskette stays until the new read-in has finished.
+        ReadIn().readInSession.rereading = true;
         toDiskette = false;  // the diskette keeps its label
         break;
       default: name.clear(); break;

@@ -1,6 +1,8 @@
 #include "readin/read_in.h"
 
+#include <array>
 #include <limits>
+#include <string>
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/day_number.h"
@@ -35,6 +37,19 @@ namespace karto {
 using namespace cp437_literals;
 
 namespace {
+
+// The four user fields (by field number) of the catalogued diskette of that name.
+bool CataloguedUserFields(const std::string& name, std::array<std::string, 4>& fields) {
+  int32_t number = 0;
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
+  DiskRecord old;
+  if (!dbOk || !ReadDiskRecord(number, old)) {
+    ShowErrorText(dbError);
+    return false;
+  }
+  for (int slot = 1; slot <= 4; ++slot) fields[static_cast<std::size_t>(slot - 1)] = old.UserField(slot);
+  return true;
+}
 
 // A flush that fails leaves the catalogue marked as not closed properly; the user
 // must hear of it, or the diskette would look safely stored.
@@ -81,23 +96,31 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
   };
   if (!ChooseDiskName(driveLetter)) return finish();
 
-  DiskRecord disk;
+  DiskRecord& disk = result.disk;
   ClearDiskRecord(disk);
   disk.diskName = Catalogue().currentDiskName;
   disk.serialNumber = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
   disk.capacity = capacity;
   disk.freeBytes = freeBytes;
   disk.readDate = ReadDateText(TodayDayNumber());
-  if (!EditDiskData(disk)) return finish();
+  const bool rereading = ReadIn().readInSession.rereading;
+  // A diskette read again offers what was typed for it before.
+  std::array<std::string, 4> startValues = ReadIn().rememberedUserFields;
+  if (rereading && !CataloguedUserFields(disk.diskName, startValues)) return finish();
+  if (!EditDiskData(disk, startValues)) return finish();
 
   disk.sourceDrive = driveLetter;
   MaskReadIn(driveLetter);
-  int32_t diskNumber = 0;
-  if (!AddDiskRecord(disk, diskNumber)) return finish();
-  result.diskAdded = true;
-  ReadIn().readInSession.unfinishedDiskStored = true;
+  if (!rereading) {
+    int32_t diskNumber = 0;
+    if (!AddDiskRecord(disk, diskNumber)) return finish();
+    result.diskAdded = true;
+    ReadIn().readInSession.unfinishedDiskStored = true;
+  }
 
   ReadIn().treeStale = true;
+  const uint8_t drive = static_cast<uint8_t>(driveLetter - 'A');
+  const uint32_t linksLeftOut = dos::LinksLeftOut(drive);
   const uint16_t walkError = ReadDirectoryTree(driveLetter, false);
   ReadIn().treeStale = true;  // walked without display names: of no use to the file manager
   if (walkError) {
@@ -119,6 +142,12 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) 
     }
   }
   result.ok = !ReadIn().readInSession.abort;
+  // A directory drive does not follow links out of its folder; the user hears of them.
+  if (result.ok && dos::LinksLeftOut(drive) != linksLeftOut) {
+    Beep(100, 20, Toolkit().soundOn);
+    ShowMessage(std::string("Verknüpfungen aus dem Ordner von "_cp) + driveLetter + ": hinaus nicht eingelesen",
+                Attr(attrError));
+  }
   result.fileCount = ReadIn().readInSession.fileCounter;
   return finish();
 }
@@ -152,6 +181,15 @@ void ReadInDiskette() {
   }
 
   const ReadInResult result = ReadInDrive(letter, capacity, freeBytes);
+  if (result.ok && ReadIn().readInSession.rereading) {
+    const bool stored = StoreReadAgain(result.disk, result.fileCount);
+    ReadIn().readInSession.heldFiles.clear();
+    if (!stored) return;
+    UpdateStatusLine();
+    if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
+    return;
+  }
+  ReadIn().readInSession.heldFiles.clear();
   if (result.ok) {
     // The file count is part of what must be on disk: the flush comes after it, so
     // that a finished read-in never leaves the catalogue to be rebuilt.

@@ -24,12 +24,16 @@ struct ReadInResult {
   bool ok = false;          // the whole diskette was read
   uint16_t fileCount = 0;   // plain files plus archives whose members were read
   bool diskAdded = false;   // a DiskRecord was inserted (to be removed unless ok)
+  DiskRecord disk;          // the diskette read (for a re-read, not stored yet)
 };
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes);
 
-// The diskette-data form for the record's four user fields; false after ESC.
+// The diskette-data form for the record's four user fields, starting with the
+// values given by field number (1..4 at 0..3); false after ESC. The values it last
+// accepted become ReadIn().rememberedUserFields, which the form without start
+// values offers.
+bool EditDiskData(DiskRecord& record, const std::array<std::string, 4>& startValues);
 bool EditDiskData(DiskRecord& record);
-// The values it last accepted are ReadIn().rememberedUserFields.
 
 // Catalogues one directory ("A:\" or "A:\TEXTE") of the diskette being read; sets
 // readInSession.abort on ESC, on "Einlesen abbrechen" and when a record cannot be
@@ -40,5 +44,8 @@ bool WritePendingEntries(const std::string& path);
 // Stores the count in the diskette's record; a count of 0 drops the diskette with
 // the message that it is empty, and answers false.
 bool SetDiskFileCount(uint16_t fileCount);
+// A diskette read again (held in readInSession) takes the place of the catalogued
+// one of its name; false when that failed (shown).
+bool StoreReadAgain(DiskRecord disk, uint16_t fileCount);
 
 }  // namespace karto

@@ -1,5 +1,7 @@
 #include "render/output_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "render/system_texts.h"
@@ -13,7 +15,10 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path) {
   path_ = path;
   file_ = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-  return file_ != nullptr || Fail(errno);
+  if (file_ == nullptr) return Fail(errno);
+  struct stat status {};
+  regular_ = file_ != stdout && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
+  return true;
 }
 
 bool OutputFile::Write(std::string_view bytes) {
@@ -29,14 +34,19 @@ bool OutputFile::Close() {
   if (file_ != stdout && std::fclose(file_) != 0) Fail(errno);
   file_ = nullptr;
   if (error_.empty()) return true;
-  if (path_ != "-") std::remove(path_.c_str());
+  if (regular_) std::remove(path_.c_str());
   return false;
 }
 
 void OutputFile::Remove() {
   if (file_ != nullptr && file_ != stdout) std::fclose(file_);
   file_ = nullptr;
-  if (path_ != "-") std::remove(path_.c_str());
+  if (regular_) std::remove(path_.c_str());
+}
+
+void OutputFile::RemoveFinished(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
 }
 
 bool OutputFile::Fail(int errnum) {

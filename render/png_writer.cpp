@@ -88,7 +88,7 @@ class PngWriter : public PageWriter {
 
   bool Finish() override { return error().empty(); }
   void Abandon() override {
-    for (std::size_t i = 0; i < pages_; ++i) std::remove(PngPagePath(path_, i).c_str());
+    for (std::size_t i = 0; i < pages_; ++i) OutputFile::RemoveFinished(PngPagePath(path_, i));
   }
 
  private:

@@ -28,7 +28,7 @@ namespace {
 constexpr int kNameDialogWidth = 67;
 
 // The name of a catalogue as its questions show it: no directory, no extension.
-std::string ShortName(const std::string& path) { return SplitPath(path, pathName); }
+std::string ShortName(const std::string& path) { return SplitPath(path, kPathName); }
 
 bool Exists(const std::string& name) {
   const bool exists = DosExists(name);

@@ -59,21 +59,21 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
   for (;;) {
     ShowKeyLine(keyLine, kKeyLineRow, Toolkit().menuNormalAttrs);
     EditOptions options{.preselectField = true, .allowWildcards = false};
-    int result = editEnter;
-    EditLine(13, 23, width, Attr(attrField), name, result, inputPath, options);
-    if (result == editEscape) {
+    int result = kEditEnter;
+    EditLine(13, 23, width, Attr(attrField), name, result, kInputPath, options);
+    if (result == kEditEscape) {
       name.clear();
       break;
     }
-    if (result == editEnterEmpty) {
+    if (result == kEditEnterEmpty) {
       Beep(1000, 15, Toolkit().soundOn);
       continue;
     }
-    if (result == editF2) {
+    if (result == kEditF2) {
       if (Hooks().filePicker) name = Hooks().filePicker(panelMask);
       continue;
     }
-    if (result != editEnter) continue;
+    if (result != kEditEnter) continue;
     name = NormalizeNameParts(name);
     // With one diskette drive B: is that drive, unless the map gives B: a place of
     // its own: then "B:" would silently lead somewhere else. Taken before the name

@@ -23,16 +23,16 @@ std::string InputBox(int column, int row, int width, std::string_view prompt, in
   std::string answer;
   for (bool done = false; !done;) {
     EditOptions options{.preselectField = true, .allowWildcards = allowWildcards};
-    int result = editEnter;
+    int result = kEditEnter;
     EditLine(fieldColumn, row + 1, width, Attr(attrField), text, result, inputMode, options);
     switch (result) {
-      case editEnter:
+      case kEditEnter:
         answer = text;
         done = true;
         break;
-      case editEnterEmpty: Beep(50, 20, Toolkit().soundOn); break;
-      case editEscape: done = true; break;
-      case editF2:
+      case kEditEnterEmpty: Beep(50, 20, Toolkit().soundOn); break;
+      case kEditEscape: done = true; break;
+      case kEditF2:
         if (withPickList) {
           // The diskette chosen on the card is the answer; ESC there gives none.
           PickDiskette(fieldColumn, row + 1, answer, true);

@@ -107,7 +107,7 @@ bool AskTextExport(TextExportChoice& choice) {
   if (FileExists(Catalogue().textExportName)) {
     ShowKeyLine(MarkedText("~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
     const std::string question =
-        SplitPath(Catalogue().textExportName, pathName) + std::string(" überschreiben?"_cp);
+        SplitPath(Catalogue().textExportName, kPathName) + std::string(" überschreiben?"_cp);
     const int answerChosen = AskChoice(40, 13, question, kAnswerNo, 3, true);
     if (answerChosen != kAnswerYes && answerChosen != kAnswerNo) return false;
     choice.append = answerChosen == kAnswerNo;

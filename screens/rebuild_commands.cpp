@@ -86,7 +86,7 @@ void RebuildCatalogue() {
   const bool swapped = DataFilesSwapped(diskName, fileName);
   if (!swapped && (ReportMissing(diskName, kDiskRecordLength) || ReportMissing(fileName, kFileRecordLength)))
     return;
-  const std::string name = SplitPath(diskName, pathName);
+  const std::string name = SplitPath(diskName, kPathName);
   if (!Confirm("Katalog", name)) return;
 
   CloseCatalogue();
@@ -129,7 +129,7 @@ void RebuildCatalogue() {
 void RebuildLabelFile() {
   if (!AskLabelFileName()) return;
   if (ReportMissing(Catalogue().labelDataName, kLabelRecordLength)) return;
-  const std::string name = SplitPath(Catalogue().labelDataName, pathName);
+  const std::string name = SplitPath(Catalogue().labelDataName, kPathName);
   if (!Confirm("Etikettdatei", name)) return;
 
   if (Catalogue().LabelTable) {

@@ -39,9 +39,9 @@ std::string SplitPath(std::string_view path, int part) {
   const std::string_view file = path.substr(nameStart);
   const std::size_t dot = file.find('.');
   switch (part) {
-    case pathDirectory: return TruncateText(path.substr(0, nameStart), 67);
-    case pathName: return TruncateText(file.substr(0, dot), 8);
-    case pathExtension:
+    case kPathDirectory: return TruncateText(path.substr(0, nameStart), 67);
+    case kPathName: return TruncateText(file.substr(0, dot), 8);
+    case kPathExtension:
       return dot == std::string_view::npos ? std::string() : TruncateText(file.substr(dot), 4);
     default: return std::string();
   }
@@ -56,8 +56,8 @@ std::string CurrentDirectory() {
 
 std::string FormatShortName(std::string_view name, bool pad) {
   if (name.empty()) return std::string();
-  const std::string base = SplitPath(name, pathName);
-  const std::string extension = SplitPath(name, pathExtension);
+  const std::string base = SplitPath(name, kPathName);
+  const std::string extension = SplitPath(name, kPathExtension);
   return pad ? PadRight(base, 8) + PadRight(extension, 4) : base + extension;
 }
 
@@ -143,8 +143,8 @@ bool MaskSyntaxIsValid(std::string_view mask) {
 }
 
 std::string NormalizeMask(std::string_view mask) {
-  std::string name = SplitPath(mask, pathName);
-  std::string extension = RemoveChar('.', SplitPath(mask, pathExtension));
+  std::string name = SplitPath(mask, kPathName);
+  std::string extension = RemoveChar('.', SplitPath(mask, kPathExtension));
   if (name.empty()) name = "*";
   if (extension.empty()) extension = "*";
   return TruncateText(name + "." + extension, 12);

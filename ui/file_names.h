@@ -14,7 +14,7 @@ bool NameIsValid(std::string_view name);
 // False only when DOS reports the path as not found.
 bool DirectoryExists(std::string_view path);
 
-enum PathPart : int { pathDirectory = 1, pathName = 2, pathExtension = 3 };
+enum PathPart : int { kPathDirectory = 1, kPathName = 2, kPathExtension = 3 };
 // Directory with its trailing "\" (or drive colon), name (max 8) up to the first
 // ".", extension from that "." (max 4 with the dot); at most 67 characters.
 std::string SplitPath(std::string_view path, int part);

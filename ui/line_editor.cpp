@@ -30,17 +30,17 @@ uint8_t UpperLetter(uint8_t ch) {
 // The character as the mode takes it, or 0 when the mode refuses it.
 uint8_t AcceptByMode(uint8_t ch, int mode, bool allowWildcards) {
   switch (mode) {
-    case inputDigits:
+    case kInputDigits:
       return ch >= '0' && ch <= '9' ? ch : 0;
-    case inputUpper:
+    case kInputUpper:
       return UpperLetter(ch);
-    case inputPath:
+    case kInputPath:
       if (!allowWildcards && (ch == '*' || ch == '?')) return 0;
       return ch == ' ' ? '\\' : UpperLetter(ch);
-    case inputFileName:
+    case kInputFileName:
       return kFileNameReserved.find(static_cast<char>(ch)) == std::string_view::npos ? UpperLetter(ch)
                                                                                   : 0;
-    case inputYesNo: {
+    case kInputYesNo: {
       const uint8_t upper = UpperLetter(ch);
       return upper == 'J' || upper == 'N' ? upper : 0;
     }
@@ -101,15 +101,15 @@ class FieldEditor {
   int ExtendedKey(uint8_t key) {
     switch (key) {
       case kKeyF1: CallHelp(); return kGoOn;
-      case kKeyF2: return editF2;
-      case kKeyF3: return editF3;
-      case kKeyF4: return editF4;
-      case kKeyF5: return editF5;
-      case kKeyUp: return Navigation(editUp);
-      case kKeyDown: return Navigation(editDown);
-      case kKeyF10: return Navigation(editF10);
-      case kKeyPgUp: return Navigation(editPgUp);
-      case kKeyPgDn: return Navigation(editPgDn);
+      case kKeyF2: return kEditF2;
+      case kKeyF3: return kEditF3;
+      case kKeyF4: return kEditF4;
+      case kKeyF5: return kEditF5;
+      case kKeyUp: return Navigation(kEditUp);
+      case kKeyDown: return Navigation(kEditDown);
+      case kKeyF10: return Navigation(kEditF10);
+      case kKeyPgUp: return Navigation(kEditPgUp);
+      case kKeyPgDn: return Navigation(kEditPgDn);
       case kKeyCtrlLeft:
         while (pos_ > 2 && !IsWordChar(At(pos_ - 1))) --pos_;
         while (pos_ > 1 && IsWordChar(At(pos_ - 1))) --pos_;
@@ -133,22 +133,22 @@ class FieldEditor {
         screen::Video().cursorStart = insert_ ? kNormalCursorStart : kBlockCursorStart;
         return kGoOn;
       case kKeyDel:
-        if (mode_ != inputYesNo && pos_ <= length()) text_.erase(pos_ - 1, 1);
+        if (mode_ != kInputYesNo && pos_ <= length()) text_.erase(pos_ - 1, 1);
         return kGoOn;
       default:
-        return IsAltRowScan(key) ? editAltKey : kGoOn;
+        return IsAltRowScan(key) ? kEditAltKey : kGoOn;
     }
   }
 
   int OrdinaryKey(uint8_t key) {
-    const bool editing = mode_ != inputYesNo;
+    const bool editing = mode_ != kInputYesNo;
     switch (key) {
       case kKeyBackspace:
         if (pos_ > 1) text_.erase(--pos_ - 1, 1);
         return kGoOn;
-      case kKeyTab: return Navigation(editTab);
-      case kKeyEnter: return text_.empty() ? editEnterEmpty : editEnter;
-      case kKeyEscape: return editEscape;
+      case kKeyTab: return Navigation(kEditTab);
+      case kKeyEnter: return text_.empty() ? kEditEnterEmpty : kEditEnter;
+      case kKeyEscape: return kEditEscape;
       case kKeyCtrlQ:
         if (editing) DeleteToEndOnY();
         return kGoOn;

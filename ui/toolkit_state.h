@@ -21,7 +21,7 @@ struct ToolkitState {
 
   // Screen facts, set by InitScreen.
   bool colourScreen = true;  // option -M clears it
-  AdapterType adapterType = adapterVga;
+  AdapterType adapterType = kAdapterVga;
   bool snowAvoidance = false;  // only a CGA needs it; a terminal never does
 
   // The palette in use; SetPalette fills it and the four sets after it.

@@ -116,7 +116,7 @@ bool SaveArea(int x1, int y1, int x2, int y2) {
 
 void InitScreen() {
   Toolkit().colourScreen = true;
-  Toolkit().adapterType = adapterVga;
+  Toolkit().adapterType = kAdapterVga;
   Toolkit().snowAvoidance = false;
 }
 

@@ -15,7 +15,7 @@
 namespace karto {
 
 // ---- Screen facts, set by InitScreen ----
-enum AdapterType : uint8_t { adapterMono = 0, adapterCga = 1, adapterEga = 2, adapterMcga = 3, adapterVga = 4 };
+enum AdapterType : uint8_t { kAdapterMono = 0, kAdapterCga = 1, kAdapterEga = 2, kAdapterMcga = 3, kAdapterVga = 4 };
 // colourScreen, adapterType and snowAvoidance are in Toolkit().
 // Byte offset of each row (1..25) in video memory; index 0 is unused.
 extern const std::array<uint16_t, 26> rowOffsets;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 #include "screens/program_hooks.h"
 #include "tests/browse/browse_fixture.h"
 #include "ui/text.h"

@@ -166,6 +166,58 @@ TEST_F(ReadInTest, TheArchiveQuestionDecidesWhetherMembersAreCatalogued) {
   }
 }
 
+// The demo diskette zipped, as ImageDisk and as TeleDisk: mapped to A: like the
+// image itself, it reads in with the same counts, and the packed file stays as it was.
+TEST_F(ReadInTest, APackedDisketteReadsInLikeTheImage) {
+  const DiskContents disk = ListImage(image_);
+  const fs::path raw = image_;
+  const struct {
+    const char* name;
+    const char* command;  // {raw} → {packed}
+  } packings[] = {
+      {"ZIP", "zip -q -j -X {packed} {raw}"},
+      {"IMD", "dsktrans -itype raw -otype imd {raw} {packed}"},
+      {"TD0", "dsktrans -itype raw -otype tele {raw} {packed}"},
+  };
+  for (const auto& packing : packings) {
+    SCOPED_TRACE(packing.name);
+    image_ = root_ / (std::string("demo.") + packing.name);
+    std::string command = packing.command;
+    command.replace(command.find("{raw}"), 5, tmux_support::Quote(raw.string()));
+    command.replace(command.find("{packed}"), 8, tmux_support::Quote(image_.string()));
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    MapDemoDrives();
+    const std::string packed = ReadFile(image_);
+    const std::string name = std::string("P") + packing.name;
+    TmuxSession& s = StartDesktop();
+    CreateCatalogue("C:\\KAT\\" + name);
+    ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 0, 0))) << s.Dump();
+    StartReadIn();
+    EXPECT_EQ(AnswerArchiveQuestions(s, {"N", nullptr, false}), disk.archives);
+    ASSERT_TRUE(s.WaitForRow(24, StatusRow(name, 1, disk.files))) << s.Dump();
+    AnswerLabelQuestion("N");
+    ASSERT_TRUE(s.WaitForRow(4, std::string(8, '\xB1') + "\xB3 Dateien zeigen")) << s.Dump();
+    s.Keys("Escape");
+    ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();
+    ASSERT_EQ(Quit(), 0);
+    EXPECT_TRUE(ReadFile(image_) == packed) << "the read-in changed the packed diskette";
+  }
+}
+
+// A zip of several diskettes is no one diskette: KARTO names what it holds at start.
+TEST_F(ReadInTest, AZipOfSeveralDiskettesIsNamedAtStart) {
+  fs::copy_file(image_, root_ / "DISK1.IMG");
+  fs::copy_file(image_, root_ / "DISK2.IMG");
+  const std::string zip = "cd " + tmux_support::Quote(root_.string()) + " && zip -q -X SET.ZIP DISK1.IMG DISK2.IMG";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  MapDemoDrives("B: " + (root_ / "SET.ZIP").string() + "\n");
+  TmuxSession& s = Start();
+  ASSERT_TRUE(s.WaitFor("B: ZIP mit mehreren Images: DISK1.IMG, DISK2.IMG")) << s.Dump();
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("Disketten:     0")) << s.Dump();
+  EXPECT_EQ(Quit(), 0);
+}
+
 // "Einlesen abbrechen" at the first archive question: nothing of the diskette
 // stays in the catalogue, on the screen or on disk.
 TEST_F(ReadInTest, StoppingAtTheArchiveQuestionLeavesNothingOfTheDiskette) {

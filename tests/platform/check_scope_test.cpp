@@ -14,9 +14,12 @@ TEST(CheckScope, OneLookPerScopeAndEveryLookOutsideOne) {
   const auto look = [&] { return static_cast<uint16_t>(++looks); };
   EXPECT_EQ(memo(look), 1);
   EXPECT_EQ(memo(look), 2);  // no scope: each look is fresh
+  EXPECT_FALSE(memo.Current());
   {
     const CheckScope call;
+    EXPECT_FALSE(memo.Current());
     EXPECT_EQ(memo(look), 3);
+    EXPECT_TRUE(memo.Current());
     {
       const CheckScope inner;  // a nested scope is the same call
       EXPECT_EQ(memo(look), 3);
@@ -24,6 +27,7 @@ TEST(CheckScope, OneLookPerScopeAndEveryLookOutsideOne) {
     EXPECT_EQ(memo(look), 3);
   }
   EXPECT_EQ(CurrentCheckScope(), 0u);
+  EXPECT_FALSE(memo.Current());
   EXPECT_EQ(memo(look), 4);
   {
     const CheckScope next;

@@ -235,7 +235,7 @@ TEST(DriveMap, AStrangersMapInTheCurrentDirectoryIsReadOnlyWhenNamed) {
   std::vector<std::string> problems;
   EXPECT_FALSE(LoadDriveMap(problems));
   EXPECT_EQ(problems, std::vector<std::string>{
-                          "KARTO.DRV im aktuellen Verzeichnis \x81" "bergangen (-D liest sie)"});
+                          "KARTO.DRV im aktuellen Verzeichnis \x81" "bergangen"});
   problems.clear();
   EXPECT_FALSE(IsDriveMapped(0));
   EXPECT_FALSE(PrinterTarget());

@@ -4,6 +4,7 @@
 
 #include "print/label_forms.h"
 #include "print/label_screen.h"
+#include "print/print_state.h"
 #include "tests/print/print_fixture.h"
 
 namespace karto::testing {

@@ -10,6 +10,7 @@
 #include "catalogue/keys.h"
 #include "engine/btree.h"
 #include "print/label_screen.h"
+#include "print/print_state.h"
 #include "screens/catalogue_files.h"
 #include "tests/print/print_fixture.h"
 

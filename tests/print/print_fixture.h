@@ -11,6 +11,7 @@
 #include "catalogue/day_number.h"
 #include "platform/printer.h"
 #include "print/label_forms.h"
+#include "print/print_state.h"
 #include "print/printer_stream.h"
 #include "render/page_model.h"
 #include "screens/config_record.h"

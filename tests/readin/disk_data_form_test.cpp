@@ -51,5 +51,24 @@ TEST_F(DiskDataForm, LinesAreFieldsFourOneTwoThreeAndEnterTrims) {
   EXPECT_EQ(ReadIn().rememberedUserFields[3], "Box 7");
 }
 
+// After the first diskette the form offers the values remembered from it; the
+// first letter typed into any field replaces that field's whole text.
+TEST_F(DiskDataForm, FirstLetterReplacesTheRememberedTextInEveryField) {
+  ReadIn().rememberedUserFields = {"Acme", "Werkzeug", "Disk 1/6", "Box 7"};
+  screen_->Type("Box 8");                 // row 13, field 4
+  screen_->Key(screen::kBiosEnter);
+  screen_->Key(screen::kBiosEnter);       // row 14, field 1 kept
+  screen_->Type("Spiele");                // row 15, field 2
+  screen_->Key(screen::kBiosEnter);
+  screen_->Type("Disk 2/6");              // row 16, field 3
+  screen_->Key(kF2Key);
+  DiskRecord record;
+  ASSERT_TRUE(EditDiskData(record));
+  EXPECT_EQ(record.userField4, "Box 8");
+  EXPECT_EQ(record.userField1, "Acme");
+  EXPECT_EQ(record.userField2, "Spiele");
+  EXPECT_EQ(record.userField3, "Disk 2/6");
+}
+
 }  // namespace
 }  // namespace karto

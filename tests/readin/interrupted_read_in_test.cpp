@@ -131,5 +131,72 @@ TEST_F(InterruptedReadIn, KilledAtAnyWriteIsNamedOrAbsentAndCanBeReadAgain) {
   EXPECT_GT(named, 0) << "no kill fell inside the read-in";
 }
 
+// "Löschen und neu einlesen" killed at any write: the diskette is never gone. After
+// the rebuild it is the old one whole, the new one whole, or named incomplete.
+TEST_F(InterruptedReadIn, KilledReReadLeavesTheOldOrTheNewDisketteNeverNeither) {
+  OpenKat();
+  screen_->Keys({Letter('A'), kF2Key});
+  ReadInDiskette();
+  ASSERT_EQ(FileRecords().size(), static_cast<std::size_t>(kFiles)) << screen_->History();
+  ASSERT_EQ(screen_->KeysLeft(), 0u);
+  CloseCatalogue();
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) original_[ext] = HostBytes(std::string("KAT.") + ext);
+  Put("/NEW.TXT", "n");
+  MountImage();
+  const auto readAgain = [this] {
+    screen_->Keys({Letter('A'), Letter('N'), kF2Key});
+    ReadInDiskette();
+  };
+
+  Restore();
+  OpenKat();
+  writesLeft = 1 << 30;
+  dos::SetFaultInjector(KillAtLastWrite);
+  readAgain();
+  dos::SetFaultInjector(nullptr);
+  const int writes = (1 << 30) - writesLeft;
+  ASSERT_EQ(FileRecords().size(), static_cast<std::size_t>(kFiles + 1)) << screen_->History();
+
+  int named = 0;
+  for (int kill = 1; kill <= writes; kill += std::max(1, writes / 25)) {
+    SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(writes));
+    Restore();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      OpenKat();
+      writesLeft = kill;
+      dos::SetFaultInjector(KillAtLastWrite);
+      readAgain();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
+    ResetCatalogueState();
+    screen_->waits.clear();
+    screen_->Type("C:\\KAT");
+    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
+    RebuildCatalogue();
+    OpenKat();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+
+    const std::vector<DiskRecord> disks = DiskRecords();
+    ASSERT_EQ(disks.size(), 1u) << "the diskette was lost";
+    const std::size_t files = FileRecords().size();
+    if (disks[0].fileCount == kFiles || disks[0].fileCount == kFiles + 1) {
+      EXPECT_EQ(files, static_cast<std::size_t>(disks[0].fileCount));
+    } else {
+      EXPECT_EQ(disks[0].fileCount, 0);
+      ++named;
+      const std::vector<uint8_t> msg = HostBytes("KAT.MSG");
+      EXPECT_EQ(std::string(msg.begin(), msg.end()),
+                std::string("Diskette »HALB« unvollständig eingelesen\r\n"_cp));
+    }
+    ExpectSoundCatalogue();
+  }
+  EXPECT_GT(named, 0) << "no kill fell inside the re-read";
+}
+
 }  // namespace
 }  // namespace karto

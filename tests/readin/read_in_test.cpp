@@ -6,6 +6,7 @@
 #include "catalogue/day_number.h"
 #include "platform/image_drive.h"
 #include "readin/read_in.h"
+#include "platform/mapped_drive.h"
 #include "tests/readin/read_in_fixture.h"
 
 namespace karto {
@@ -231,6 +232,32 @@ TEST_F(DeepReadIn, PathOfSixtySevenCharactersIsCataloguedALongerOneIsNamed) {
   const std::vector<DiskRecord> disks = DiskRecords();
   ASSERT_EQ(disks.size(), 1u);
   EXPECT_EQ(disks[0].fileCount, 1);
+}
+
+// A folder read in as a diskette keeps to itself: links whose target lies outside
+// it are not catalogued, and the read-in says so; a link inside it counts.
+using FolderReadIn = testing::ReadInTest;
+
+TEST_F(FolderReadIn, LinksOutOfAFolderAreLeftOutWithANote) {
+  const std::string folder = Host("floppy"), outside = Host("outside");
+  std::filesystem::create_directories(folder + "/sub");
+  std::filesystem::create_directories(outside);
+  std::ofstream(folder + "/sub/in.txt") << "in";
+  std::ofstream(outside + "/secret.txt") << "secret";
+  std::filesystem::create_symlink(outside, folder + "/out");
+  std::filesystem::create_symlink(outside + "/secret.txt", folder + "/secret.txt");
+  std::filesystem::create_symlink("sub/in.txt", folder + "/again.txt");
+  dos::MountDrive(testing::kDriveA, dos::MakeMappedDrive(folder, true));
+  ScanDrives();
+  // KARTO names it, not on the folder; the last key answers the note.
+  screen_->Keys({Letter('A'), Letter('V'), Letter('N'), kF2Key, screen::kBiosEnter});
+  ReadInDiskette();
+  EXPECT_EQ(screen_->KeysLeft(), 0u) << screen_->History();
+  EXPECT_TRUE(screen_->Showed("Verkn\x81pfungen aus dem Ordner von A: hinaus nicht eingelesen")) << screen_->History();
+  std::vector<std::string> names;
+  for (const FileRecord& file : FileRecords()) names.push_back(file.directory + " " + file.fileName);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"\\ AGAIN", "\\SUB IN"}));
 }
 
 }  // namespace

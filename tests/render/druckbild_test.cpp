@@ -93,6 +93,20 @@ TEST_F(Druckbild, WrongCommandLinesAndFilesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
 }
 
+// An output that is not a regular file is never removed when writing fails: here
+// a name for /dev/full, which takes no byte.
+TEST_F(Druckbild, AFailedOutputRemovesOnlyARegularFile) {
+  dir_.Write("job.prn", stream_);
+  std::filesystem::create_symlink("/dev/full", dir_ / "voll.pdf");
+  for (const char* format : {"pdf", "png", "text"}) {
+    std::string output;
+    EXPECT_EQ(RunShell(kProgram + " -f " + format + " -o " + (dir_ / "voll.pdf") + " " + (dir_ / "job.prn"), &output), 1)
+        << format;
+    EXPECT_NE(output.find("voll.pdf: kein Platz mehr auf dem Datenträger"), std::string::npos) << format << ": " << output;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "voll.pdf")) << format;
+  }
+}
+
 // An input that cannot be read leaves the last job's output as it was.
 TEST_F(Druckbild, UnreadableInputKeepsTheEarlierOutput) {
   dir_.Write("liste.txt", "the last job");

@@ -88,11 +88,11 @@ TEST(SplitPathTest, PartsOfAPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(SplitPath(c.path, pathDirectory), c.directory);
-    EXPECT_EQ(SplitPath(c.path, pathName), c.name);
-    EXPECT_EQ(SplitPath(c.path, pathExtension), c.extension);
+    EXPECT_EQ(SplitPath(c.path, kPathDirectory), c.directory);
+    EXPECT_EQ(SplitPath(c.path, kPathName), c.name);
+    EXPECT_EQ(SplitPath(c.path, kPathExtension), c.extension);
   }
-  EXPECT_EQ(SplitPath("C:\\" + std::string(70, 'D') + "\\X.Y", pathDirectory).size(), 67u);
+  EXPECT_EQ(SplitPath("C:\\" + std::string(70, 'D') + "\\X.Y", kPathDirectory).size(), 67u);
 }
 
 TEST(FormatTest, ShortNamesAndPackedTimes) {

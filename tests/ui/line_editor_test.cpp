@@ -48,7 +48,7 @@ class LineEditorTest : public ScreenTest {
   void ExpectEdits(const KeyCase (&cases)[N]) {
     for (const KeyCase& c : cases) {
       SCOPED_TRACE(c.text + " -> " + c.result);
-      EXPECT_EQ(Edit(c.text, 20, inputAny, c.keys).text, c.result);
+      EXPECT_EQ(Edit(c.text, 20, kInputAny, c.keys).text, c.result);
     }
   }
   static std::vector<BiosKey> Join(std::vector<BiosKey> a, const std::vector<BiosKey>& b) {
@@ -66,16 +66,16 @@ TEST_F(LineEditorTest, InputModesAcceptAndConvertCharacters) {
     int bells;
   };
   const Case cases[] = {
-      {inputAny, true, "aB 1.ü~é"_cp, "aB 1.ü~é"_cp, 0},
-      {inputDigits, true, "1a2.3 "_cp, "123", 3},
-      {inputUpper, true, "abc äöü éß"_cp, "ABC ÄÖÜ éß"_cp, 0},
-      {inputPath, false, "a b*", "A\\B", 1},
-      {inputPath, true, "a b*", "A\\B*", 0},
-      {inputPath, false, "x?y", "XY", 1},
-      {inputFileName, true, "ab.c", "ABC", 1},
-      {inputFileName, true, "*?/\\|.,;:+=<>[]()@^", "", 19},
-      {inputFileName, true, "ä-1 x"_cp, "Ä-1 X"_cp, 0},
-      {inputYesNo, true, "jxnY", "JN", 2},
+      {kInputAny, true, "aB 1.ü~é"_cp, "aB 1.ü~é"_cp, 0},
+      {kInputDigits, true, "1a2.3 "_cp, "123", 3},
+      {kInputUpper, true, "abc äöü éß"_cp, "ABC ÄÖÜ éß"_cp, 0},
+      {kInputPath, false, "a b*", "A\\B", 1},
+      {kInputPath, true, "a b*", "A\\B*", 0},
+      {kInputPath, false, "x?y", "XY", 1},
+      {kInputFileName, true, "ab.c", "ABC", 1},
+      {kInputFileName, true, "*?/\\|.,;:+=<>[]()@^", "", 19},
+      {kInputFileName, true, "ä-1 x"_cp, "Ä-1 X"_cp, 0},
+      {kInputYesNo, true, "jxnY", "JN", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " typing " + std::string(c.typed));
@@ -94,55 +94,55 @@ TEST_F(LineEditorTest, EndingKeysAndTheirResults) {
     int result;
   };
   const Case cases[] = {
-      {screen::kBiosEnter, false, editEnter},
-      {screen::kBiosEscape, false, editEscape},
-      {screen::FunctionKey(2), false, editF2},
-      {screen::FunctionKey(3), false, editF3},
-      {screen::FunctionKey(4), false, editF4},
-      {screen::FunctionKey(5), false, editF5},
-      {screen::AltKey('X'), false, editAltKey},
-      {screen::AltKey('P'), true, editAltKey},
-      {screen::kBiosUp, true, editUp},
-      {screen::kBiosDown, true, editDown},
-      {screen::FunctionKey(10), true, editF10},
-      {screen::kBiosPgUp, true, editPgUp},
-      {screen::kBiosPgDn, true, editPgDn},
-      {screen::kBiosTab, true, editTab},
+      {screen::kBiosEnter, false, kEditEnter},
+      {screen::kBiosEscape, false, kEditEscape},
+      {screen::FunctionKey(2), false, kEditF2},
+      {screen::FunctionKey(3), false, kEditF3},
+      {screen::FunctionKey(4), false, kEditF4},
+      {screen::FunctionKey(5), false, kEditF5},
+      {screen::AltKey('X'), false, kEditAltKey},
+      {screen::AltKey('P'), true, kEditAltKey},
+      {screen::kBiosUp, true, kEditUp},
+      {screen::kBiosDown, true, kEditDown},
+      {screen::FunctionKey(10), true, kEditF10},
+      {screen::kBiosPgUp, true, kEditPgUp},
+      {screen::kBiosPgDn, true, kEditPgDn},
+      {screen::kBiosTab, true, kEditTab},
   };
   for (const Case& c : cases) {
     options.fieldNavigation = c.navigation;
-    const Outcome outcome = Edit("Wert", 10, inputAny, {}, c.key);
+    const Outcome outcome = Edit("Wert", 10, kInputAny, {}, c.key);
     EXPECT_EQ(outcome.result, c.result) << c.key;
     EXPECT_EQ(outcome.text, "Wert");
   }
   // Without fieldNavigation the form keys do nothing.
   options.fieldNavigation = false;
-  const Outcome outcome = Edit("Wert", 10, inputAny,
+  const Outcome outcome = Edit("Wert", 10, kInputAny,
                                {screen::kBiosUp, screen::kBiosDown, screen::FunctionKey(10),
                                 screen::kBiosPgUp, screen::kBiosPgDn, screen::kBiosTab});
-  EXPECT_EQ(outcome.result, editEnter);
+  EXPECT_EQ(outcome.result, kEditEnter);
   EXPECT_EQ(outcome.text, "Wert");
 }
 
 TEST_F(LineEditorTest, EnterOnEmptyTextAndEscKeepsTypedText) {
-  EXPECT_EQ(Edit("", 10, inputAny, {}).result, editEnterEmpty);
-  EXPECT_EQ(Edit("abc", 10, inputAny, {screen::CtrlKey('Y')}).result, editEnterEmpty);
-  const Outcome escaped = Edit("ab", 10, inputAny, Typed("cd"), screen::kBiosEscape);
-  EXPECT_EQ(escaped.result, editEscape);
+  EXPECT_EQ(Edit("", 10, kInputAny, {}).result, kEditEnterEmpty);
+  EXPECT_EQ(Edit("abc", 10, kInputAny, {screen::CtrlKey('Y')}).result, kEditEnterEmpty);
+  const Outcome escaped = Edit("ab", 10, kInputAny, Typed("cd"), screen::kBiosEscape);
+  EXPECT_EQ(escaped.result, kEditEscape);
   EXPECT_EQ(escaped.text, "abcd");
 }
 
 TEST_F(LineEditorTest, FullFieldInInsertModeOverwritesAndNeverGrows) {
   // The cursor starts on the last character of a full field.
-  EXPECT_EQ(Edit("ABCDE", 5, inputAny, Typed("x")).text, "ABCDx");
-  EXPECT_EQ(Edit("ABCDE", 5, inputAny, Join({screen::kBiosHome}, Typed("yz"))).text, "yzCDE");
-  EXPECT_EQ(Edit("ABC", 5, inputAny, Typed("12345")).text, "ABC15");
-  EXPECT_EQ(Edit("ABCDEFG", 5, inputAny, {}).text, "ABCDE");  // a longer text is cut
+  EXPECT_EQ(Edit("ABCDE", 5, kInputAny, Typed("x")).text, "ABCDx");
+  EXPECT_EQ(Edit("ABCDE", 5, kInputAny, Join({screen::kBiosHome}, Typed("yz"))).text, "yzCDE");
+  EXPECT_EQ(Edit("ABC", 5, kInputAny, Typed("12345")).text, "ABC15");
+  EXPECT_EQ(Edit("ABCDEFG", 5, kInputAny, {}).text, "ABCDE");  // a longer text is cut
 }
 
 TEST_F(LineEditorTest, InsertAndOverwrite) {
-  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kBiosHome}, Typed("X"))).text, "Xabc");
-  EXPECT_EQ(Edit("abc", 10, inputAny, Join({screen::kBiosHome, screen::kBiosIns}, Typed("XYZW"))).text,
+  EXPECT_EQ(Edit("abc", 10, kInputAny, Join({screen::kBiosHome}, Typed("X"))).text, "Xabc");
+  EXPECT_EQ(Edit("abc", 10, kInputAny, Join({screen::kBiosHome, screen::kBiosIns}, Typed("XYZW"))).text,
             "XYZW");
   // Overwrite shows a block cursor; the cursor comes back as it was.
   screen::Video().cursorStart = 0x20;
@@ -151,7 +151,7 @@ TEST_F(LineEditorTest, InsertAndOverwrite) {
   keys->Push(screen::kBiosEnter);
   std::string text = "abc";
   int result = -1;
-  EditLine(10, 5, 10, 0x4F, text, result, inputAny);
+  EditLine(10, 5, 10, 0x4F, text, result, kInputAny);
   EXPECT_EQ(keys->shown.back().cursorStart, 0);
   EXPECT_EQ(keys->shown.front().cursorStart, 6);
   EXPECT_EQ(screen::Video().cursorStart, 0x20);
@@ -205,35 +205,35 @@ TEST_F(LineEditorTest, CtrlQShowsItsPromptAtColumn77AndRemovesIt) {
   // The queue runs dry at the wait for the second key: the prompt is on screen.
   std::string text = "abc";
   int result = -1;
-  EXPECT_THROW(EditLine(10, 5, 10, 0x4F, text, result, inputAny), screen::NoMoreKeys);
+  EXPECT_THROW(EditLine(10, 5, 10, 0x4F, text, result, kInputAny), screen::NoMoreKeys);
   EXPECT_EQ(RowOf(Shown(), 25, 77, 78), "^Q");
   keys->Push(screen::CtrlKey('Q'));
   keys->Push('n');
   keys->Push(screen::kBiosEnter);
-  EditLine(10, 5, 10, 0x4F, text, result, inputAny);
+  EditLine(10, 5, 10, 0x4F, text, result, kInputAny);
   EXPECT_EQ(Row(25, 77, 78), "  ");
 }
 
 TEST_F(LineEditorTest, YesNoModeOnlyBackspaceEdits) {
   const std::vector<BiosKey> blocked = {screen::kBiosHome, screen::kBiosDel, screen::CtrlKey('Y'),
                                         screen::CtrlKey('T'), screen::CtrlKey('Q'), BiosKey{127}};
-  EXPECT_EQ(Edit("JN", 5, inputYesNo, blocked).text, "JN");
-  EXPECT_EQ(Edit("JN", 5, inputYesNo, {screen::kBiosBackspace}).text, "J");
+  EXPECT_EQ(Edit("JN", 5, kInputYesNo, blocked).text, "JN");
+  EXPECT_EQ(Edit("JN", 5, kInputYesNo, {screen::kBiosBackspace}).text, "J");
 }
 
 TEST_F(LineEditorTest, PreselectedTextIsReplacedByAFirstLetterButKeptByACursorKey) {
   options.preselectField = true;
-  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("x")).text, "x");
+  EXPECT_EQ(Edit("ALT", 10, kInputAny, Typed("x")).text, "x");
   EXPECT_FALSE(options.preselectField);
 
   options.preselectField = true;
-  EXPECT_EQ(Edit("ALT", 10, inputAny, Join({screen::kBiosRight}, Typed("x"))).text, "ALTx");
+  EXPECT_EQ(Edit("ALT", 10, kInputAny, Join({screen::kBiosRight}, Typed("x"))).text, "ALTx");
   options.preselectField = true;
-  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("*")).text, "*");
+  EXPECT_EQ(Edit("ALT", 10, kInputAny, Typed("*")).text, "*");
   options.preselectField = true;
-  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("-")).text, "ALT-");
+  EXPECT_EQ(Edit("ALT", 10, kInputAny, Typed("-")).text, "ALT-");
   options.preselectField = true;
-  EXPECT_EQ(Edit("ALT", 10, inputAny, Typed("ß"_cp)).text, "ß"_cp);
+  EXPECT_EQ(Edit("ALT", 10, kInputAny, Typed("ß"_cp)).text, "ß"_cp);
 }
 
 TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
@@ -244,7 +244,7 @@ TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
   int result = -1;
   screen::Video().cursorColumn = 2;
   screen::Video().cursorRow = 20;
-  EditLine(10, 5, 6, 0x4F, text, result, inputAny, options);
+  EditLine(10, 5, 6, 0x4F, text, result, kInputAny, options);
 
   const screen::VideoMemory& first = keys->shown.front();
   EXPECT_EQ(RowOf(first, 5, 10, 15), "ALT   ");
@@ -262,16 +262,16 @@ TEST_F(LineEditorTest, FieldDisplayPreselectHighlightAndCursor) {
 }
 
 TEST_F(LineEditorTest, LeadingSpaceOnlyWhenAllowed) {
-  EXPECT_EQ(Edit("", 10, inputAny, Typed(" a b")).text, "a b");
+  EXPECT_EQ(Edit("", 10, kInputAny, Typed(" a b")).text, "a b");
   options.allowLeadingSpace = true;
-  EXPECT_EQ(Edit("", 10, inputAny, Typed(" a b")).text, " a b");
+  EXPECT_EQ(Edit("", 10, kInputAny, Typed(" a b")).text, " a b");
 }
 
 TEST_F(LineEditorTest, F1CallsHelpAndEditingGoesOn) {
   static int context = -1;
   Toolkit().helpProcedure = [](uint8_t c) { context = c; };
   Toolkit().helpContext = 36;
-  EXPECT_EQ(Edit("ab", 10, inputAny, Join({screen::kBiosF1}, Typed("c"))).text, "abc");
+  EXPECT_EQ(Edit("ab", 10, kInputAny, Join({screen::kBiosF1}, Typed("c"))).text, "abc");
   EXPECT_EQ(context, 36);
 }
 

@@ -71,7 +71,7 @@ DemoResult RunToolkitDemo() {
                     karto::Attr(karto::attrInput), true, true);
   karto::WriteAt(kBoxX + 2, kBoxY + 1, karto::Attr(karto::attrInput), "Name der Diskette:");
   karto::EditLine(kBoxX + 2, kBoxY + 2, kFieldWidth, karto::Attr(karto::attrField), result.text,
-                  result.editResult, karto::inputAny);
+                  result.editResult, karto::kInputAny);
   karto::CloseAllWindows();
   return result;
 }
@@ -217,7 +217,7 @@ TEST_F(ToolkitTerminalTest, MenuAndInputBoxWorkInARealTerminal) {
   EXPECT_EQ(headless.result.byArrows, 2);
   EXPECT_EQ(headless.result.byHotKey, 3);
   EXPECT_EQ(headless.result.text, "Mäuse"_cp);
-  EXPECT_EQ(headless.result.editResult, karto::editEnter);
+  EXPECT_EQ(headless.result.editResult, karto::kEditEnter);
 
   ASSERT_TRUE(session_->WaitFor("Diskettennamen")) << session_->Dump();
   const std::vector<std::string> menu = session_->Rows();

@@ -1,6 +1,6 @@
 // The file list beyond its paging: the two column views, the cursor row's fields,
 // descriptions typed with the last text and the pick list, F3 to another diskette.
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 
 #include "browse/file_card.h"
 #include "browse/pick_list.h"

@@ -1,4 +1,4 @@
-#include "browse/file_list.h"
+#include "browse/file_list_view.h"
 
 #include <string>
 
@@ -184,16 +184,16 @@ void FileListView::EditDescription() {
   std::string text = file.description.empty() ? state.lastDescription : file.description;
   EditOptions options;
   options.fieldNavigation = true;
-  int result = editEnter;
+  int result = kEditEnter;
   for (;;) {
     Toolkit().helpContext = kHelpDescription;
     EditLine(18, kFirstRow + cursor, static_cast<int>(kDescriptionMax), Attr(attrField), text,
-             result, inputAny, options);
-    if (result == editDown) PickFromList(text);
-    if (result == editEnter || result == editEnterEmpty || result == editEscape) break;
+             result, kInputAny, options);
+    if (result == kEditDown) PickFromList(text);
+    if (result == kEditEnter || result == kEditEnterEmpty || result == kEditEscape) break;
   }
   state.lastDescription = text;
-  if (result != editEscape) {
+  if (result != kEditEscape) {
     file.description = text;
     AddToPickList(text);
     const FileBytes bytes = ToBytes(file);
