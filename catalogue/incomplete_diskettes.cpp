@@ -132,7 +132,7 @@ std::vector<std::string> MarkIncompleteDiskettes(const std::string& diskDataName
     int32_t number = 0;
     FindExactKey(disks, kDiskNameIndex, number, name);
     if (dbOk) continue;
-    if (ErrorClass() != 1) return finish();
+    if (ErrorClass() != FailureClass::kNothingFound) return finish();
     if (!AddEmptyDiskRecord(disks, name)) return finish();
   }
   ResetStatus();

@@ -35,8 +35,7 @@ bool IsSourceDirectory(const std::string& target) {
 }
 
 void RefuseSameDirectory() {
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Kopieren in gleiches Verzeichnis nicht möglich!"_cp, Attr(attrError));
+  ShowError("Kopieren in gleiches Verzeichnis nicht möglich!"_cp);
 }
 
 // A copy is due when the target has none, or an older one; packed DOS stamps are

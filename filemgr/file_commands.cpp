@@ -34,8 +34,7 @@ constexpr uint16_t kProtectedFile = 203;
 
 bool NoneMarked(const FileManagerState& state) {
   if (state.panel.marked > 0) return false;
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Keine Dateien markiert!", Attr(attrError));
+  ShowError("Keine Dateien markiert!");
   return true;
 }
 
@@ -170,8 +169,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
     if (!entry.marked) continue;
     const uint16_t error = dos::Delete(dos::JoinPath(directory, entry.name));
     if (error != dos::kOk && error != dos::kFileNotOpen) {
-      Beep(100, 20, Toolkit().soundOn);
-      ShowMessage("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp), Attr(attrError));
+      ShowError("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp));
     }
     state.panel.Unmark(i);
     DrawMarkedCounters(state);

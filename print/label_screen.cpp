@@ -147,7 +147,7 @@ void DrawLabel() {
   DrawLines(Labels().currentLabel.labelLines);
 }
 
-int EditLabelText(LabelRecord& label) {
+LabelEditResult EditLabelText(LabelRecord& label) {
   ShowTitle("EINGABE");
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   DrawMarks();
@@ -210,7 +210,7 @@ int EditLabelText(LabelRecord& label) {
   if (accepted) label.labelLines = working.labelLines;
   DrawFormatLine();
   DrawLines(label.labelLines);
-  return accepted ? 3 : 1;
+  return accepted ? LabelEditResult::kAccepted : LabelEditResult::kUnchanged;
 }
 
 void LabelScreen(bool fromDiskette, bool clearDesktop) {

@@ -43,8 +43,7 @@ void ReportLeftOut(const std::string& path, uint16_t error) {
   std::string shown = path;
   const std::size_t room = kMessageWidth > tail.size() + 6 ? kMessageWidth - tail.size() : 6;
   if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage(shown + tail, Attr(attrError));
+  ShowError(shown + tail);
 }
 
 std::string CurrentPath(char letter) {

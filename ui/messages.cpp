@@ -108,6 +108,11 @@ void ShowMessage(std::string_view text, uint8_t attr) {
   PutRow(kKeyLineRow, covered);
 }
 
+void ShowError(std::string_view text) {
+  Beep(100, 20, Toolkit().soundOn);
+  ShowMessage(text, Attr(attrError));
+}
+
 void ShowMessageCode(int code) {
   Beep(100, 20, Toolkit().soundOn);
   for (const Notice& notice : kNotices)

@@ -73,7 +73,7 @@ class DamagedFileTest : public EngineTest {
     }
     uint16_t first = 0;
     const auto note = [&] {
-      if (!dbOk && first == 0 && ErrorClass() != 1 && dbError != kEndOfIndex && dbError != kStartOfIndex)
+      if (!dbOk && first == 0 && ErrorClass() != FailureClass::kNothingFound && dbError != kEndOfIndex && dbError != kStartOfIndex)
         first = dbError;
     };
     for (int index = 1; index <= 2; ++index) {
