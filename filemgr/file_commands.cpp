@@ -91,6 +91,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   const int confirmAnswer = AskChoice(25, 14, "Mit Bestätigung?"_cp, kAnswerYes, 2, false);
   if (confirmAnswer == kAnswerEscape) return;
   const bool confirm = confirmAnswer == kAnswerYes;
+  const uint32_t serial = DiskSerialNumber(target->front() - 'A' + 1);
 
   const std::string directory = CurrentDirectory();
   std::vector<char> buffer;
@@ -113,7 +114,7 @@ void CopyMarkedFiles(FileManagerState& state) {
         continue;
       }
     }
-    const CopyResult result = CopyOneFile(source, destination, buffer);
+    const CopyResult result = CopyOneFile(source, destination, serial, buffer);
     if (result.stage != CopyResult::kDone) {
       if (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource)
         ShowErrorText(result.error);
@@ -188,15 +189,17 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
     ShowErrorText(kProtectedFile);
     return;
   }
-  // The name is edited relative to the current directory, so that it fits the field
-  // whatever the depth; a full path typed in is taken as it stands.
-  const std::string oldName = EntryBaseName(*entry);
+  // The full name is offered, so that the entry can be moved within the drive as
+  // well; where it does not fit the field, the name alone (taken relative to the
+  // current directory), never a cut one.
+  constexpr int kFieldWidth = 60;
+  const std::string oldName = dos::JoinPath(CurrentDirectory(), EntryBaseName(*entry));
+  const std::string offered = oldName.size() <= kFieldWidth ? oldName : EntryBaseName(*entry);
   Toolkit().helpContext = kHelpRename;
   const std::optional<std::string> newName =
-      BottomInput(60, "Neuer Name:", oldName, kInputPath, false);
+      BottomInput(kFieldWidth, "Neuer Name:", offered, kInputPath, false);
   if (!newName) return;
-  const std::string directory = CurrentDirectory();
-  const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
+  const uint16_t error = dos::Rename(oldName, *newName);
   if (error != dos::kOk && error != dos::kFileNotOpen) ShowErrorText(error);
   if (directoryWanted) ReadIn().treeStale = true;
   state.reread = true;

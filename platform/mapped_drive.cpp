@@ -29,6 +29,8 @@ class KeptFile final : public DriveFile {
   uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
   uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
+  uint16_t Close() override { return file_->Close(); }
+  bool Discard() override { return file_->Discard(); }
 
  private:
   std::shared_ptr<Drive> owner_;  // destroyed after the file
@@ -89,6 +91,10 @@ class MappedDrive final : public Drive {
   }
   uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
     return Forward([&](Drive& d) { return Keep(d.CreateFile(path, attributes, file), file); });
+  }
+  uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
+                           std::unique_ptr<DriveFile>& file) override {
+    return Forward([&](Drive& d) { return Keep(d.CreateWholeFile(path, attributes, serial, file), file); });
   }
   uint16_t DeleteFile(const std::string& path) override {
     return Forward([&](Drive& d) { return d.DeleteFile(path); });
