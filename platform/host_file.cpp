@@ -10,6 +10,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/forwarding_file.h"
 #include "platform/host_errors.h"
 #include "platform/host_lock.h"
 
@@ -104,6 +105,7 @@ class HostFile final : public DriveFile {
  private:
   int fd_;
 };
+
 // A name beside the target that no one uses: a dot keeps it hidden from DOS
 // listings; the process id and a count keep two KARTOs and two copies apart.
 std::string TemporaryName(const std::string& folder) {
@@ -111,30 +113,15 @@ std::string TemporaryName(const std::string& folder) {
   return folder + "/.karto-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tmp";
 }
 
-class WholeHostFile final : public DriveFile {
+class WholeHostFile final : public ForwardingFile {
  public:
   WholeHostFile(int descriptor, std::string folder, std::string target, std::string temporary,
                 std::function<void(const std::string&)> placed)
-      : fd_(descriptor), file_(MakeHostFile(descriptor)), folder_(std::move(folder)), target_(std::move(target)),
-        temporary_(std::move(temporary)), placed_(std::move(placed)) {}
+      : ForwardingFile(MakeHostFile(descriptor)), fd_(descriptor), folder_(std::move(folder)),
+        target_(std::move(target)), temporary_(std::move(temporary)), placed_(std::move(placed)) {}
   ~WholeHostFile() override { Discard(); }
   WholeHostFile(const WholeHostFile&) = delete;
   WholeHostFile& operator=(const WholeHostFile&) = delete;
-
-  uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
-    return file_->ReadAt(position, buffer, length, transferred);
-  }
-  uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
-    return file_->WriteAt(position, buffer, length, transferred);
-  }
-  uint16_t Size(uint32_t& size) override { return file_->Size(size); }
-  uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
-  bool Reserve(uint32_t position, uint32_t length) override { return file_->Reserve(position, length); }
-  uint16_t Commit() override { return file_->Commit(); }
-  bool CommitsOnItsOwn() const override { return file_->CommitsOnItsOwn(); }
-  uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }
-  uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
-  uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
 
   // One rename puts the file in place over the old one. A nameless file is linked
   // straight under the target's name when there is none yet, else first under a
@@ -180,8 +167,7 @@ class WholeHostFile final : public DriveFile {
     return kOk;
   }
 
-  int fd_;  // owned by file_
-  std::unique_ptr<DriveFile> file_;
+  int fd_;  // owned by the host file forwarded to
   std::string folder_, target_;
   std::string temporary_;  // the file's name until it is placed; empty while it has none
   std::function<void(const std::string&)> placed_;
