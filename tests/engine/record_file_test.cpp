@@ -254,6 +254,12 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
   for (const Case& c : {Case{true, false, false}, Case{false, false, false}, Case{true, true, true},
                         Case{false, true, true}}) {
     RecordFile* file = Create("CRASH", kLength, {{6, 1}});
+    // The keys name records of the data file, as every index entry does.
+    for (int n = 1; n <= 2; ++n) {
+      int32_t number = 0;
+      const auto record = Record(n);
+      InsertRecord(file, number, record.data());
+    }
     InsertKey(file, 1, 1, "FIRST");
     CloseRecordFile(file);
     ASSERT_TRUE(dbOk);
@@ -288,7 +294,7 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
     FindExactKey(file, 1, found, "SECOND");
     EXPECT_TRUE(dbOk);
     EXPECT_EQ(found, 2);
-    EXPECT_EQ(RecordsInUse(file), c.recordToo ? 1 : 0);
+    EXPECT_EQ(RecordsInUse(file), c.recordToo ? 3 : 2);
     CloseRecordFile(file);
   }
 }
