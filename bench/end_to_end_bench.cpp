@@ -7,6 +7,11 @@
 // read the screen the same way (capture-pane as fast as it answers), so the cost
 // of looking is on both sides; starting the program and the catalogue lie outside
 // both timers. The sides take turns run by run; the image is in the file cache.
+//
+// The file-manager copy: 1,000 small files of a C: folder, all marked with "+",
+// copied with Ins onto A:\FILES of a fresh FAT16 image, timed from the N that
+// answers "Mit Bestätigung?" to the panel drawn again without the copy window;
+// the peer is `mcopy -m` of the same files onto the same kind of image in a pane.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,26 +29,40 @@ using tmux_support::Quote;
 
 constexpr double kTimeLimit = 120;
 
-// Polls the screen without pausing until some row holds the CP437 text; the
+// Polls the screen without pausing until `done` holds for its rows (CP437); the
 // seconds from `start`, or a negative number after the time limit.
-double SecondsUntil(const TmuxSession& session, const std::string& text, double start) {
-  while (bench::Seconds() - start < kTimeLimit) {
-    for (const std::string& row : session.Rows())
-      if (row.find(text) != std::string::npos) return bench::Seconds() - start;
-  }
+template <typename Done>
+double SecondsUntilScreen(const TmuxSession& session, Done done, double start) {
+  while (bench::Seconds() - start < kTimeLimit)
+    if (done(session.Rows())) return bench::Seconds() - start;
   return -1;
+}
+
+bool Holds(const std::vector<std::string>& rows, const std::string& text) {
+  for (const std::string& row : rows)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+double SecondsUntil(const TmuxSession& session, const std::string& text, double start) {
+  return SecondsUntilScreen(session, [&](const std::vector<std::string>& rows) { return Holds(rows, text); }, start);
 }
 
 bool Shows(const TmuxSession& session, const std::string& text) { return session.WaitFor(text, kTimeLimit); }
 
-// KARTO with KARTO_HOME in `directory`, A: the image and C: a folder of its own.
-std::vector<double> RunKarto(const std::string& image, const std::string& directory) {
-  const fs::path home = fs::path(directory) / "home", c = fs::path(directory) / "c";
+// A home for KARTO in `directory` with A: the image and C: the folder `c`.
+std::string KartoCommand(const std::string& directory, const std::string& image, const fs::path& c) {
+  const fs::path home = fs::path(directory) / "home";
   fs::create_directories(home);
-  fs::create_directories(c / "KAT");
   fs::create_symlink(KARTO_HELP_FILE, home / "KARTO.HLP");
   std::ofstream(home / "KARTO.DRV") << "A: " << image << "\nC: " << c.string() << "\n";
-  const TmuxSession session(directory, "exec env KARTO_HOME=" + Quote(home.string()) + " " + KARTO_EXECUTABLE);
+  return "cd " + Quote(c.string()) + " && exec env KARTO_HOME=" + Quote(home.string()) + " " + KARTO_EXECUTABLE;
+}
+
+std::vector<double> RunKartoReadIn(const std::string& image, const std::string& directory) {
+  const fs::path c = fs::path(directory) / "c";
+  fs::create_directories(c / "KAT");
+  const TmuxSession session(directory, KartoCommand(directory, image, c));
   if (!Shows(session, "Aktive Datei:")) return {};
   session.Keys("D");  // "Datei", "Anlegen"
   if (!Shows(session, "Anlegen")) return {};
@@ -63,6 +82,71 @@ std::vector<double> RunKarto(const std::string& image, const std::string& direct
   const double seconds = SecondsUntil(session, "Dateien:  " + std::to_string(bench::FileCount(bench::kFat16Image)),
                                       start);
   if (seconds < 0) return {};
+  return {seconds};
+}
+
+constexpr int kCopiedFiles = 1000;
+
+bool MakeSources(const std::string& folder) {
+  fs::create_directories(folder);
+  for (int n = 0; n < kCopiedFiles; ++n)
+    std::ofstream(folder + "/F" + std::to_string(n) + ".DAT", std::ios::binary)
+        << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
+  return true;
+}
+
+// A fresh 32 MB FAT16 image with an empty FILES directory.
+bool MakeCopyTarget(const std::string& image) {
+  return bench::RunCommand("mkfs.fat -C -F 16 " + Quote(image) + " 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i " +
+                           Quote(image) + " ::FILES");
+}
+
+bool HoldsCopies(const std::string& image) {
+  return bench::RunCommand("test \"$(MTOOLS_SKIP_CHECK=1 mdir -b -i " + Quote(image) + " ::FILES | wc -l)\" = " +
+                           std::to_string(kCopiedFiles));
+}
+
+std::vector<double> RunKartoCopy(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/target.img";
+  if (!MakeCopyTarget(image)) return {};
+  const TmuxSession session(directory, KartoCommand(directory, image, sources));
+  if (!Shows(session, "Aktive Datei:")) return {};
+  session.Keys("D");  // "Datei", "Extra", "Dateimanager" on C:
+  if (!Shows(session, "Extra")) return {};
+  session.Keys("E");
+  if (!Shows(session, "Dateimanager")) return {};
+  session.Keys("D");
+  if (!Shows(session, "F2-Zeigen F3/9-Verz.")) return {};
+  session.Text("+");
+  if (!Shows(session, "Mark.Dat.  :           1.000")) return {};
+  session.Keys("IC");  // Ins: copy, to A:\FILES
+  if (!Shows(session, "ZIEL-Laufwerk:")) return {};
+  session.Keys("A");
+  if (!Shows(session, "FILES")) return {};
+  session.Keys("End");
+  if (!Shows(session, "A:\\FILES")) return {};
+  session.Keys("Enter");
+  if (!Shows(session, "Mit Best")) return {};
+  const double start = bench::Seconds();
+  session.Keys("N");
+  const double seconds = SecondsUntilScreen(
+      session,
+      [](const std::vector<std::string>& rows) {
+        return Holds(rows, "F2-Zeigen F3/9-Verz.") && !Holds(rows, "Mit Best") && !Holds(rows, "Datei            :");
+      },
+      start);
+  if (seconds < 0 || !HoldsCopies(image)) return {};
+  return {seconds};
+}
+
+std::vector<double> RunMcopy(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/target.img";
+  if (!MakeCopyTarget(image)) return {};
+  const TmuxSession session(sources, "read go; MTOOLS_SKIP_CHECK=1 mcopy -m -i " + Quote(image) + " * ::FILES/");
+  const double start = bench::Seconds();
+  session.Keys("Enter");
+  const double seconds = SecondsUntil(session, "[exit 0]", start);
+  if (seconds < 0 || !HoldsCopies(image)) return {};
   return {seconds};
 }
 
@@ -92,10 +176,14 @@ int main() {
   bench::RunCommand("sync");
   const std::string image = images + "/" + bench::kFat16Image.image;
   const int runs = bench::RunsFromEnvironment(5);
+  const std::string sources = images + "/src";
+  if (!MakeSources(sources)) return 1;
   const std::vector<bench::SideResult> results =
-      bench::RunSidesInTurn({[&](const std::string& directory) { return RunKarto(image, directory); },
+      bench::RunSidesInTurn({[&](const std::string& directory) { return RunKartoReadIn(image, directory); },
                              [&](const std::string& directory) { return RunMdir(image, directory, true); },
-                             [&](const std::string& directory) { return RunMdir(image, directory, false); }},
+                             [&](const std::string& directory) { return RunMdir(image, directory, false); },
+                             [&](const std::string& directory) { return RunKartoCopy(sources, directory); },
+                             [&](const std::string& directory) { return RunMcopy(sources, directory); }},
                             runs);
   bench::RemoveDirectory(images);
   for (const bench::SideResult& result : results)
@@ -111,5 +199,9 @@ int main() {
     std::printf("read-in FAT16, 10,000 files, key to finished screen (warm): karto %.3f s, %s %.3f s, ratio %.2f\n",
                 mine, peers[p], theirs, mine / theirs);
   }
+  const double mine = results[3].phaseSeconds[0], theirs = results[4].phaseSeconds[0];
+  std::printf("file-manager copy, 1,000 files onto A:\\FILES, key to finished screen (warm): karto %.3f s, "
+              "mcopy -m in the pane %.3f s, ratio %.2f\n",
+              mine, theirs, mine / theirs);
   return 0;
 }
