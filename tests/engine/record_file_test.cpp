@@ -81,6 +81,40 @@ TEST_F(RecordFileTest, FreedRecordsAreReusedLastFreedFirst) {
   CloseRecordFile(file);
 }
 
+// Many records in one read give what ReadRecord gives one by one: from disk, and
+// inside a batch with appended records and freed links still held.
+TEST_F(RecordFileTest, ReadRecordsGivesWhatReadRecordGives) {
+  RecordFile* file = Create("MANY", kLength, {});
+  for (int i = 1; i <= 6; ++i) Insert(file, static_cast<uint8_t>(i));
+  FlushRecordFile(file);
+  ASSERT_TRUE(dbOk);
+  const auto compare = [&](int32_t first, int32_t count) {
+    std::vector<uint8_t> many(static_cast<std::size_t>(count) * kLength);
+    ReadRecords(file, first, count, many.data());
+    ASSERT_TRUE(dbOk) << dbError;
+    for (int32_t i = 0; i < count; ++i) {
+      std::array<uint8_t, kLength> one{};
+      ReadRecord(file, first + i, one.data());
+      ASSERT_TRUE(dbOk);
+      EXPECT_TRUE(std::equal(one.begin(), one.end(), many.begin() + i * kLength)) << first + i;
+    }
+  };
+  compare(1, 6);
+  BeginRecordBatch(file);
+  FreeRecord(file, 3);
+  Insert(file, 9);  // takes slot 3 again from the chain
+  FreeRecord(file, 5);
+  Insert(file, 8);  // and 5
+  Insert(file, 7);  // appended, held
+  compare(2, 6);
+  EndRecordBatch(file);
+  compare(1, 7);
+  std::vector<uint8_t> beyond(2 * kLength);
+  ReadRecords(file, 7, 2, beyond.data());
+  EXPECT_FALSE(dbOk);
+  CloseRecordFile(file);
+}
+
 TEST_F(RecordFileTest, RecordZeroCannotBeWrittenOrFreedAndReadsPastTheEndFail) {
   RecordFile* file = Create("ZERO", kLength, {});
   Insert(file, 1);
@@ -220,6 +254,12 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
   for (const Case& c : {Case{true, false, false}, Case{false, false, false}, Case{true, true, true},
                         Case{false, true, true}}) {
     RecordFile* file = Create("CRASH", kLength, {{6, 1}});
+    // The keys name records of the data file, as every index entry does.
+    for (int n = 1; n <= 2; ++n) {
+      int32_t number = 0;
+      const auto record = Record(n);
+      InsertRecord(file, number, record.data());
+    }
     InsertKey(file, 1, 1, "FIRST");
     CloseRecordFile(file);
     ASSERT_TRUE(dbOk);
@@ -254,7 +294,7 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
     FindExactKey(file, 1, found, "SECOND");
     EXPECT_TRUE(dbOk);
     EXPECT_EQ(found, 2);
-    EXPECT_EQ(RecordsInUse(file), c.recordToo ? 1 : 0);
+    EXPECT_EQ(RecordsInUse(file), c.recordToo ? 3 : 2);
     CloseRecordFile(file);
   }
 }
