@@ -161,7 +161,9 @@ void OpenCatalogue(bool create, bool ask) {
 
 void OpenCatalogueNamed(std::string_view name) {
   const std::string normalized = NormalizeNameParts(UpperCaseText(name));
-  if (normalized.empty() || !NameIsValid(normalized)) return ShowMessageCode(kInvalidFileName);
+  // Wildcards, which the dialog's editor does not take, would pass the name check.
+  if (normalized.empty() || normalized.find_first_of("*?") != std::string::npos || !NameIsValid(normalized))
+    return ShowMessageCode(kInvalidFileName);
   const std::string full = FullDosName(normalized);
   Catalogue().diskDataName = WithExtension(full, "DSD");
   Catalogue().fileDataName = WithExtension(full, "DFD");
