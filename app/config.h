@@ -1,27 +1,12 @@
-// Loading and saving the configuration file (one 122-byte record of version 4).
+// Loading and saving the configuration file (its bytes: screens/config_file.h).
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "screens/config_file.h"
 #include "screens/config_record.h"
 
 namespace karto {
-
-// The record as stored: strings as a length byte and their full field width.
-std::string EncodeConfig(const ConfigRecord& record);
-// The record in the first 122 bytes, or nothing when they are too few or not of
-// version 4. Values no part of KARTO can use (a string length beyond its field, a
-// label format beyond 8 ...) are replaced by their defaults.
-std::optional<ConfigRecord> DecodeConfig(std::string_view bytes);
-
-// Candidate A beside the program (in the place KARTO writes its files) when it
-// exists, else candidate B in the current directory when that exists, else A.
-std::string ChooseConfigFileName(const std::filesystem::path& programDirectory,
-                                 const std::filesystem::path& currentDirectory,
-                                 std::string_view programName);
 
 // Reads the record from configFileName and takes it over into configRecord and the
 // run-time copies; without a valid record sets the defaults. True when it was valid.

@@ -47,8 +47,8 @@ void CommandFindFiles() {
 }
 void CommandEditFieldNames() { EditFieldNames(); }
 void CommandListFiles() { ListFiles(); }
-void CommandPrintFileList() { PrintFileList(1); }
-void CommandExportFileList() { PrintFileList(2); }
+void CommandPrintFileList() { PrintFileList(ListTarget::kPrinter); }
+void CommandExportFileList() { PrintFileList(ListTarget::kTextFile); }
 void CommandPrinterCodes() { EditPrinterCodes(); }
 void CommandLabels() { LabelScreen(false, true); }
 

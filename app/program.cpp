@@ -70,10 +70,7 @@ void ConnectHooks() {
 
 // The lines of the drive map that could not be understood, once the desktop stands.
 void ShowDriveMapProblems(const std::vector<std::string>& problems) {
-  for (const std::string& problem : problems) {
-    Beep(100, 20, Toolkit().soundOn);
-    ShowMessage(problem, Attr(attrError));
-  }
+  for (const std::string& problem : problems) ShowError(problem);
 }
 
 }  // namespace

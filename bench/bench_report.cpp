@@ -63,25 +63,41 @@ double Seconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-SideResult RunSide(const Side& side, int runs) {
-  SideResult result;
-  std::vector<std::vector<double>> all;
-  for (int run = 0; run < runs; ++run) {
-    std::vector<double> times;
-    double peak = 0;
-    if (!RunOnce(side, times, peak) || (!all.empty() && times.size() != all.front().size())) return result;
-    all.push_back(times);
-    result.peakMegabytes = std::max(result.peakMegabytes, peak);
+SideResult PhasesOf(const SideResult& result, const std::vector<std::size_t>& phases) {
+  SideResult only = result;
+  only.phaseSeconds.clear();
+  for (const std::size_t phase : phases)
+    if (phase < result.phaseSeconds.size()) only.phaseSeconds.push_back(result.phaseSeconds[phase]);
+  return only;
+}
+
+SideResult RunSide(const Side& side, int runs) { return RunSidesInTurn({side}, runs).front(); }
+
+std::vector<SideResult> RunSidesInTurn(const std::vector<Side>& sides, int runs) {
+  std::vector<SideResult> results(sides.size());
+  std::vector<std::vector<std::vector<double>>> all(sides.size());  // per side, per run, per phase
+  std::vector<bool> failed(sides.size(), false);
+  for (int run = 0; run < runs; ++run)
+    for (size_t s = 0; s < sides.size(); ++s) {
+      if (failed[s]) continue;
+      std::vector<double> times;
+      double peak = 0;
+      failed[s] = !RunOnce(sides[s], times, peak) || (!all[s].empty() && times.size() != all[s].front().size());
+      if (failed[s]) continue;
+      all[s].push_back(times);
+      results[s].peakMegabytes = std::max(results[s].peakMegabytes, peak);
+    }
+  for (size_t s = 0; s < sides.size(); ++s) {
+    if (failed[s] || all[s].empty()) continue;
+    for (size_t phase = 0; phase < all[s].front().size(); ++phase) {
+      std::vector<double> values;
+      for (const auto& times : all[s]) values.push_back(times[phase]);
+      results[s].phaseSeconds.push_back(Median(values));
+    }
+    results[s].runs = runs;
+    results[s].ok = true;
   }
-  if (all.empty()) return result;
-  for (size_t phase = 0; phase < all.front().size(); ++phase) {
-    std::vector<double> values;
-    for (const auto& times : all) values.push_back(times[phase]);
-    result.phaseSeconds.push_back(Median(values));
-  }
-  result.runs = runs;
-  result.ok = true;
-  return result;
+  return results;
 }
 
 int RunsFromEnvironment(int fallback) {
@@ -91,14 +107,15 @@ int RunsFromEnvironment(int fallback) {
 }
 
 void PrintComparison(const std::vector<std::string>& phases, const std::string& peer,
-                     const SideResult& karto, const SideResult& other) {
+                     const SideResult& karto, const SideResult& other, Cache cache) {
   if (!karto.ok || !other.ok) {
     std::printf("benchmark failed (%s side)\n", karto.ok ? peer.c_str() : "karto");
     return;
   }
   for (size_t i = 0; i < phases.size() && i < karto.phaseSeconds.size() && i < other.phaseSeconds.size(); ++i) {
     const double mine = karto.phaseSeconds[i], theirs = other.phaseSeconds[i];
-    std::printf("%s: karto %.3f s, %s %.3f s, ", phases[i].c_str(), mine, peer.c_str(), theirs);
+    std::printf("%s (%s): karto %.3f s, %s %.3f s, ", phases[i].c_str(), cache == Cache::kWarm ? "warm" : "cold",
+                mine, peer.c_str(), theirs);
     if (mine < 0.001 && theirs < 0.001)
       std::printf("no ratio (both under 1 ms)\n");
     else
@@ -110,8 +127,10 @@ void PrintComparison(const std::vector<std::string>& phases, const std::string& 
 
 std::vector<SqliteConfig> SqlitePeers(int64_t pageMemoryBytes) {
   const std::string memory = "cache_size=" + std::to_string(pageMemoryBytes / 1024) + " KiB";
-  return {{"sqlite (synchronous=FULL, " + memory + ")", false},
-          {"sqlite-mmap (synchronous=FULL, " + memory + ", mmap_size=4 GiB, locking_mode=EXCLUSIVE)", true}};
+  const std::string mapped = memory + ", mmap_size=4 GiB, locking_mode=EXCLUSIVE";
+  return {{"sqlite (synchronous=FULL, " + memory + ")", false, false},
+          {"sqlite-mmap (synchronous=FULL, " + mapped + ")", true, false},
+          {"sqlite-mmap-nojournal (synchronous=FULL, " + mapped + ", journal_mode=OFF)", true, true}};
 }
 
 bool ApplySqliteConfig(sqlite3* db, const SqliteConfig& config, int64_t pageMemoryBytes) {
@@ -120,7 +139,16 @@ bool ApplySqliteConfig(sqlite3* db, const SqliteConfig& config, int64_t pageMemo
   };
   if (!exec("PRAGMA synchronous=FULL") || !exec("PRAGMA cache_size=-" + std::to_string(pageMemoryBytes / 1024)))
     return false;
+  if (config.journalOff && !exec("PRAGMA journal_mode=OFF")) return false;
   return !config.mapped || (exec("PRAGMA mmap_size=4294967296") && exec("PRAGMA locking_mode=EXCLUSIVE"));
+}
+
+std::vector<SideResult> RunAgainstSqlite(const Side& karto, const std::vector<SqliteConfig>& configs,
+                                         const SqliteSide& peer, int runs) {
+  std::vector<Side> sides = {karto};
+  for (const SqliteConfig& config : configs)
+    sides.push_back([&peer, &config](const std::string& directory) { return peer(directory, config); });
+  return RunSidesInTurn(sides, runs);
 }
 
 std::string MakeTemporaryDirectory(const char* prefix) {

@@ -38,9 +38,9 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
+#include "platform/mapped_drive.h"
 #include "platform/screen.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
@@ -109,7 +109,7 @@ int32_t RareCount() {
 
 void UseCatalogueIn(const std::string& directory) {
   using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   dos::SetCurrentDrive(2);
   Catalogue().diskDataName = "C:\\BROWSE.DSD";
   Catalogue().fileDataName = "C:\\BROWSE.DFD";
@@ -198,7 +198,7 @@ bool OpenForBrowsing(const std::string& catalogueDirectory, std::unique_ptr<scre
 
 std::vector<double> RunKarto(const std::string& catalogueDirectory, int32_t rare) {
   using namespace karto;
-  auto owned = std::make_unique<screen::HeadlessPresenter>();
+  auto owned = std::make_unique<bench::KeyClock>();
   screen::HeadlessPresenter& keys = *owned;
   if (!OpenForBrowsing(catalogueDirectory, std::move(owned))) return {};
 
@@ -416,13 +416,23 @@ int main() {
   if (ok)
     std::printf("build (once, not compared): karto %.3f s, sqlite %.3f s\n", kartoBuild.phaseSeconds[0],
                 sqliteBuild.phaseSeconds[0]);
-  const bench::SideResult karto =
-      ok ? bench::RunSide([&](const std::string&) { return RunKarto(data, rare); }, runs) : bench::SideResult{};
-  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
-    const bench::SideResult sqlite = bench::RunSide(
-        [&](const std::string&) { return RunSqlite(data, peer, pageMemory, rare); }, runs);
-    bench::PrintComparison(kPhases, peer.label, karto, sqlite);
-    ok = ok && karto.ok && sqlite.ok;
+  const std::vector<bench::SqliteConfig> peers = bench::SqlitePeers(pageMemory);
+  const std::vector<bench::SideResult> results =
+      ok ? bench::RunAgainstSqlite([&](const std::string&) { return RunKarto(data, rare); }, peers,
+                                   [&](const std::string&, const bench::SqliteConfig& peer) {
+                                     return RunSqlite(data, peer, pageMemory, rare);
+                                   },
+                                   runs)
+         : std::vector<bench::SideResult>(1 + peers.size());
+  const std::vector<std::size_t> warm = {0, 2, 3, 4}, cold = {1};
+  for (std::size_t p = 0; p < peers.size(); ++p) {
+    for (const auto& [phases, cache] : {std::pair{warm, bench::Cache::kWarm}, std::pair{cold, bench::Cache::kCold}}) {
+      std::vector<std::string> names;
+      for (const std::size_t phase : phases) names.push_back(kPhases[phase]);
+      bench::PrintComparison(names, peers[p].label, bench::PhasesOf(results[0], phases),
+                             bench::PhasesOf(results[1 + p], phases), cache);
+    }
+    ok = ok && results[0].ok && results[1 + p].ok;
   }
 
   // The same keys on a catalogue of 10,000 files: a key's time must not grow with

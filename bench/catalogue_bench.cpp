@@ -2,7 +2,8 @@
 // 1,000,000 file records built through the record operations, opened and closed as
 // "Öffnen" does, then rebuilt ("Katalog wiederaufbauen") after 10% of the files were
 // deleted. The build ends with a flush (KARTO) or a commit (SQLite) that makes it
-// durable. The peer stores the same rows with the same two indexes; its rebuild is
+// durable. The peer stores the same rows (the diskettes too, in their own table with
+// the name unique) with the same two indexes; its rebuild is
 // VACUUM, which likewise copies the rows densely and builds the indexes anew.
 // Last, the files are sorted by size ("Sortieren", the working index filled from
 // the data file and flushed); the peer creates an index on the size and commits.
@@ -118,12 +119,26 @@ std::vector<double> RunSqlite(const std::string& directory, const bench::SqliteC
 
   double start = bench::Seconds();
   if (!bench::ApplySqliteConfig(db, config, pageMemory) ||
+      !exec("CREATE TABLE disks(id INTEGER PRIMARY KEY, record BLOB, name BLOB UNIQUE)") ||
       !exec("CREATE TABLE files(id INTEGER PRIMARY KEY, record BLOB, disk BLOB, name BLOB, size INTEGER)") ||
       !exec("CREATE INDEX files_disk ON files(disk)") || !exec("CREATE INDEX files_name ON files(name)"))
     return {};
+  exec("BEGIN");
+  sqlite3_stmt* addDisk = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO disks VALUES(?, ?, ?)", -1, &addDisk, nullptr);
+  for (int d = 0; d < kFiles / kFilesPerDiskette; ++d) {
+    karto::DiskRecord disk;
+    disk.diskName = "DISK" + std::to_string(d);
+    const karto::DiskBytes bytes = karto::ToBytes(disk);
+    sqlite3_bind_int(addDisk, 1, d + 1);
+    sqlite3_bind_blob(addDisk, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(addDisk, 3, disk.diskName.data(), static_cast<int>(disk.diskName.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(addDisk) != SQLITE_DONE) return {};
+    sqlite3_reset(addDisk);
+  }
+  sqlite3_finalize(addDisk);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO files VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
-  exec("BEGIN");
   for (int32_t i = 1; i <= kFiles; ++i) {
     const karto::FileRecord file = MakeFile(i);
     const karto::FileBytes bytes = karto::ToBytes(file);
@@ -176,13 +191,16 @@ int main() {
   const int runs = bench::RunsFromEnvironment(3);
   std::printf("catalogue: %d file records on %d diskettes, %d%% deleted before the rebuild\n",
               kFiles, kFiles / kFilesPerDiskette, 100 / kDeleteEvery);
-  const bench::SideResult karto = bench::RunSide(RunKarto, runs);
-  bool ok = karto.ok;
-  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
-    const bench::SideResult sqlite =
-        bench::RunSide([&](const std::string& directory) { return RunSqlite(directory, peer, pageMemory); }, runs);
-    bench::PrintComparison({"build", "open+close x200", "rebuild", "sort by size"}, peer.label, karto, sqlite);
-    ok = ok && sqlite.ok;
+  const std::vector<bench::SqliteConfig> peers = bench::SqlitePeers(pageMemory);
+  const std::vector<bench::SideResult> results = bench::RunAgainstSqlite(
+      RunKarto, peers,
+      [&](const std::string& directory, const bench::SqliteConfig& peer) { return RunSqlite(directory, peer, pageMemory); },
+      runs);
+  bool ok = results[0].ok;
+  for (std::size_t p = 0; p < peers.size(); ++p) {
+    bench::PrintComparison({"build", "open+close x200", "rebuild", "sort by size"}, peers[p].label, results[0],
+                           results[1 + p], bench::Cache::kWarm);
+    ok = ok && results[1 + p].ok;
   }
   return ok ? 0 : 1;
 }

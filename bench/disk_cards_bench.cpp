@@ -163,14 +163,17 @@ int main() {
   const int runs = bench::RunsFromEnvironment(3);
   std::printf("disk cards: %d diskettes, the letter %c and a backspace %d times on the card sorted by name\n",
               kDiskettes, kLetter, kLetterRounds);
-  const bench::SideResult karto = bench::RunSide(RunKarto, runs);
+  const std::vector<bench::SqliteConfig> peers = bench::SqlitePeers(pageMemory);
+  const std::vector<bench::SideResult> results = bench::RunAgainstSqlite(
+      RunKarto, peers,
+      [&](const std::string& directory, const bench::SqliteConfig& peer) { return RunSqlite(directory, peer, pageMemory); },
+      runs);
+  const bench::SideResult& karto = results[0];
   bool ok = karto.ok;
   if (ok) std::printf("karto: %.3f ms a letter\n", karto.phaseSeconds[0] * 1000);
-  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
-    const bench::SideResult sqlite = bench::RunSide(
-        [&](const std::string& directory) { return RunSqlite(directory, peer, pageMemory); }, runs);
-    bench::PrintComparison(kPhases, peer.label, karto, sqlite);
-    ok = ok && sqlite.ok;
+  for (std::size_t p = 0; p < peers.size(); ++p) {
+    bench::PrintComparison(kPhases, peers[p].label, karto, results[1 + p], bench::Cache::kWarm);
+    ok = ok && results[1 + p].ok;
   }
   return ok ? 0 : 1;
 }

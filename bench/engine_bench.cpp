@@ -294,19 +294,19 @@ int main(int argc, char** argv) {
     // The largest size runs once unless told otherwise: one run of it takes minutes.
     const int runsHere = records > 1000000 ? bench::RunsFromEnvironment(1) : runs;
     Scale scale{records, {}};
-    scale.sides.emplace_back("karto", bench::RunSide([&](const std::string& d) { return RunKarto(d, records); },
-                                                     runsHere));
-    for (const bench::SqliteConfig& peer : peers)
-      scale.sides.emplace_back(peer.label, bench::RunSide([&](const std::string& d) {
-                                 return RunSqlite(d, records, peer, pageMemory);
-                               }, runsHere));
+    const std::vector<bench::SideResult> results = bench::RunAgainstSqlite(
+        [&](const std::string& d) { return RunKarto(d, records); }, peers,
+        [&](const std::string& d, const bench::SqliteConfig& peer) { return RunSqlite(d, records, peer, pageMemory); },
+        runsHere);
+    scale.sides.emplace_back("karto", results[0]);
+    for (std::size_t p = 0; p < peers.size(); ++p) scale.sides.emplace_back(peers[p].label, results[1 + p]);
     for (const auto& side : scale.sides) ok = ok && side.second.ok;
     if (scales.empty()) {
       std::printf("engine: %d records of %d bytes, %d lookups, full walk, %d deletions; %d KiB of page memory\n",
                   records, kRecordLength, kLookups, Deletions(records), static_cast<int>(pageMemory / 1024));
       for (size_t p = 1; p < scale.sides.size(); ++p)
         bench::PrintComparison({"insert", "find", "walk", "delete"}, scale.sides[p].first, scale.sides[0].second,
-                               scale.sides[p].second);
+                               scale.sides[p].second, bench::Cache::kWarm);
     }
     scales.push_back(std::move(scale));
   }

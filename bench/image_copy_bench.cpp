@@ -9,7 +9,8 @@
 // second adds one fdatasync of the image, made the same way for both sides. Both
 // images must list the same entries (names, sizes, attributes, time stamps) and
 // pass fsck.fat. The sides take turns run by run, so that a change of load on the
-// shared machine meets both.
+// shared machine meets both. KARTO mounts both drives through the drive map's
+// mapped drives, as the program does.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,10 +23,9 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
-#include "platform/image_drive.h"
+#include "platform/mapped_drive.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ bool CopyOne(const std::string& from, const std::string& to) {
 std::vector<double> RunKarto(const std::string& sources, const std::string& directory, const std::string& listing) {
   const std::string image = directory + "/karto.img";
   if (!MakeImage(image)) return {};
-  dos::MountDrive(2, dos::MakeDirectoryDrive(sources));
-  dos::MountDrive(0, dos::MakeImageDrive(image));
+  dos::MountDrive(2, dos::MakeMappedDrive(sources, false));
+  dos::MountDrive(0, dos::MakeMappedDrive(image, false));
   const double start = bench::Seconds();
   dos::FindData found;
   int copied = 0;
@@ -113,25 +113,6 @@ std::vector<double> RunMcopy(const std::string& sources, const std::string& dire
   return Finish(image, start, listing);
 }
 
-// Runs each side once per round, in turns, and keeps the median of each phase.
-struct Turns {
-  std::vector<std::vector<double>> phases{2};
-  bench::SideResult result;
-  void Add(const bench::SideResult& run) {
-    result.ok = (result.runs == 0 || result.ok) && run.ok && run.phaseSeconds.size() == phases.size();
-    ++result.runs;
-    result.peakMegabytes = std::max(result.peakMegabytes, run.peakMegabytes);
-    if (!result.ok) return;
-    for (std::size_t phase = 0; phase < phases.size(); ++phase) phases[phase].push_back(run.phaseSeconds[phase]);
-  }
-  const bench::SideResult& Medians() {
-    result.phaseSeconds.clear();
-    if (result.ok)
-      for (const auto& values : phases) result.phaseSeconds.push_back(bench::Median(values));
-    return result;
-  }
-};
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -150,17 +131,16 @@ int main() {
   std::printf("image copy: %d files of 100..3,100 bytes onto a fresh 32 MB FAT16 image, median of %d runs\n", kFiles,
               runs);
   const std::string kartoListing = directory + "/karto.lst", mcopyListing = directory + "/mcopy.lst";
-  Turns karto, mcopy;
-  for (int run = 0; run < runs; ++run) {
-    karto.Add(bench::RunSide([&](const std::string& work) { return RunKarto(sources, work, kartoListing); }, 1));
-    mcopy.Add(bench::RunSide([&](const std::string& work) { return RunMcopy(sources, work, mcopyListing); }, 1));
-  }
+  const std::vector<bench::SideResult> results = bench::RunSidesInTurn(
+      {[&](const std::string& work) { return RunKarto(sources, work, kartoListing); },
+       [&](const std::string& work) { return RunMcopy(sources, work, mcopyListing); }},
+      runs);
   const std::string kartoFiles = ReadAll(kartoListing);
   const bool sameWork = !kartoFiles.empty() && kartoFiles == ReadAll(mcopyListing);
   if (!sameWork) std::printf("image copy: the two images do not list the same files\n");
   bench::PrintComparison({"copy 1,000 files onto an image, no sync on either side",
                           "the same, then one fdatasync of the image on either side"},
-                         "mcopy -m (MTOOLS_SKIP_CHECK=1)", karto.Medians(), mcopy.Medians());
+                         "mcopy -m (MTOOLS_SKIP_CHECK=1)", results[0], results[1], bench::Cache::kWarm);
   bench::RemoveDirectory(directory);
-  return karto.result.ok && mcopy.result.ok && sameWork ? 0 : 1;
+  return results[0].ok && results[1].ok && sameWork ? 0 : 1;
 }

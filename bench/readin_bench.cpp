@@ -4,7 +4,10 @@
 // of real tools: `mdir -/ -a` lists the image and SQLite stores the listed files and
 // the diskette with the catalogue's keys and durability (one commit with
 // synchronous=FULL, as the read-in ends with a flush that syncs). The listing alone
-// is reported too.
+// is reported too. KARTO mounts its drives through the drive map's mapped drives and
+// takes keys from a presenter that polls and draws as the terminal does, as the
+// program does; the peer's process start is inside its timer, as the read-in's
+// catalogue is opened outside KARTO's (both before the key).
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -14,19 +17,18 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/key_clock.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/records.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
-#include "platform/directory_drive.h"
 #include "platform/drive.h"
-#include "platform/image_drive.h"
+#include "platform/mapped_drive.h"
 #include "readin/drives.h"
 #include "readin/read_in.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
-#include "tests/catalogue/screen_recorder.h"
 #include "ui/palette.h"
 
 namespace {
@@ -78,15 +80,15 @@ bool MakeImage(const std::string& directory, const Layout& layout) {
 
 std::vector<double> RunKarto(const std::string& images, const std::string& directory) {
   using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   dos::SetCurrentDrive(2);
   InitRecordEngine();
   if (InitPageCache() == 0) return {};
   SetPalette(1);
   Settings().ArchiveMode = ArchiveAll;
-  auto recorder = std::make_unique<testing::ScreenRecorder>();
-  testing::ScreenRecorder& keys = *recorder;
-  screen::SetPresenter(std::move(recorder));
+  auto presenter = std::make_unique<bench::KeyClock>();
+  bench::KeyClock& keys = *presenter;
+  screen::SetPresenter(std::move(presenter));
   std::vector<double> times;
   for (const Layout* layout : {&kDiskette, &kFat16}) {
     const std::string base = std::string("C:\\") + layout->image;
@@ -94,13 +96,15 @@ std::vector<double> RunKarto(const std::string& images, const std::string& direc
     Catalogue().fileDataName = base.substr(0, base.size() - 4) + ".DFD";
     OpenCatalogue(true, false);
     if (!Catalogue().catalogueOpen) return {};
-    dos::MountDrive(0, dos::MakeImageDrive(images + "/" + layout->image));
+    dos::MountDrive(0, dos::MakeMappedDrive(images + "/" + layout->image, false));
     ScanDrives();
-    keys.Keys({screen::MakeKey(0, 'A'), screen::MakeKey(60, 0)});  // drive A:, then F2
+    keys.PushWhenWaiting(screen::MakeKey(0, 'A'));  // drive A:, then F2
+    keys.PushWhenWaiting(screen::MakeKey(60, 0));
     const double start = bench::Seconds();
     ReadInDiskette();
     times.push_back(bench::Seconds() - start);
-    if (keys.KeysLeft() != 0 || RecordsInUse(Catalogue().FileTable) != FileCount(*layout)) return {};
+    if (keys.PendingKeys() + keys.LaterKeys() != 0 || RecordsInUse(Catalogue().FileTable) != FileCount(*layout))
+      return {};
     CloseCatalogue();
   }
   return times;
@@ -224,17 +228,18 @@ int main() {
   std::printf("readin: 2.88 MB image with 999 files in 111 directories; FAT16 image with "
               "10,000 files in 250 directories\n");
   const std::vector<std::string> phases = {"read-in 2.88 MB", "read-in FAT16"};
-  const bench::SideResult karto =
-      bench::RunSide([&](const std::string& directory) { return RunKarto(images, directory); }, runs);
-  bool ok = karto.ok;
-  for (const bench::SqliteConfig& peer : bench::SqlitePeers(pageMemory)) {
-    const bench::SideResult stored = bench::RunSide(
-        [&](const std::string& directory) { return RunMdirSqlite(images, directory, peer, pageMemory); }, runs);
-    bench::PrintComparison(phases, "mdir -/ -a + " + peer.label, karto, stored);
-    ok = ok && stored.ok;
+  const std::vector<bench::SqliteConfig> peers = bench::SqlitePeers(pageMemory);
+  std::vector<bench::Side> sides = {[&](const std::string& directory) { return RunKarto(images, directory); },
+                                    [&](const std::string&) { return RunMdir(images); }};
+  for (const bench::SqliteConfig& peer : peers)
+    sides.push_back([&](const std::string& directory) { return RunMdirSqlite(images, directory, peer, pageMemory); });
+  const std::vector<bench::SideResult> results = bench::RunSidesInTurn(sides, runs);
+  bool ok = true;
+  for (std::size_t p = 0; p < peers.size(); ++p) {
+    bench::PrintComparison(phases, "mdir -/ -a + " + peers[p].label, results[0], results[2 + p], bench::Cache::kWarm);
+    ok = ok && results[2 + p].ok;
   }
-  const bench::SideResult mdir = bench::RunSide([&](const std::string&) { return RunMdir(images); }, runs);
-  bench::PrintComparison(phases, "mdir -/ -a (listing only)", karto, mdir);
+  bench::PrintComparison(phases, "mdir -/ -a (listing only)", results[0], results[1], bench::Cache::kWarm);
   bench::RemoveDirectory(images);
-  return ok && mdir.ok ? 0 : 1;
+  return ok && results[0].ok && results[1].ok ? 0 : 1;
 }

@@ -150,9 +150,9 @@ void Compare(const std::string& phase, int files, const std::string& dir, int ru
   std::printf("%s (%jd KB of printer stream): pages: karto %d, gropdf %d, grops %d\n", phase.c_str(),
               static_cast<intmax_t>(std::filesystem::file_size(printerFile) / 1024), PageCount(dir + "/liste.pdf"),
               PageCount(dir + "/groff.pdf"), PageCount(dir + "/groff.ps"));
-  bench::PrintComparison({phase + " to PDF, warm"}, sides[1].name, sides[0].result, sides[1].result);
-  bench::PrintComparison({phase + " to PDF (grops: PostScript), warm"}, sides[2].name, sides[0].result,
-                         sides[2].result);
+  bench::PrintComparison({phase + " to PDF"}, sides[1].name, sides[0].result, sides[1].result, bench::Cache::kWarm);
+  bench::PrintComparison({phase + " to PDF (grops: PostScript)"}, sides[2].name, sides[0].result, sides[2].result,
+                         bench::Cache::kWarm);
 }
 
 }  // namespace

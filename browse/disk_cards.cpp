@@ -204,9 +204,10 @@ void DiskCardView::PrintList() {
     WindowScope menu;
     target = MenuOutputTarget();
   }
-  if ((target == 1 || target == 2) && Hooks().printFileList) {
-    Hooks().printFileList(target, disk_.diskName);
-  }
+  const bool chosen = target == static_cast<int>(ListTarget::kPrinter) ||
+                      target == static_cast<int>(ListTarget::kTextFile);
+  if (chosen && Hooks().printFileList)
+    Hooks().printFileList(static_cast<ListTarget>(target), disk_.diskName);
   DrawCaptions();
 }
 

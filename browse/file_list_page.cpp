@@ -20,8 +20,6 @@ constexpr int kRowTextWidth = 64;
 constexpr int32_t kLastRecordNumber = 0x0FFFFFFF;
 constexpr std::size_t kMaxKey = 30;
 
-bool RealFailure() { return !dbOk && ErrorClass() > 1; }
-
 std::string RowStart(const FileRecord& file) {
   return std::string(file.archiveName.empty() ? "  " : "\xF9 ") + PadRight(file.fileName, 10) +
          PadRight(file.extension, 5);
@@ -79,7 +77,7 @@ PageStatus FileListPage::FillForward(const std::string& from, bool exactKey) {
     FindExactKey(table, index_, first.recNo, from);
   else
     FindKeyAtLeast(table, index_, first.recNo, first.key);
-  if (!dbOk) return exactKey && !RealFailure() ? PageStatus::kUnchanged : PageStatus::kClose;
+  if (!dbOk) return exactKey && !FailedBeyondNothingFound() ? PageStatus::kUnchanged : PageStatus::kClose;
   if (!InBounds(first.key)) return PageStatus::kUnchanged;
   Clear();
   rows_[0] = first;
@@ -87,7 +85,7 @@ PageStatus FileListPage::FillForward(const std::string& from, bool exactKey) {
   while (filled_ < kRows) {
     ListRow& next = rows_[static_cast<std::size_t>(filled_)];
     NextEntry(table, index_, next.recNo, next.key);
-    if (RealFailure()) return PageStatus::kClose;
+    if (FailedBeyondNothingFound()) return PageStatus::kClose;
     if (!dbOk || !InBounds(next.key)) {
       next = {};
       break;
@@ -115,7 +113,7 @@ PageStatus FileListPage::FillBackward() {
   while (count < kRows) {
     ListRow& previous = backwards[static_cast<std::size_t>(count)];
     PreviousEntry(table, index_, previous.recNo, previous.key);
-    if (RealFailure()) return PageStatus::kClose;
+    if (FailedBeyondNothingFound()) return PageStatus::kClose;
     if (!dbOk || !InBounds(previous.key)) break;
     ++count;
   }
@@ -132,12 +130,12 @@ int FileListPage::ScrollForward(int count) {
   RecordFile* table = Catalogue().FileTable;
   ListRow at = row(filled_ - 1);
   FindNearestKey(table, index_, at.recNo, at.key, 0);
-  if (!dbOk) return RealFailure() ? -1 : 0;
+  if (!dbOk) return FailedBeyondNothingFound() ? -1 : 0;
   int added = 0;
   while (added < count) {
     ListRow next;
     NextEntry(table, index_, next.recNo, next.key);
-    if (RealFailure()) return -1;
+    if (FailedBeyondNothingFound()) return -1;
     if (!dbOk || !InBounds(next.key)) break;
     if (!Read(next)) return -1;
     if (filled_ == kRows) {
@@ -157,7 +155,7 @@ int FileListPage::ScrollBackward(int count) {
   ListRow at = row(0);
   FindNearestKey(table, index_, at.recNo, at.key, 0);
   bool positioned = dbOk;
-  if (RealFailure()) return -1;
+  if (FailedBeyondNothingFound()) return -1;
   int inserted = 0;
   while (inserted < count) {
     ListRow previous;
@@ -169,7 +167,7 @@ int FileListPage::ScrollBackward(int count) {
       FindNearestKey(table, index_, previous.recNo, previous.key, -1);
       positioned = true;
     }
-    if (RealFailure()) return -1;
+    if (FailedBeyondNothingFound()) return -1;
     if (!dbOk || !InBounds(previous.key)) break;
     if (!Read(previous)) return -1;
     std::rotate(rows_.rbegin(), rows_.rbegin() + 1, rows_.rend());

@@ -41,8 +41,7 @@ constexpr int kDirectoryWidth = 80 - 17 + 1;
 
 
 void NotFound() {
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Schlüssel nicht gefunden!"_cp, Attr(attrError));
+  ShowError("Schlüssel nicht gefunden!"_cp);
 }
 
 class FileListView {
@@ -74,7 +73,7 @@ class FileListView {
 // An engine failure ends the list; it is said, not swallowed.
 bool FileListView::Closes(PageStatus status) const {
   if (status != PageStatus::kClose) return false;
-  if (!dbOk && ErrorClass() > 1) ShowErrorText(dbError);
+  if (FailedBeyondNothingFound()) ShowErrorText(dbError);
   return true;
 }
 
@@ -125,7 +124,7 @@ bool FileListView::TypeAhead(uint8_t key) {
   int32_t number = 0;
   std::string found = buffer;
   FindKeyAtLeast(Catalogue().FileTable, page_.index(), number, found);
-  if (!dbOk && ErrorClass() > 1) return !Closes(PageStatus::kClose);
+  if (FailedBeyondNothingFound()) return !Closes(PageStatus::kClose);
   if (dbOk && found.compare(0, buffer.size(), buffer) == 0 && page_.InBounds(found)) {
     page_.set_cursor(0);
     return !Closes(page_.FillForward(found));
@@ -295,7 +294,7 @@ void ListFiles(const std::optional<std::string>& diskName) {
   // A diskette without files in its range closes the list at once.
   if (page.TakeIndexEnds() && page.FillForwardFromStart() == PageStatus::kOk)
     FileListView(std::move(page), fromDiskCard, keyLine).Run();
-  else if (!dbOk && ErrorClass() > 1)
+  else if (FailedBeyondNothingFound())
     ShowErrorText(dbError);
 }
 

@@ -18,6 +18,8 @@ std::string_view ErrorText(uint16_t code) {
       return "Ungültiger Dateimodus!"_cp;
     case 15: return "Ungültige Laufwerksangabe!"_cp;
     case 32: return "Datei wird von einem anderen Programm benutzt!"_cp;
+    // DOS's "invalid disk change": an image replaced while KARTO wrote to it.
+    case 34: return "Diskette während des Schreibens gewechselt!"_cp;
     case 100: return "Disketten-Lesefehler!"_cp;
     case 101: case 10075: case 10110: return "Disketten-Schreibfehler/Diskette voll!"_cp;
     case 102: return "Datei-Variable nicht zugeordnet!"_cp;

@@ -1,8 +1,13 @@
 #include "catalogue/incomplete_diskettes.h"
 
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "catalogue/keys.h"
+#include "catalogue/rebuild_report.h"
+#include "catalogue/record_reader.h"
 #include "catalogue/records.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
@@ -17,15 +22,41 @@ using namespace cp437_literals;
 
 namespace {
 
-// The diskette names of the file records in use.
-bool FileDiskNames(RecordFile* files, std::set<std::string>& names) {
-  FileBytes bytes{};
-  for (int32_t n = 1; n <= RecordSlots(files); ++n) {
-    ReadRecord(files, n, bytes.data());
-    if (!dbOk) return false;
-    if (RecordStatus(bytes.data()) == 0) names.insert(FileFromBytes(bytes.data()).diskName);
+// What is left of one diskette's files, counted as the read-in counts them: each
+// plain file, and each archive whose members were read once.
+struct FilesLeft {
+  int64_t plain = 0;
+  std::set<std::pair<std::string, std::string>> archives;  // directory, archive name
+  int64_t Count() const { return plain + static_cast<int64_t>(archives.size()); }
+};
+using FilesByDiskette = std::map<std::string, FilesLeft>;
+
+// The file records in use, read straight from the closed data file.
+bool CountFileRecords(const std::string& fileDataName, FilesByDiskette& counts) {
+  DosFileHandle data;
+  DosPrepareHandle(data, fileDataName);
+  if (!DosOpen(data)) return false;
+  std::vector<uint8_t> block(RecordReader::kBlockRecords * kFileRecordLength);
+  RecordReader reader(data, kFileRecordLength, block);
+  FilesLeft* last = nullptr;  // a diskette's records mostly stand together
+  std::string lastName;
+  bool ok = reader.Start();
+  while (const uint8_t* bytes = ok ? reader.Next() : nullptr) {
+    if (RecordStatus(bytes) != 0) continue;
+    const FileRecord file = FileFromBytes(bytes);
+    if (!last || file.diskName != lastName) {
+      last = &counts[file.diskName];
+      lastName = file.diskName;
+    }
+    if (file.archiveName.empty())
+      ++last->plain;
+    else
+      last->archives.emplace(file.directory, file.archiveName);
   }
-  return true;
+  ok = ok && dbOk;
+  const uint16_t code = dbError;
+  DosClose(data);
+  return ok || Fail(code);
 }
 
 bool AddEmptyDiskRecord(RecordFile* disks, const std::string& name) {
@@ -44,33 +75,38 @@ bool AddEmptyDiskRecord(RecordFile* disks, const std::string& name) {
   return true;
 }
 
-bool NamesWithoutFiles(RecordFile* disks, std::vector<std::string>& names) {
+// The file count is 16 bits wide, as the read-in's counter is.
+bool CountDiffers(const DiskRecord& disk, const FilesLeft& left) {
+  return disk.fileCount == 0 || (left.Count() & 0xFFFF) != disk.fileCount;
+}
+
+std::string ReportLine(const DiskRecord& disk, const FilesLeft& left) {
+  const std::string named = std::string("Diskette »"_cp) + disk.diskName;
+  if (disk.fileCount == 0) return named + std::string("« unvollständig eingelesen"_cp);
+  if (left.Count() < disk.fileCount)
+    return named + std::string("«: "_cp) + std::to_string(left.Count()) + " von " +
+           std::to_string(disk.fileCount) + " Dateien vorhanden";
+  return named + std::string("«: "_cp) + std::to_string(left.Count()) + " Dateien statt " +
+         std::to_string(disk.fileCount);
+}
+
+// The diskettes in use whose count differs, with their report lines.
+bool DifferingDiskettes(RecordFile* disks, const FilesByDiskette& counts, std::vector<std::string>& names,
+                        std::vector<std::string>& lines) {
   DiskBytes bytes{};
+  const FilesLeft none;
   for (int32_t n = 1; n <= RecordSlots(disks); ++n) {
     ReadRecord(disks, n, bytes.data());
     if (!dbOk) return false;
     if (RecordStatus(bytes.data()) != 0) continue;
     const DiskRecord disk = DiskFromBytes(bytes.data());
-    if (disk.fileCount == 0) names.push_back(disk.diskName);
+    const auto found = counts.find(disk.diskName);
+    const FilesLeft& left = found == counts.end() ? none : found->second;
+    if (!CountDiffers(disk, left)) continue;
+    names.push_back(disk.diskName);
+    lines.push_back(ReportLine(disk, left));
   }
   return true;
-}
-
-bool AppendReport(const std::string& reportName, const std::vector<std::string>& names) {
-  DosFileHandle report;
-  DosPrepareHandle(report, reportName);
-  const bool exists = DosExists(reportName);
-  if (!(exists ? DosOpen(report) : DosCreate(report))) return false;
-  uint32_t size = 0;
-  bool ok = DosFileSize(report, size);
-  for (const std::string& name : names) {
-    const std::string line = std::string("Diskette »"_cp) + name + std::string("« unvollständig eingelesen\r\n"_cp);
-    ok = ok && DosWriteAt(report, size, static_cast<uint32_t>(line.size()), line.data());
-    size += static_cast<uint32_t>(line.size());
-  }
-  const uint16_t code = dbError;
-  DosClose(report);
-  return ok || Fail(code);
 }
 
 }  // namespace
@@ -79,36 +115,30 @@ std::vector<std::string> MarkIncompleteDiskettes(const std::string& diskDataName
                                                  const std::string& fileDataName) {
   ResetStatus();
   std::vector<std::string> incomplete;
+  FilesByDiskette counts;
+  if (!CountFileRecords(fileDataName, counts)) return incomplete;
   RecordFile* disks = nullptr;
-  RecordFile* files = nullptr;
+  OpenTableFile(disks, diskDataName, *LayoutOf(kDiskTableKind));
+  if (!dbOk) return incomplete;
   const auto finish = [&] {
     const bool ok = dbOk;
     const uint16_t code = dbError;
-    if (files) CloseRecordFile(files);
-    if (disks) CloseRecordFile(disks);
+    CloseRecordFile(disks);
     if (!ok) Fail(code);
     return incomplete;
   };
-  OpenTableFile(files, fileDataName, *LayoutOf(kFileTableKind));
-  if (!dbOk) return files = nullptr, finish();
-  OpenTableFile(disks, diskDataName, *LayoutOf(kDiskTableKind));
-  if (!dbOk) return disks = nullptr, finish();
 
-  std::set<std::string> fileDisks;
-  if (!FileDiskNames(files, fileDisks)) return finish();
-  for (const std::string& name : fileDisks) {
+  for (const auto& [name, left] : counts) {
     int32_t number = 0;
     FindExactKey(disks, kDiskNameIndex, number, name);
     if (dbOk) continue;
-    if (ErrorClass() != 1) return finish();
+    if (ErrorClass() != FailureClass::kNothingFound) return finish();
     if (!AddEmptyDiskRecord(disks, name)) return finish();
   }
   ResetStatus();
-  if (!NamesWithoutFiles(disks, incomplete)) return finish();
-  if (!incomplete.empty()) {
-    const RecordFileNames names = SplitRecordFileName(diskDataName);
-    AppendReport(WithExtension(names.dataBase, "MSG"), incomplete);
-  }
+  std::vector<std::string> lines;
+  if (!DifferingDiskettes(disks, counts, incomplete, lines)) return finish();
+  if (!lines.empty()) AppendReportLines(diskDataName, lines);
   return finish();
 }
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/index_builder.h"
 #include "catalogue/record_bytes.h"
+#include "catalogue/record_reader.h"
 #include "catalogue/records.h"
 #include "engine/btree.h"
 #include "engine/dos_file.h"
@@ -33,17 +34,48 @@ std::optional<int32_t> HeaderRecordLength(const std::string& name) {
   return GetInt32(field);
 }
 
+bool WriteHeaderRecordLength(const std::string& name, int32_t length) {
+  DosFileHandle file;
+  DosPrepareHandle(file, name);
+  if (!DosOpen(file)) return false;
+  uint8_t field[4];
+  PutInt32(field, length);
+  const bool written = DosWriteAt(file, kDataHeaderRecordLengthOffset, sizeof field, field);
+  const uint16_t code = dbError;
+  DosClose(file);
+  return written || Fail(code);
+}
+
+// The record length of one of the catalogue's tables.
+bool IsTableRecordLength(int32_t length) {
+  for (const int kind : {kDiskTableKind, kFileTableKind, kLabelTableKind})
+    if (LayoutOf(kind)->recordLength == length) return true;
+  return false;
+}
+
+bool RefusedByTheDrive(uint16_t code) {
+  return code == dos::kAccessDenied || code == dos::kWriteProtected || code == dos::kSharingViolation ||
+         code == kDriveNotReady;
+}
+
 }  // namespace
 
-std::optional<int32_t> SaveFileRecordLength(std::string_view name) {
-  const RecordFileNames names = SplitRecordFileName(name);
+std::string SaveFileName(std::string_view name) {
+  return WithExtension(SplitRecordFileName(name).workBase, "SAV");
+}
+
+std::optional<int32_t> DataFileRecordLength(std::string_view fileName) {
   const uint16_t code = dbError;
   const bool ok = dbOk;
-  const std::string save = WithExtension(names.workBase, "SAV");
-  const std::optional<int32_t> length = DosExists(save) ? HeaderRecordLength(save) : std::nullopt;
+  const std::string name(fileName);
+  const std::optional<int32_t> length = DosExists(name) ? HeaderRecordLength(name) : std::nullopt;
   dbOk = ok;
   dbError = code;
   return length;
+}
+
+std::optional<int32_t> SaveFileRecordLength(std::string_view name) {
+  return DataFileRecordLength(SaveFileName(name));
 }
 
 namespace {
@@ -70,42 +102,6 @@ void MarkNotClosedProperly(const std::string& name) {
 }
 
 std::string Crlf(std::string line) { return line + "\r\n"; }
-
-// Reads the records of a data file one after the other, many per DOS read. A piece
-// of a record behind the last whole one is the end, like a short read.
-class RecordReader {
- public:
-  static constexpr uint32_t kBlockRecords = 200;
-
-  // block holds kBlockRecords records of recordLength bytes.
-  RecordReader(DosFileHandle& file, int32_t recordLength, std::vector<uint8_t>& block)
-      : file_(file), length_(static_cast<uint32_t>(recordLength)), block_(block) {}
-
-  // Positions at record 1, behind the header slot.
-  bool Start() { return DosReadAt(file_, length_, 0, block_.data()); }
-
-  // The next record, or nullptr at the end (dbOk true) or after a failure.
-  const uint8_t* Next() {
-    if (offset_ + length_ > filled_) {
-      if (ended_) return nullptr;
-      filled_ = DosReadSome(file_, block_.data(), static_cast<uint32_t>(block_.size()));
-      offset_ = 0;
-      if (!dbOk) return nullptr;
-      ended_ = filled_ < block_.size();
-      if (filled_ < length_) return nullptr;
-    }
-    const uint8_t* record = block_.data() + offset_;
-    offset_ += length_;
-    return record;
-  }
-
- private:
-  DosFileHandle& file_;
-  uint32_t length_;
-  std::vector<uint8_t>& block_;
-  uint32_t filled_ = 0, offset_ = 0;
-  bool ended_ = false;
-};
 
 class Rebuild {
  public:
@@ -198,15 +194,24 @@ bool Rebuild::MoveDataToSaveFile() {
     return (length && *length == oldLength_) || Fail(kNoUsableSaveFile);
   }
   ResetStatus();
-  // A data file of another record length is not this table: rebuilding it with this
-  // length would turn its records into rubbish.
+  // A data file with another table's record length holds that table's records:
+  // rebuilding it with this length would turn them into rubbish. Any other length
+  // is a damaged header; the records are read by the length this table's must
+  // have, and the header is mended first, so that a save file left by a kill says
+  // whose records it holds.
   const std::optional<int32_t> length = HeaderRecordLength(dataName_);
   ResetStatus();
-  if (length && *length != oldLength_) return Fail(kNoUsableSaveFile);
+  if (length && *length != oldLength_) {
+    if (IsTableRecordLength(*length)) return Fail(kNoUsableSaveFile);
+    if (!WriteHeaderRecordLength(dataName_, oldLength_)) return false;
+  }
 
   DosFileHandle data;
   DosPrepareHandle(data, dataName_);
   if (DosRename(data, save_.name)) return true;
+  // A folder that cannot be written, a write-protected or missing diskette: the
+  // user reads why.
+  if (RefusedByTheDrive(dbError)) return false;
   ResetStatus();
   if (names_.workBase == names_.dataBase) return Fail(kNoUsableSaveFile);
   // The save file lies on another drive: copy it there instead.

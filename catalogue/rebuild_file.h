@@ -32,6 +32,11 @@ using RebuildProgress = std::function<void(int index, int32_t first, int32_t sec
 // copies its first newLength bytes.
 bool CopyRecordInUse(const uint8_t* oldRecord, uint8_t* newRecord, int32_t newLength);
 
+// The save file NAME.SAV of the pair "DATA[;INDEX[;WORK]]".
+std::string SaveFileName(std::string_view name);
+// The record length in the header of a data file (or save file), if it exists and
+// has one. The engine status stays.
+std::optional<int32_t> DataFileRecordLength(std::string_view fileName);
 // The record length in the header of the save file that an interrupted rebuild of
 // the pair "DATA[;INDEX[;WORK]]" left, if there is one. The engine status stays.
 std::optional<int32_t> SaveFileRecordLength(std::string_view name);

@@ -55,7 +55,9 @@ bool StepDiskEntry(int index, bool forward, std::string& key, int32_t& diskNumbe
 // takes the first entry's key).
 bool FileIndexBounds(int index, std::string& key, int32_t& firstNumber, int32_t& lastNumber);
 
-// Reads a record of an open table in its structured form.
+// Reads a record of an open table in its structured form. Shows nothing: a failed
+// read returns false with its code in dbError, and the view that asked shows it
+// (the steps below, which read through these, report it themselves).
 bool ReadDiskRecord(int32_t recordNumber, DiskRecord& record);
 bool ReadFileRecord(int32_t recordNumber, FileRecord& record);
 

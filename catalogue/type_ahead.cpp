@@ -54,7 +54,7 @@ TypeAheadResult LookUpTypeAhead(RecordFile* table, int index, std::string& buffe
     key = found;
     return TypeAheadResult::kFound;
   }
-  if (!dbOk && ErrorClass() > 1) return TypeAheadResult::kFailed;
+  if (FailedBeyondNothingFound()) return TypeAheadResult::kFailed;
   // Back to the very entry the view shows: by its key alone the index would stand on
   // the first of several equal keys, another record than the view's.
   recordNumber = currentRecord;

@@ -287,9 +287,14 @@ PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   if (b < 0) return nullptr;
   PageBuffer& buffer = cache->buffers[b];
   if (!DosReadAt(file->indexFile, PagePosition(file, index, pageNumber),
-                 static_cast<uint32_t>(section.slotSize), buffer.page.get()))
+                 static_cast<uint32_t>(section.slotSize), buffer.page.get())) {
+    // A page the header counts lies inside the file: a short read means the file
+    // was cut while open.
+    if (dbError == kShortRead) Fail(kIndexPageDamaged);
     return nullptr;
-  if (PageDefect(buffer.page.get(), section.keyLength, section.slotsUsed) != nullptr)
+  }
+  if (PageDefect(buffer.page.get(), section.keyLength, section.slotsUsed, section.allowDuplicates != 0,
+                 file->sections[0].slotsUsed) != nullptr)
     return Fail(kIndexPageDamaged), nullptr;
   Occupy(b, file, index, pageNumber);
   return &buffer;

@@ -5,8 +5,10 @@
 
 namespace karto {
 
-// nullptr when the page can be part of an index whose key length and highest page
-// number are given; otherwise what is wrong with it.
-const char* PageDefect(const uint8_t* page, int keyLength, int32_t slotsUsed);
+// nullptr when the page can be part of an index with this key length, highest
+// page number and duplicates rule, over a data file of `recordSlots` records;
+// otherwise what is wrong with it.
+const char* PageDefect(const uint8_t* page, int keyLength, int32_t slotsUsed, bool duplicates,
+                       int32_t recordSlots);
 
 }  // namespace karto

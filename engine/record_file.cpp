@@ -39,11 +39,23 @@ bool DataHeaderPossible(const SectionHeader& s) {
 }
 
 // A file cut short (an image or disk that filled up, a copy broken off) lacks
-// records its header counts; reading them later would fail one by one.
-bool DataFileHoldsItsSlots(DosFileHandle& dataFile, const SectionHeader& s) {
+// records its header counts; reading them later would fail one by one. A pair
+// closed properly has written every slot it counts and nothing behind them, so
+// bytes past the last slot are damage too (a pair left open may hold appended
+// records its header does not count yet).
+bool DataFileHoldsItsSlots(DosFileHandle& dataFile, const SectionHeader& s, bool closedProperly) {
   uint32_t size = 0;
   if (!DosFileSize(dataFile, size)) return false;
-  return (static_cast<int64_t>(s.slotsUsed) + 1) * s.slotSize <= size;
+  const int64_t slots = (static_cast<int64_t>(s.slotsUsed) + 1) * s.slotSize;
+  return closedProperly ? slots == size : slots <= size;
+}
+
+// The index file grows a whole frame at a time, so one cut short (half a copy, a
+// full disk) lacks pages its headers count.
+bool IndexFileHoldsItsFrames(RecordFile* file) {
+  uint32_t size = 0;
+  if (!DosFileSize(file->indexFile, size)) return false;
+  return (static_cast<int64_t>(file->frameCount) + 1) * file->frameSize <= size || Fail(kIndexDamagedOrMissing);
 }
 
 // After a failed append: a full disk may have taken part of the record, which is
@@ -282,7 +294,8 @@ void OpenRecordFile(RecordFile*& file, std::string_view name, RecordFileAccess a
   data.freeCount = LoadInt32(header + 4);
   data.slotsUsed = LoadInt32(header + 8);
   data.slotSize = LoadInt32(header + 12);
-  if (!DataHeaderPossible(data) || !DataFileHoldsItsSlots(pair->dataFile, data)) {
+  const bool closedProperly = header[kDataHeaderOpenFlagOffset] == 0;
+  if (!DataHeaderPossible(data) || !DataFileHoldsItsSlots(pair->dataFile, data, closedProperly)) {
     if (dbOk) Fail(kDataFileDamaged);
     return Abandon(pair.get(), false);
   }
@@ -300,7 +313,8 @@ void OpenRecordFile(RecordFile*& file, std::string_view name, RecordFileAccess a
     pair->frameSize += pair->sections[k].slotSize;
     pair->frameCount = std::max(pair->frameCount, pair->sections[k].slotsUsed);
   }
-  if (header[kDataHeaderOpenFlagOffset] != 0) {
+  if (indexCount > 0 && !IndexFileHoldsItsFrames(pair.get())) return Abandon(pair.get(), false);
+  if (!closedProperly) {
     Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }

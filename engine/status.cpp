@@ -16,15 +16,16 @@ bool Fail(uint16_t code) {
   return false;
 }
 
-int ErrorClass() {
+FailureClass ErrorClass() {
   const uint16_t code = dbError;
-  if (code == 0) return 0;
-  if (code == 9900 || code == 9903 || (code >= 10200 && code <= 10299) || code == 10410) return 1;
-  if (code == kDriveNotReady) return 2;
+  if (code == 0) return FailureClass::kNone;
+  if (code == 9900 || code == 9903 || (code >= 10200 && code <= 10299) || code == 10410)
+    return FailureClass::kNothingFound;
+  if (code == kDriveNotReady) return FailureClass::kDriveNotReady;
   if (code == 9901 || code == 9904 || code == 10000 || (code >= 10010 && code <= 10199) ||
       code == 10411 || code == 10412 || code == 10420)
-    return 4;
-  return 99;
+    return FailureClass::kSerious;
+  return FailureClass::kOther;
 }
 
 }  // namespace karto

@@ -73,8 +73,19 @@ void ResetStatus();
 // Records a failure; always returns false so callers can `return Fail(code);`.
 bool Fail(uint16_t code);
 
-// 0 none, 1 nothing found (an expected outcome), 2 drive not ready, 4 serious,
-// 99 anything else.
-int ErrorClass();
+// What kind of failure dbError is (the numbers are the classes' own).
+enum class FailureClass : int {
+  kNone = 0,
+  kNothingFound = 1,  // an expected outcome: no such file, key or entry
+  kDriveNotReady = 2,
+  kSerious = 4,       // a damaged or unusable file, no memory
+  kOther = 99,
+};
+FailureClass ErrorClass();
+// The last operation failed, and by more than finding nothing: the views show
+// these and take "nothing found" as an answer.
+inline bool FailedBeyondNothingFound() {
+  return !dbOk && ErrorClass() > FailureClass::kNothingFound;
+}
 
 }  // namespace karto

@@ -35,8 +35,7 @@ bool IsSourceDirectory(const std::string& target) {
 }
 
 void RefuseSameDirectory() {
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Kopieren in gleiches Verzeichnis nicht möglich!"_cp, Attr(attrError));
+  ShowError("Kopieren in gleiches Verzeichnis nicht möglich!"_cp);
 }
 
 // A copy is due when the target has none, or an older one; packed DOS stamps are
@@ -50,9 +49,9 @@ bool CopyDue(const std::string& target, uint32_t sourceStamp) {
 
 enum class FileOutcome { kNext, kTargetFull, kEnd };
 
-FileOutcome BackUpFile(const std::string& source, const std::string& target,
+FileOutcome BackUpFile(const std::string& source, const std::string& target, uint32_t targetSerial,
                        std::vector<char>& buffer) {
-  const CopyResult result = CopyOneFile(source, target, buffer);
+  const CopyResult result = CopyOneFile(source, target, targetSerial, buffer);
   switch (result.stage) {
     case CopyResult::kDone: return FileOutcome::kNext;
     case CopyResult::kOpenSource:
@@ -96,13 +95,15 @@ void CopyDirectory(FileManagerState& state) {
 
   const std::string directory = CurrentDirectory();
   std::vector<char> buffer;
+  uint32_t serial = DiskSerialNumber(target->front() - 'A' + 1);
   for (const PanelEntry& entry : state.panel.entries) {
     if (entry.IsDirectory()) continue;
     ShowCopyValue(13, entry.name);
     for (;;) {
       const std::string destination = dos::JoinPath(*target, entry.name);
       if (!CopyDue(destination, entry.timeStamp)) break;
-      const FileOutcome outcome = BackUpFile(dos::JoinPath(directory, entry.name), destination, buffer);
+      const FileOutcome outcome =
+          BackUpFile(dos::JoinPath(directory, entry.name), destination, serial, buffer);
       if (outcome == FileOutcome::kEnd) return CloseAllWindows();
       if (outcome == FileOutcome::kNext) break;
       if (AskChoice(25, 14, "Diskette ist voll! Backup abbrechen?", kAnswerYes, 2, true) ==
@@ -114,6 +115,7 @@ void CopyDirectory(FileManagerState& state) {
         RefuseSameDirectory();
         return CloseAllWindows();
       }
+      serial = DiskSerialNumber(target->front() - 'A' + 1);  // the next diskette, put in for this
       ShowCopyValue(11, *target);
     }
     if (CheckAbort("Kopieren")) break;

@@ -34,8 +34,7 @@ constexpr uint16_t kProtectedFile = 203;
 
 bool NoneMarked(const FileManagerState& state) {
   if (state.panel.marked > 0) return false;
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Keine Dateien markiert!", Attr(attrError));
+  ShowError("Keine Dateien markiert!");
   return true;
 }
 
@@ -92,6 +91,7 @@ void CopyMarkedFiles(FileManagerState& state) {
   const int confirmAnswer = AskChoice(25, 14, "Mit Bestätigung?"_cp, kAnswerYes, 2, false);
   if (confirmAnswer == kAnswerEscape) return;
   const bool confirm = confirmAnswer == kAnswerYes;
+  const uint32_t serial = DiskSerialNumber(target->front() - 'A' + 1);
 
   const std::string directory = CurrentDirectory();
   std::vector<char> buffer;
@@ -114,7 +114,7 @@ void CopyMarkedFiles(FileManagerState& state) {
         continue;
       }
     }
-    const CopyResult result = CopyOneFile(source, destination, buffer);
+    const CopyResult result = CopyOneFile(source, destination, serial, buffer);
     if (result.stage != CopyResult::kDone) {
       if (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource)
         ShowErrorText(result.error);
@@ -170,8 +170,7 @@ void DeleteMarkedFiles(FileManagerState& state) {
     if (!entry.marked) continue;
     const uint16_t error = dos::Delete(dos::JoinPath(directory, entry.name));
     if (error != dos::kOk && error != dos::kFileNotOpen) {
-      Beep(100, 20, Toolkit().soundOn);
-      ShowMessage("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp), Attr(attrError));
+      ShowError("FEHLER: " + entry.name + std::string(" nicht gelöscht !"_cp));
     }
     state.panel.Unmark(i);
     DrawMarkedCounters(state);
@@ -190,15 +189,17 @@ void RenameEntry(FileManagerState& state, bool directoryWanted) {
     ShowErrorText(kProtectedFile);
     return;
   }
-  // The name is edited relative to the current directory, so that it fits the field
-  // whatever the depth; a full path typed in is taken as it stands.
-  const std::string oldName = EntryBaseName(*entry);
+  // The full name is offered, so that the entry can be moved within the drive as
+  // well; where it does not fit the field, the name alone (taken relative to the
+  // current directory), never a cut one.
+  constexpr int kFieldWidth = 60;
+  const std::string oldName = dos::JoinPath(CurrentDirectory(), EntryBaseName(*entry));
+  const std::string offered = oldName.size() <= kFieldWidth ? oldName : EntryBaseName(*entry);
   Toolkit().helpContext = kHelpRename;
   const std::optional<std::string> newName =
-      BottomInput(60, "Neuer Name:", oldName, kInputPath, false);
+      BottomInput(kFieldWidth, "Neuer Name:", offered, kInputPath, false);
   if (!newName) return;
-  const std::string directory = CurrentDirectory();
-  const uint16_t error = dos::Rename(dos::JoinPath(directory, oldName), *newName);
+  const uint16_t error = dos::Rename(oldName, *newName);
   if (error != dos::kOk && error != dos::kFileNotOpen) ShowErrorText(error);
   if (directoryWanted) ReadIn().treeStale = true;
   state.reread = true;

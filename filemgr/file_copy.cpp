@@ -4,17 +4,17 @@
 
 namespace karto {
 
-CopyResult CopyOneFile(const std::string& source, const std::string& target,
+CopyResult CopyOneFile(const std::string& source, const std::string& target, uint32_t targetSerial,
                        std::vector<char>& buffer) {
   if (buffer.empty()) buffer.resize(kCopyBufferSize);
   dos::Handle in = dos::kNoHandle, out = dos::kNoHandle;
   if (const uint16_t error = dos::OpenEntry(source, dos::OpenMode::kRead, in))
     return {CopyResult::kOpenSource, error};
-  if (const uint16_t error = dos::CreateEntry(target, 0, out)) {
+  uint16_t error = dos::CreateWhole(target, 0, targetSerial, out);
+  if (error != dos::kOk) {
     dos::Close(in);
     return {CopyResult::kCreateTarget, error};
   }
-  uint16_t error = dos::kOk;
   for (;;) {
     uint32_t read = 0, written = 0;
     error = dos::Read(in, buffer.data(), static_cast<uint32_t>(buffer.size()), read);
@@ -24,10 +24,10 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target,
     if (error != dos::kOk) break;
   }
   dos::Close(in);
-  const uint16_t closeError = dos::Close(out);
-  if (error == dos::kOk) error = closeError;
+  // Closing puts the whole file in place; after a failure nothing of it is there.
+  if (error == dos::kOk) error = dos::Close(out);
+  else dos::Discard(out);
   if (error == dos::kOk) return {};
-  dos::Delete(target);
   return {CopyResult::kTransfer, error};
 }
 

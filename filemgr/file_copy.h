@@ -16,9 +16,14 @@ struct CopyResult {
   uint16_t error = 0;  // dos::kDiskFull for a short write
 };
 
-// Creates target (replacing a file of that name) with source's bytes. A failure
-// after the target was created closes both files and deletes the partial target.
-CopyResult CopyOneFile(const std::string& source, const std::string& target,
+// Creates target (replacing a file of that name) with source's bytes, on the
+// diskette of that serial number (0: whatever diskette). A copy command takes the
+// serial number when it has chosen its target, so that it never goes on onto
+// another diskette put into the drive meanwhile (an image replaced), which would
+// get files the user chose for the first one. The target takes its name only once
+// it is whole: a failure, or a kill on the way, leaves no part of it under that
+// name.
+CopyResult CopyOneFile(const std::string& source, const std::string& target, uint32_t targetSerial,
                        std::vector<char>& buffer);
 
 }  // namespace karto

@@ -224,12 +224,8 @@ class ManagerLoop {
       }
       case '+':
       case '-':
-        // Marked in place: reading a large folder again would take far longer than
-        // the marking, and gives the same marks.
-        if (!state_.selectMode) {
-          panel().MarkAll(key == '+');
-          DrawPanelList(state_);
-        }
+        // Read again, so that files made meanwhile outside KARTO are marked too.
+        if (!state_.selectMode) ReadPanel(state_, key == '+');
         break;
       default: break;
     }

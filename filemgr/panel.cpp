@@ -59,17 +59,6 @@ bool PanelList::ToggleMark(std::size_t i) {
   return true;
 }
 
-void PanelList::MarkAll(bool on) {
-  marked = 0;
-  markedBytes = 0;
-  for (PanelEntry& entry : entries) {
-    entry.marked = on && entry.Markable();
-    if (!entry.marked) continue;
-    ++marked;
-    markedBytes += entry.size;
-  }
-}
-
 void PanelList::Unmark(std::size_t i) {
   PanelEntry& entry = entries[i];
   if (!entry.marked) return;

@@ -45,9 +45,6 @@ struct PanelList {
   const PanelEntry* Current() const { return Empty() ? nullptr : &entries[cursor]; }
   // Flips the mark of entry i when it can be marked; false (nothing changed) else.
   bool ToggleMark(std::size_t i);
-  // "+" and "-": every markable file marked, or none; the counters then count
-  // exactly the entries marked.
-  void MarkAll(bool on);
   // A marked entry that was dealt with: its mark goes and the counters go down.
   void Unmark(std::size_t i);
   // The first file whose name begins with prefix, or entries.size().

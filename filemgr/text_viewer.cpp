@@ -76,9 +76,7 @@ void ViewTextFile(const PanelEntry& entry) {
   }
   const std::string extension = SplitPath(entry.name, kPathExtension);
   if (IsProgramFile(extension)) {
-    Beep(100, 20, Toolkit().soundOn);
-    ShowMessage(extension + std::string("-Dateien können nicht angesehen werden!"_cp),
-                Attr(attrError));
+    ShowError(extension + std::string("-Dateien können nicht angesehen werden!"_cp));
     return;
   }
   TextLines lines;

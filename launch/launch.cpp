@@ -52,6 +52,7 @@ bool RunProgram(std::string_view program, std::string_view parameters, std::stri
   else if (dos::PlanProgram(program, parameters, child) != dos::kOk) return false;
   screen::Presenter& terminal = screen::CurrentPresenter();
   terminal.Suspend();
+  terminal.ConsoleClear();
   if (!hint.empty()) terminal.ConsoleWrite(hint);
   const bool started = ExecWithSwap(child, SwapFileName()) == 0;
   if (started && waitForKey) {

@@ -9,6 +9,10 @@
 
 namespace dos {
 
+// More than any diskette holds, and a bound for what a damaged or hostile packed
+// image can make KARTO allocate.
+inline constexpr uint64_t kMaxImageBytes = 64ull << 20;
+
 class DecodedImage : public ImageSource {
  public:
   struct BadRange {

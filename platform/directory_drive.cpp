@@ -219,31 +219,34 @@ class DirectoryDrive final : public Drive {
   }
 
   uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
-    if (const uint16_t error = Check()) return error;
-    std::string parent, existing;
-    if (const uint16_t error = LocateTarget(path, parent, existing)) return error;
-    std::string host = existing;
-    int newFile = 0;
-    if (!existing.empty()) {
-      struct stat st {};
-      // A name that is there but not shown (a pipe, a link out of the folder) is
-      // not written through; a dangling link is a name with nothing behind it.
-      if (!Shown(existing, st))
-        return ::stat(existing.c_str(), &st) != 0 ? ErrorFromErrno(errno, kPathNotFound) : uint16_t{kAccessDenied};
-      if (!S_ISREG(st.st_mode) || (AttributesOf(existing, LastHostName(existing), st) & kReadOnly))
-        return kAccessDenied;
-    } else {
-      host = HostJoin(parent, cp437::ToUtf8(LastPart(path)));
-      names_.erase(parent);
-      newFile = O_NOFOLLOW;  // a link put there meanwhile is not written through
-    }
-    if (const uint16_t error = OpenRegular(host, O_RDWR | O_CREAT | O_TRUNC | newFile, 0666, file)) return error;
-    if (attributes & kReadOnly) {
-      struct stat st {};
-      if (::stat(host.c_str(), &st) == 0) ::chmod(host.c_str(), st.st_mode & ~0222);
-    }
-    if (attributes & (kHidden | kSystem)) StoreAttributes(host, static_cast<uint8_t>(attributes | kArchive));
+    std::string parent, host;
+    bool isNew = false;
+    if (const uint16_t error = LocateNewFile(path, parent, host, isNew)) return error;
+    // A link put in the place of a new file meanwhile is not written through.
+    const int flags = O_RDWR | O_CREAT | O_TRUNC | (isNew ? O_NOFOLLOW : 0);
+    if (const uint16_t error = OpenRegular(host, flags, 0666, file)) return error;
+    GiveAttributes(host, attributes);
     return kOk;
+  }
+
+  // Written beside the file it replaces (the file a link in the folder names) and
+  // renamed over it when closed.
+  uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
+                           std::unique_ptr<DriveFile>& file) override {
+    std::string parent, host;
+    bool isNew = false;
+    if (const uint16_t error = LocateNewFile(path, parent, host, isNew)) return error;
+    if (serial != 0 && volume_->serial != serial) return kDisketteChanged;
+    if (!isNew) {
+      char* real = ::realpath(host.c_str(), nullptr);
+      if (real == nullptr) return ErrorFromErrno(errno, kPathNotFound);
+      host = real;
+      std::free(real);
+    }
+    return CreateWholeHostFile(HostParent(host), host, [this, parent, attributes](const std::string& placed) {
+      names_.erase(parent);
+      GiveAttributes(placed, attributes);
+    }, file);
   }
 
   uint16_t DeleteFile(const std::string& path) override {
@@ -504,6 +507,39 @@ class DirectoryDrive final : public Drive {
     if (const uint16_t error = LocateDirectory(ParentOf(path), parent)) return error;
     existing = FindHost(parent, name);
     return kOk;
+  }
+
+  // Where a file created under a DOS name goes: the host file of that name, a
+  // regular file that can be written and is shown (not a pipe, not a link out of
+  // the folder), or a new one under the name as typed (`isNew`).
+  uint16_t LocateNewFile(const std::string& path, std::string& parent, std::string& host, bool& isNew) {
+    if (const uint16_t error = Check()) return error;
+    std::string existing;
+    if (const uint16_t error = LocateTarget(path, parent, existing)) return error;
+    isNew = existing.empty();
+    if (isNew) {
+      host = HostJoin(parent, cp437::ToUtf8(LastPart(path)));
+      names_.erase(parent);
+      return kOk;
+    }
+    host = existing;
+    struct stat st {};
+    // A dangling link is a name with nothing behind it.
+    if (!Shown(existing, st))
+      return ::stat(existing.c_str(), &st) != 0 ? ErrorFromErrno(errno, kPathNotFound) : uint16_t{kAccessDenied};
+    if (!S_ISREG(st.st_mode) || (AttributesOf(existing, LastHostName(existing), st) & kReadOnly))
+      return kAccessDenied;
+    return kOk;
+  }
+
+  // The attributes asked for at creation: read-only as the permissions, hidden and
+  // system where the host keeps DOS attributes.
+  static void GiveAttributes(const std::string& host, uint8_t attributes) {
+    if (attributes & kReadOnly) {
+      struct stat st {};
+      if (::stat(host.c_str(), &st) == 0) ::chmod(host.c_str(), st.st_mode & ~0222);
+    }
+    if (attributes & (kHidden | kSystem)) StoreAttributes(host, static_cast<uint8_t>(attributes | kArchive));
   }
 
   static uint16_t OpenRegular(const std::string& host, int flags, mode_t mode, std::unique_ptr<DriveFile>& file) {

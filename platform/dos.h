@@ -31,6 +31,9 @@ enum Error : uint16_t {
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kSharingViolation = 32,  // another program holds a lock on the file
+  // DOS 22h, "invalid disk change": the image is no longer the diskette whose
+  // files are being written (another one was put in meanwhile).
+  kDisketteChanged = 34,
   kDiskFull = 101,     // a run-time I/O code: a write that did not go out in full
   kFileNotOpen = 103,  // a run-time I/O code: the file is not open for this use
   kWriteProtected = 150,
@@ -49,9 +52,10 @@ enum Error : uint16_t {
 };
 
 // The critical errors of a diskette drive, 150..158 (write protection, drive not
-// ready, the diskette's own faults): the diskette itself failed, not one file.
+// ready, the diskette's own faults), and a diskette changed under a command: the
+// diskette itself failed, not one file.
 constexpr bool IsDeviceError(uint16_t error) {
-  return error >= kWriteProtected && error <= kSectorNotFound;
+  return (error >= kWriteProtected && error <= kSectorNotFound) || error == kDisketteChanged;
 }
 
 // Attribute bits of directory entries and of find-first masks.
@@ -79,6 +83,21 @@ uint16_t Open(std::string_view path, OpenMode mode, Handle& handle);
 uint16_t OpenEntry(std::string_view path, OpenMode mode, Handle& handle);
 uint16_t CreateEntry(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Close(Handle handle);
+// Not a DOS service: creates a file that takes its name only once it is whole, so
+// that a copy cut off by a kill or a crash leaves the whole file or none of it.
+// Close puts the file in place (and reports when that fails); Discard drops it.
+// A directory drive writes a file without a name and links it into place,
+// replacing the old file of that name only then. An image holds the new entry
+// back until Close: the data and the FAT are written first, the entry with its
+// final size last; an old file of that name is gone from the start, as DOS frees
+// its clusters when it creates (KARTO itself lists the new file at once).
+// As with CreateEntry, the name is never taken for a device. `serial`, when not
+// 0, is the serial number of the diskette the file must go on:
+// when the drive holds another one by now, nothing is written (kDisketteChanged).
+uint16_t CreateWhole(std::string_view path, uint8_t attributes, uint32_t serial, Handle& handle);
+// Closes a handle of CreateWhole without putting its file in place: the name is
+// left as CreateWhole found it (an image: without the old file).
+uint16_t Discard(Handle handle);
 // A short count at the end of the file is not an error.
 uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred);
 // Writing 0 bytes cuts the file at the current position, as DOS does.

@@ -32,7 +32,15 @@ struct OpenFile {
   uint32_t reservedEnd = 0;  // disk space is set aside up to here
   // A time stamp set through the handle; writes after it must not replace it.
   std::optional<std::pair<uint16_t, uint16_t>> stamp;
+  // The file's name on its drive when CreateWhole made it.
+  std::optional<std::string> wholePath;
 
+  // The end of the last handle: the stamp goes on last, then the file is closed.
+  uint16_t Finish() {
+    if (stamp) file->SetTime(stamp->first, stamp->second);
+    stamp.reset();
+    return file->Close();
+  }
   ~OpenFile() {
     if (stamp && file) file->SetTime(stamp->first, stamp->second);
   }
@@ -74,8 +82,10 @@ uint16_t ResolveFile(std::string_view path, ResolvedPath& resolved, std::shared_
 // Whether a device name ("LPT1", "NUL" ...) reaches the device or the entry of that name.
 enum class Devices : bool { kEntry, kDevice };
 
+// `whole`: a create whose file takes its name when closed, on the diskette of
+// `serial` (0: any).
 uint16_t OpenWith(std::string_view path, Operation operation, OpenMode mode, uint8_t attributes,
-                  Devices devices, Handle& handle) {
+                  Devices devices, Handle& handle, bool whole = false, uint32_t serial = 0) {
   handle = kNoHandle;
   if (const uint16_t error = Inject(operation, kNoHandle)) return error;
   auto open = std::make_shared<OpenFile>();
@@ -85,11 +95,22 @@ uint16_t OpenWith(std::string_view path, Operation operation, OpenMode mode, uin
   std::shared_ptr<Drive> drive;
   if (const uint16_t error = ResolveFile(path, resolved, drive)) return error;
   open->drive = drive;
-  const uint16_t error = operation == Operation::kCreate
-                             ? drive->CreateFile(resolved.path, attributes, open->file)
-                             : drive->OpenFile(resolved.path, mode, open->file);
+  uint16_t error = kOk;
+  if (operation != Operation::kCreate) {
+    error = drive->OpenFile(resolved.path, mode, open->file);
+  } else if (!whole) {
+    error = drive->CreateFile(resolved.path, attributes, open->file);
+  } else {
+    error = drive->CreateWholeFile(resolved.path, attributes, serial, open->file);
+    open->wholePath = resolved.path;
+  }
   if (error) return error;
-  return Register(std::move(open), handle);
+  error = Register(open, handle);
+  if (error && open->wholePath && !open->file->Discard()) {
+    open->file.reset();
+    drive->DeleteFile(*open->wholePath);
+  }
+  return error;
 }
 }  // namespace
 
@@ -124,6 +145,10 @@ uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
 uint16_t OpenEntry(std::string_view path, OpenMode mode, Handle& handle) {
   return OpenIn(path, mode, Devices::kEntry, handle);
 }
+uint16_t CreateWhole(std::string_view path, uint8_t attributes, uint32_t serial, Handle& handle) {
+  if (attributes & (kVolumeLabel | kDirectory)) return kAccessDenied;
+  return OpenWith(path, Operation::kCreate, OpenMode::kReadWrite, attributes, Devices::kEntry, handle, true, serial);
+}
 
 uint16_t Close(Handle handle) {
   std::shared_ptr<OpenFile> open = Lookup(handle);
@@ -131,7 +156,20 @@ uint16_t Close(Handle handle) {
   handles[handle - kFirstHandle].reset();
   // Closing one of several handles of a file makes DOS write it out.
   if (open.use_count() > 1) return open->file->Commit();
-  return kOk;
+  return open->Finish();
+}
+
+uint16_t Discard(Handle handle) {
+  std::shared_ptr<OpenFile> open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  // Its duplicates share the file: they go with it.
+  for (std::shared_ptr<OpenFile>& slot : handles)
+    if (slot == open) slot.reset();
+  if (!open->wholePath) return open->Finish();
+  open->stamp.reset();
+  if (open->file->Discard()) return kOk;
+  open->file.reset();
+  return open->drive->DeleteFile(*open->wholePath);
 }
 
 uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred) {

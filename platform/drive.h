@@ -61,6 +61,13 @@ class DriveFile {
   virtual bool CommitsOnItsOwn() const { return false; }
   virtual uint16_t GetTime(uint16_t& time, uint16_t& date) = 0;
   virtual uint16_t SetTime(uint16_t time, uint16_t date) = 0;
+  // Called once, when the last handle of the file is closed: a file made by
+  // CreateWholeFile goes into place here; a failure leaves it out. Other files
+  // have nothing left to do.
+  virtual uint16_t Close() { return kOk; }
+  // Drops a file made by CreateWholeFile instead of putting it in place; false
+  // where the drive made it under its name at once (the caller then deletes it).
+  virtual bool Discard() { return false; }
 };
 
 class Drive {
@@ -104,6 +111,15 @@ class Drive {
   // Creates or truncates a file.
   virtual uint16_t CreateFile(const std::string& path, uint8_t attributes,
                               std::unique_ptr<DriveFile>& file) = 0;
+  // Creates a file that takes its name only when it is closed, on the diskette of
+  // that serial number (0: any) (dos::CreateWhole); a drive that cannot hold a
+  // file back makes it at once.
+  virtual uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
+                                   std::unique_ptr<DriveFile>& file) {
+    uint32_t now = 0;
+    if (serial != 0 && GetSerialNumber(now) == kOk && now != serial) return kDisketteChanged;
+    return CreateFile(path, attributes, file);
+  }
   virtual uint16_t DeleteFile(const std::string& path) = 0;
   virtual uint16_t Rename(const std::string& from, const std::string& to) = 0;
   virtual uint16_t MakeDirectory(const std::string& path) = 0;

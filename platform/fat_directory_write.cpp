@@ -36,6 +36,15 @@ void NewRecord(uint8_t* record, std::string_view name, uint8_t attributes, uint3
   PutLe16(record + kClusterAt, static_cast<uint16_t>(cluster));
 }
 
+// What an open file changes in its entry.
+void PutSlot(uint8_t* record, const FatVolume::Slot& slot) {
+  record[kAttributesAt] = slot.entry.attributes;
+  PutLe16(record + kTimeAt, slot.entry.time);
+  PutLe16(record + kDateAt, slot.entry.date);
+  PutLe16(record + kClusterAt, static_cast<uint16_t>(slot.firstCluster));
+  PutLe32(record + kSizeAt, slot.entry.size);
+}
+
 uint32_t ClustersFor(uint64_t bytes, uint32_t clusterBytes) {
   return static_cast<uint32_t>((bytes + clusterBytes - 1) / clusterBytes);
 }
@@ -58,8 +67,11 @@ uint16_t FatVolume::WriteImage(uint64_t offset, const void* data, std::size_t le
 }
 
 uint16_t FatVolume::WriteRecord(Directory& directory, uint32_t record, const uint8_t* bytes) {
-  const uint16_t error = WriteImage(RecordOffset(directory, record), bytes, kRecordSize);
-  if (error != kOk) return error;
+  // A held file's entry changes in memory only, until it is put in place.
+  const uint64_t offset = RecordOffset(directory, record);
+  if (!IsHeld(offset)) {
+    if (const uint16_t error = WriteImage(offset, bytes, kRecordSize)) return error;
+  }
   std::memcpy(&directory.records[std::size_t{record} * kRecordSize], bytes, kRecordSize);
   return kOk;
 }
@@ -148,13 +160,10 @@ uint16_t FatVolume::UpdateEntry(const Slot& slot) {
   Directory* directory = nullptr;
   if (const uint16_t error = ReadDirectory(slot.directory, directory)) return error;
   uint8_t record[kRecordSize];
-  std::memcpy(record, &directory->records[std::size_t{slot.record} * kRecordSize], kRecordSize);
-  record[kAttributesAt] = slot.entry.attributes;
-  PutLe16(record + kTimeAt, slot.entry.time);
-  PutLe16(record + kDateAt, slot.entry.date);
-  PutLe16(record + kClusterAt, static_cast<uint16_t>(slot.firstCluster));
-  PutLe32(record + kSizeAt, slot.entry.size);
-  if (std::memcmp(record, &directory->records[std::size_t{slot.record} * kRecordSize], kRecordSize) == 0) return kOk;
+  const uint8_t* stored = &directory->records[std::size_t{slot.record} * kRecordSize];
+  std::memcpy(record, stored, kRecordSize);
+  PutSlot(record, slot);
+  if (std::memcmp(record, stored, kRecordSize) == 0) return kOk;
   if (const uint16_t error = WriteRecord(*directory, slot.record, record)) return error;
   ListRecord(*directory, slot.record);
   return kOk;
@@ -195,6 +204,16 @@ uint16_t FatVolume::OpenEntryOf(const std::string& path, std::shared_ptr<OpenEnt
 
 uint16_t FatVolume::CreateFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
                                std::shared_ptr<OpenEntry>& file) {
+  return Create(path, attributes, time, date, false, file);
+}
+
+uint16_t FatVolume::CreateHeldFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
+                                   std::shared_ptr<OpenEntry>& file) {
+  return Create(path, attributes, time, date, true, file);
+}
+
+uint16_t FatVolume::Create(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date, bool held,
+                           std::shared_ptr<OpenEntry>& file) {
   attributes = static_cast<uint8_t>((attributes & kSettable) | kArchive);
   Slot slot;
   uint16_t error = Find(path, slot);
@@ -202,6 +221,13 @@ uint16_t FatVolume::CreateFile(const std::string& path, uint8_t attributes, uint
     if (path == "\\" || (slot.entry.attributes & (kDirectory | kVolumeLabel | kReadOnly)) != 0) return kAccessDenied;
     std::shared_ptr<OpenEntry> existing = OpenFor(slot);
     if (existing->chainError != kOk) return existing->chainError;
+    if (held && !IsHeld(slot.recordOffset)) {
+      // The old entry goes from the image first; from here on the record is the
+      // held file's and changes in memory only.
+      if ((error = EraseLongName(slot)) != kOk) return error;
+      if ((error = WriteImage(slot.recordOffset, &kDeleted, 1)) != kOk) return error;
+      held_.insert(slot.recordOffset);
+    }
     if ((error = TruncateFile(*existing, 0, time, date)) != kOk) return error;
     existing->slot.entry.attributes = attributes;
     if ((error = UpdateEntry(existing->slot)) != kOk) return error;
@@ -215,8 +241,52 @@ uint16_t FatVolume::CreateFile(const std::string& path, uint8_t attributes, uint
   if ((error = FreeRecord(directory, record)) != kOk) return error;
   uint8_t bytes[kRecordSize];
   NewRecord(bytes, name, attributes, 0, time, date);
+  if (held) {
+    // On the image the record is taken by a deleted entry, which keeps the end
+    // mark behind it while the file is held back.
+    Directory* stored = nullptr;
+    if ((error = ReadDirectory(directory, stored)) != kOk) return error;
+    const uint64_t offset = RecordOffset(*stored, record);
+    uint8_t placeholder[kRecordSize];
+    std::memcpy(placeholder, bytes, kRecordSize);
+    placeholder[kNameAt] = kDeleted;
+    if ((error = WriteImage(offset, placeholder, kRecordSize)) != kOk) return error;
+    held_.insert(offset);
+  }
   if ((error = StoreEntry(directory, record, bytes)) != kOk) return error;
   return OpenEntryOf(path, file);
+}
+
+uint16_t FatVolume::PutInPlace(OpenEntry& file) {
+  if (!IsHeld(file.slot.recordOffset)) return kOk;
+  // Its data and FAT went out with its writes; what is left is the entry.
+  if (const uint16_t error = FlushFat()) return error;
+  Directory* directory = nullptr;
+  if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
+  uint8_t record[kRecordSize];
+  std::memcpy(record, &directory->records[std::size_t{file.slot.record} * kRecordSize], kRecordSize);
+  PutName(record, file.slot.entry.name);
+  PutSlot(record, file.slot);
+  held_.erase(file.slot.recordOffset);
+  if (const uint16_t error = WriteRecord(*directory, file.slot.record, record)) {
+    held_.insert(file.slot.recordOffset);
+    return error;
+  }
+  ListRecord(*directory, file.slot.record);
+  return kOk;
+}
+
+uint16_t FatVolume::DropHeld(OpenEntry& file) {
+  if (!IsHeld(file.slot.recordOffset)) return kOk;
+  Directory* directory = nullptr;
+  if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
+  directory->records[std::size_t{file.slot.record} * kRecordSize] = kDeleted;  // as on the image
+  ListRecord(*directory, file.slot.record);
+  held_.erase(file.slot.recordOffset);
+  open_.erase(file.slot.recordOffset);
+  Release(file.clusters);
+  file.clusters.clear();
+  return FlushFat();
 }
 
 uint16_t FatVolume::DeleteFile(const std::string& path) {
@@ -287,7 +357,8 @@ uint16_t FatVolume::Rename(const std::string& from, const std::string& to) {
   Slot slot, existing;
   uint16_t error = Find(from, slot);
   if (error != kOk) return error;
-  if (from == "\\" || (slot.entry.attributes & kVolumeLabel) != 0) return kAccessDenied;
+  // A held file keeps its record until it is put in place.
+  if (from == "\\" || (slot.entry.attributes & kVolumeLabel) != 0 || IsHeld(slot.recordOffset)) return kAccessDenied;
   error = Find(to, existing);
   if (error == kOk) return kAccessDenied;
   if (error != kFileNotFound) return error;

@@ -31,14 +31,22 @@ void FatVolume::SetFat(uint32_t cluster, uint16_t value) {
   dirtyTo_ = std::max(dirtyTo_, at + 2);
 }
 
+// The copies lie one behind the other: one write from the first changed byte of
+// the first copy to the last changed byte of the last copy carries them all (with
+// the unchanged bytes between, as the first copy holds them), so that no cut
+// between two writes can leave the copies different.
 uint16_t FatVolume::FlushFat() {
-  if (dirtyFrom_ >= dirtyTo_) return kOk;
-  const uint64_t fatSize = uint64_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
-  for (uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
-    const uint16_t error = WriteImage(geometry_.fatOffset + copy * fatSize + dirtyFrom_, &fatBytes_[dirtyFrom_],
-                                      dirtyTo_ - dirtyFrom_);
-    if (error != kOk) return error;
+  if (dirtyFrom_ >= dirtyTo_ || geometry_.fatCount == 0) return kOk;
+  const std::size_t fatSize = fatBytes_.size();
+  const std::size_t span = (geometry_.fatCount - 1) * fatSize + (dirtyTo_ - dirtyFrom_);
+  fatWrite_.resize(span);
+  for (std::size_t at = 0; at < span;) {
+    const std::size_t from = (dirtyFrom_ + at) % fatSize;
+    const std::size_t count = std::min(span - at, fatSize - from);
+    std::copy_n(&fatBytes_[from], count, &fatWrite_[at]);
+    at += count;
   }
+  if (const uint16_t error = WriteImage(geometry_.fatOffset + dirtyFrom_, fatWrite_.data(), span)) return error;
   dirtyFrom_ = SIZE_MAX;
   dirtyTo_ = 0;
   return kOk;

@@ -196,6 +196,7 @@ uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<Fat
   }
   if (error != kOk) return error;
   std::shared_ptr<FatVolume> loaded(new FatVolume(std::move(image), geometry));
+  loaded->bootIdentity_.assign(boot, boot + kBootLabelOffset);
   error = loaded->LoadFat();
   if (error != kOk) return error;
   volume = std::move(loaded);
@@ -205,7 +206,8 @@ uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<Fat
 uint16_t FatVolume::LoadFat() {
   const uint32_t entries = geometry_.clusterCount + 2;
   std::vector<uint8_t>& raw = fatBytes_;
-  raw.resize(FatBytes(geometry_));
+  // All its sectors, so that one write can carry every copy with what lies between.
+  raw.resize(std::size_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector);
   const uint16_t error = image_->ReadAt(geometry_.fatOffset, raw.data(), raw.size());
   if (error != kOk) return error;
   fat_.resize(entries);
@@ -222,6 +224,12 @@ uint16_t FatVolume::LoadFat() {
   }
   freeClusters_ = static_cast<uint32_t>(std::count(fat_.begin() + 2, fat_.end(), 0));
   return kOk;
+}
+
+uint16_t FatVolume::CheckBootSector() {
+  std::vector<uint8_t> now(bootIdentity_.size());
+  if (const uint16_t error = image_->ReadAt(0, now.data(), now.size())) return error;
+  return now == bootIdentity_ ? uint16_t{kOk} : uint16_t{kDisketteChanged};
 }
 
 uint32_t FatVolume::Next(uint32_t cluster) const { return fat_[cluster]; }

@@ -21,13 +21,15 @@
 // moved (its ".." set after its entry moved). Before the first write, each change
 // checks everything it will touch: a broken chain it would follow or free refuses
 // the change (kReadFault) with nothing written. A volume whose image failed a write
-// takes no more writes (the caller loads the image afresh).
+// takes no more writes (the caller loads the image afresh). The FAT copies are
+// written in one write, so that no cut between two writes leaves them different.
 #pragma once
 
 #include <cstdint>
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +124,17 @@ class FatVolume {
   // grow, refuses a new entry (kAccessDenied).
   uint16_t CreateFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
                       std::shared_ptr<OpenEntry>& file);
+  // A file held back from its directory until PutInPlace: its data and FAT are
+  // written as for any file, its entry is live in memory (KARTO lists the file) but
+  // stands on the image as a deleted one, so that a cut before PutInPlace leaves
+  // at worst clusters no file owns. An old file of that name goes at once: its
+  // entry first, then its clusters.
+  uint16_t CreateHeldFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
+                          std::shared_ptr<OpenEntry>& file);
+  // The one write that makes a held file: its entry with the final size.
+  uint16_t PutInPlace(OpenEntry& file);
+  // Forgets a held file: its entry goes from memory and its clusters are freed.
+  uint16_t DropHeld(OpenEntry& file);
   uint16_t OpenEntryOf(const std::string& path, std::shared_ptr<OpenEntry>& file);
   // Writes at a position, zero-filling a gap behind the end; a full volume ends the
   // write short with kOk, as DOS does.
@@ -142,6 +155,9 @@ class FatVolume {
   // Sets read-only, hidden, system and archive; the directory bit stays as stored.
   uint16_t SetAttributes(const std::string& path, uint8_t attributes);
   bool WriteFailed() const { return writeFailed_; }
+  // kOk while the image's boot sector (its BPB and serial number) is still the one
+  // that was loaded; kDisketteChanged when another diskette's image stands there.
+  uint16_t CheckBootSector();
 
   // Volume label as the extended-FCB calls handle it, with the boot sector's label
   // field kept in step as the mtools do.
@@ -200,16 +216,23 @@ class FatVolume {
   // File data (fat_file_write.cpp).
   uint16_t WriteData(const std::vector<uint32_t>& clusters, uint64_t from, const uint8_t* data, uint64_t length);
 
+  uint16_t Create(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date, bool held,
+                  std::shared_ptr<OpenEntry>& file);
+  bool IsHeld(uint64_t recordOffset) const { return held_.contains(recordOffset); }
+
   std::shared_ptr<ImageSource> image_;
   FatGeometry geometry_;
+  std::vector<uint8_t> bootIdentity_;  // the boot sector's first bytes, up to the serial
   std::vector<uint16_t> fat_;  // FAT12 end and bad marks widened to their FAT16 values
-  std::vector<uint8_t> fatBytes_;  // the first FAT as stored
+  std::vector<uint8_t> fatBytes_;  // the first FAT as stored, all its sectors
+  std::vector<uint8_t> fatWrite_;  // the bytes of one write of every FAT copy
   std::size_t dirtyFrom_ = SIZE_MAX, dirtyTo_ = 0;  // bytes of it not yet written
   uint32_t freeClusters_ = 0;
   uint32_t nextFree_ = 2;  // where the search for free clusters goes on, as DOS does
   bool writeFailed_ = false;
   std::map<uint32_t, Directory> directories_;
   std::map<uint64_t, std::weak_ptr<OpenEntry>> open_;  // by record offset
+  std::set<uint64_t> held_;  // record offsets of held files' entries
 };
 
 }  // namespace dos

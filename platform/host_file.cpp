@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 
+#include "platform/forwarding_file.h"
 #include "platform/host_errors.h"
 #include "platform/host_lock.h"
 
@@ -103,8 +105,93 @@ class HostFile final : public DriveFile {
  private:
   int fd_;
 };
+
+// A name beside the target that no one uses: a dot keeps it hidden from DOS
+// listings; the process id and a count keep two KARTOs and two copies apart.
+std::string TemporaryName(const std::string& folder) {
+  static unsigned count = 0;
+  return folder + "/.karto-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tmp";
+}
+
+class WholeHostFile final : public ForwardingFile {
+ public:
+  WholeHostFile(int descriptor, std::string folder, std::string target, std::string temporary,
+                std::function<void(const std::string&)> placed)
+      : ForwardingFile(MakeHostFile(descriptor)), fd_(descriptor), folder_(std::move(folder)),
+        target_(std::move(target)), temporary_(std::move(temporary)), placed_(std::move(placed)) {}
+  ~WholeHostFile() override { Discard(); }
+  WholeHostFile(const WholeHostFile&) = delete;
+  WholeHostFile& operator=(const WholeHostFile&) = delete;
+
+  // One rename puts the file in place over the old one. A nameless file is linked
+  // straight under the target's name when there is none yet, else first under a
+  // temporary name.
+  uint16_t Close() override {
+    if (done_) return kOk;
+    if (temporary_.empty()) {
+      if (Link(target_) == 0) return Placed();
+      if (errno != EEXIST) return ErrorFromErrno(errno, kWriteFault);
+      std::string named;
+      int result;
+      do {
+        named = TemporaryName(folder_);
+        result = Link(named);
+      } while (result != 0 && errno == EEXIST);
+      if (result != 0) return ErrorFromErrno(errno, kWriteFault);
+      temporary_ = named;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return ErrorFromErrno(errno, kWriteFault);
+    temporary_.clear();
+    return Placed();
+  }
+
+  bool Discard() override {
+    if (!done_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    done_ = true;
+    return true;
+  }
+
+ private:
+  // Gives the nameless file a name: through its descriptor where the system
+  // allows that, else through its entry in /proc.
+  int Link(const std::string& name) const {
+    if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  }
+
+  uint16_t Placed() {
+    done_ = true;
+    if (placed_) placed_(target_);
+    return kOk;
+  }
+
+  int fd_;  // owned by the host file forwarded to
+  std::string folder_, target_;
+  std::string temporary_;  // the file's name until it is placed; empty while it has none
+  std::function<void(const std::string&)> placed_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<DriveFile> MakeHostFile(int descriptor) { return std::make_unique<HostFile>(descriptor); }
+
+uint16_t CreateWholeHostFile(const std::string& folder, const std::string& target,
+                             std::function<void(const std::string&)> placed, std::unique_ptr<DriveFile>& file) {
+  std::string temporary;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  // A file system without nameless files: a hidden temporary one.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    do {
+      temporary = TemporaryName(folder);
+      fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EEXIST);
+  }
+  if (fd < 0) return ErrorFromErrno(errno, kPathNotFound);
+  file = std::make_unique<WholeHostFile>(fd, folder, target, temporary, std::move(placed));
+  return kOk;
+}
 
 }  // namespace dos

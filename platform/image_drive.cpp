@@ -22,9 +22,12 @@ namespace {
 
 constexpr uint64_t kEntryBytes = 32;  // one directory entry
 
+// The change time too: a copy that keeps the modification time (cp -p) or the
+// size still changes it, and no program can set it back.
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // A regular file, or a block device such as a real diskette drive.
@@ -106,9 +109,12 @@ class FileImage : public ImageSource {
     unsettled_ = false;
   }
 
-  // kOk when the image can be written now, without writing anything. Asked before
-  // every change, so that write permission taken away meanwhile counts at once;
-  // `fresh` is a stat of the image just taken, which spares another.
+  // kOk when the image can be written now and is still the diskette KARTO read,
+  // without writing anything. Asked before every change, so that write permission
+  // taken away meanwhile counts at once, and so that a file open on this diskette
+  // never writes into another image put in its place (renamed over it, or copied
+  // into it: the same file with another change time). `fresh` is a stat of the
+  // image's path just taken, which spares another.
   uint16_t CheckWritable(const struct stat* fresh = nullptr) {
     if (writeFd_ < 0) {
       const uint16_t error = OpenForWriting();
@@ -116,9 +122,10 @@ class FileImage : public ImageSource {
     }
     struct stat now {};
     if (fresh != nullptr) now = *fresh;
-    else if (::fstat(writeFd_, &now) != 0) return kNotReady;
+    else if (::stat(path_.c_str(), &now) != 0) return kNotReady;
     // An image without write permission has its tab set, for root too.
     if ((now.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kWriteProtected;
+    if (!StillInPlace(now)) return kDisketteChanged;
     return kOk;
   }
 
@@ -188,10 +195,12 @@ uint16_t Now(uint16_t& time, uint16_t& date) {
 
 class ImageFile : public DriveFile {
  public:
+  // `held`: made by CreateHeldFile, put in place by Close.
   ImageFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatVolume::OpenEntry> entry,
-            std::shared_ptr<FileImage> image)
-      : volume_(std::move(volume)), entry_(std::move(entry)), image_(std::move(image)) {}
+            std::shared_ptr<FileImage> image, bool held = false)
+      : volume_(std::move(volume)), entry_(std::move(entry)), image_(std::move(image)), held_(held) {}
   ~ImageFile() override {
+    Discard();
     if (locked_) image_->UnlockEntry(entry_->slot.recordOffset, *locked_);
   }
   ImageFile(const ImageFile&) = delete;
@@ -202,7 +211,7 @@ class ImageFile : public DriveFile {
   }
   uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
     transferred = 0;
-    if (const uint16_t error = image_->CheckWritable()) return error;
+    if (const uint16_t error = ReadyToWrite()) return error;
     const SettleOnReturn settle(*image_);
     uint16_t time = 0, date = 0;
     Now(time, date);
@@ -213,7 +222,7 @@ class ImageFile : public DriveFile {
     return kOk;
   }
   uint16_t Truncate(uint32_t size) override {
-    if (const uint16_t error = image_->CheckWritable()) return error;
+    if (const uint16_t error = ReadyToWrite()) return error;
     const SettleOnReturn settle(*image_);
     uint16_t time = 0, date = 0;
     Now(time, date);
@@ -232,15 +241,41 @@ class ImageFile : public DriveFile {
   }
   uint16_t SetTime(uint16_t time, uint16_t date) override {
     if (time == entry_->slot.entry.time && date == entry_->slot.entry.date) return kOk;
-    if (const uint16_t error = image_->CheckWritable()) return error;
+    if (const uint16_t error = ReadyToWrite()) return error;
     const SettleOnReturn settle(*image_);
     return volume_->SetFileTime(*entry_, time, date);
   }
+  uint16_t Close() override {
+    if (!held_) return kOk;
+    if (const uint16_t error = ReadyToWrite()) return error;
+    const SettleOnReturn settle(*image_);
+    const uint16_t error = volume_->PutInPlace(*entry_);
+    if (error == kOk) held_ = false;
+    return error;
+  }
+  // On another diskette nothing is written: the held file's clusters are free on
+  // the image it was written to only when that image comes back.
+  bool Discard() override {
+    if (!held_) return false;
+    held_ = false;
+    if (ReadyToWrite() != kOk) return true;
+    const SettleOnReturn settle(*image_);
+    volume_->DropHeld(*entry_);
+    return true;
+  }
 
  private:
+  // Every call that writes asks first: the image is writable and still holds the
+  // diskette this file was opened on (one stat and one read of the boot sector).
+  uint16_t ReadyToWrite() {
+    if (const uint16_t error = image_->CheckWritable()) return error;
+    return volume_->CheckBootSector();
+  }
+
   std::shared_ptr<FatVolume> volume_;
   std::shared_ptr<FatVolume::OpenEntry> entry_;
   std::shared_ptr<FileImage> image_;
+  bool held_;
   std::optional<bool> locked_;  // exclusive or not, while this file holds a lock
 };
 
@@ -304,6 +339,17 @@ class ImageDrive : public Drive {
       std::shared_ptr<FatVolume::OpenEntry> entry;
       const uint16_t error = volume.CreateFile(path, attributes, time, date, entry);
       if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_);
+      return error;
+    });
+  }
+  uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
+                           std::unique_ptr<DriveFile>& file) override {
+    return Change([&](FatVolume& volume, uint16_t time, uint16_t date) {
+      // Asked of the diskette the change has just loaded, before its first write.
+      if (serial != 0 && volume.geometry().serial != serial) return uint16_t{kDisketteChanged};
+      std::shared_ptr<FatVolume::OpenEntry> entry;
+      const uint16_t error = volume.CreateHeldFile(path, attributes, time, date, entry);
+      if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_, true);
       return error;
     });
   }
@@ -391,8 +437,14 @@ class ImageDrive : public Drive {
     return DecodePackedImage(fd, form, member_, decoded);
   }
 
+  // A change starts from the diskette now in the drive: one put in place within
+  // the time stamp's tick still has another boot sector (serial number).
   uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume) {
-    const uint16_t error = Mount(volume);
+    uint16_t error = Mount(volume);
+    if (error == kOk && (error = volume->CheckBootSector()) == kDisketteChanged) {
+      Forget();
+      error = Mount(volume);
+    }
     return error != kOk ? error : image_->CheckWritable(&seen_);
   }
 

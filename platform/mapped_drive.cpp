@@ -4,37 +4,12 @@
 
 #include "platform/check_scope.h"
 #include "platform/directory_drive.h"
+#include "platform/forwarding_file.h"
 #include "platform/image_drive.h"
 
 namespace dos {
 
 namespace {
-// A file of the drive that was in place when it was opened; it keeps that drive
-// alive when the place changes under it.
-class KeptFile final : public DriveFile {
- public:
-  KeptFile(std::shared_ptr<Drive> owner, std::unique_ptr<DriveFile> file)
-      : owner_(std::move(owner)), file_(std::move(file)) {}
-  uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
-    return file_->ReadAt(position, buffer, length, transferred);
-  }
-  uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
-    return file_->WriteAt(position, buffer, length, transferred);
-  }
-  uint16_t Size(uint32_t& size) override { return file_->Size(size); }
-  uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
-  bool Reserve(uint32_t position, uint32_t length) override { return file_->Reserve(position, length); }
-  uint16_t Commit() override { return file_->Commit(); }
-  bool CommitsOnItsOwn() const override { return file_->CommitsOnItsOwn(); }
-  uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }
-  uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
-  uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
-
- private:
-  std::shared_ptr<Drive> owner_;  // destroyed after the file
-  std::unique_ptr<DriveFile> file_;
-};
-
 class MappedDrive final : public Drive {
  public:
   MappedDrive(std::string place, bool removable) : place_(std::move(place)), removable_(removable) {}
@@ -90,6 +65,10 @@ class MappedDrive final : public Drive {
   uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
     return Forward([&](Drive& d) { return Keep(d.CreateFile(path, attributes, file), file); });
   }
+  uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
+                           std::unique_ptr<DriveFile>& file) override {
+    return Forward([&](Drive& d) { return Keep(d.CreateWholeFile(path, attributes, serial, file), file); });
+  }
   uint16_t DeleteFile(const std::string& path) override {
     return Forward([&](Drive& d) { return d.DeleteFile(path); });
   }
@@ -133,8 +112,10 @@ class MappedDrive final : public Drive {
   }
 
   // Wraps a file just opened so that it keeps its drive.
+  // A file of the drive that was in place when it was opened keeps that drive
+  // alive when the place changes under it.
   uint16_t Keep(uint16_t error, std::unique_ptr<DriveFile>& file) {
-    if (!error) file = std::make_unique<KeptFile>(inner_, std::move(file));
+    if (!error) file = std::make_unique<ForwardingFile>(std::move(file), inner_);
     return error;
   }
 

@@ -1,11 +1,11 @@
 // Diskette images kept in another form than the raw sectors, decoded into memory
 // when their drive reads them, read-only:
-//   - a zip archive holding one raw image (.IMG .IMA .VFD .DSK .FLP), unpacked with
-//     libzip; a zip holding several images names them and mounts none of them on
-//     its own (MakeZipMemberDrive picks one);
-//   - the archival formats LibDsk reads: ImageDisk (.IMD), TeleDisk (.TD0), CopyQM,
-//     LibDsk's block store, APRIDISK and the CPC .DSK forms, recognised by their
-//     signature. A sector the archive lacks or marks as bad is a read error for
+//   - a zip archive holding one image (raw: .IMG .IMA .VFD .DSK .FLP, or archival:
+//     .IMD .TD0 .CQM), unpacked with libzip; a zip holding several images names
+//     them and mounts none of them on its own (MakeZipMemberDrive picks one);
+//   - the archival formats LibDsk reads (platform/archival_image.h): ImageDisk
+//     (.IMD), TeleDisk (.TD0), CopyQM, LibDsk's block store, APRIDISK and the CPC
+//     .DSK forms, recognised by their signature. A sector the archive lacks or marks as bad is a read error for
 //     the file or directory that needs it: kSectorNotFound (158) for a missing one,
 //     kCrcError (154) for one stored with a data error.
 // Anything else that does not fit (a damaged archive, no image inside, a geometry

@@ -126,6 +126,9 @@ class Presenter {
   // the console around a child.
   virtual void ConsoleWrite(std::string_view cp437Text) = 0;
   virtual void ConsoleWaitKey() = 0;
+  // Clears the console and puts its cursor home, as the whole-screen window that
+  // DOS programs open for a child clears the screen the child then sees.
+  virtual void ConsoleClear() = 0;
 };
 
 // The presenter in use; the program installs the terminal presenter at start, tests
@@ -188,8 +191,10 @@ class HeadlessPresenter : public Presenter {
   void Resume() override { ++resumes_; }
   void ConsoleWrite(std::string_view cp437Text) override { console_ += cp437Text; }
   void ConsoleWaitKey() override { WaitKey(); }
+  void ConsoleClear() override { console_.clear(); }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
+  // What the console shows: the text written since it was last cleared.
   const std::string& consoleText() const { return console_; }
 
  private:

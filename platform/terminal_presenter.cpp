@@ -144,6 +144,16 @@ class TerminalPresenter final : public Presenter {
     }
   }
 
+  void ConsoleClear() override {
+    const char* clear = tigetstr(const_cast<char*>("clear"));
+    if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) {
+      ConsoleWrite("\x1b[H\x1b[2J");
+      return;
+    }
+    putp(clear);
+    std::fflush(stdout);
+  }
+
   // One key in the console's own modes, only without line buffering and echo for
   // the moment of the read.
   void ConsoleWaitKey() override {

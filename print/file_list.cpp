@@ -113,7 +113,7 @@ bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
     std::string key;
     NextEntry(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, key);
     // The end of the index ends the list; any other failure is a damaged catalogue.
-    if (!dbOk && ErrorClass() != 1) return ShownFailure();
+    if (!dbOk && ErrorClass() != FailureClass::kNothingFound) return ShownFailure();
     if (dbOk && !ReadFileRecord(fileNumber, file)) return ShownFailure();
     more = dbOk && file.diskName == diskName;
     directoryChanged = file.directory != previousDirectory;

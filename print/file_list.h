@@ -12,6 +12,7 @@
 
 #include "catalogue/records.h"
 #include "print/list_output.h"
+#include "screens/menus.h"
 
 namespace karto {
 
@@ -38,8 +39,8 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
                      const std::array<std::string, 4>& fieldNames);
 bool WriteListBody(ListOutput& out, const std::string& diskName, int style);
 
-// The command: target 1 the printer, 2 a text file; the list of the diskette given
-// (none when its name is empty), otherwise of the one the user picks.
-void PrintFileList(int target, const std::optional<std::string>& diskName = std::nullopt);
+// The command: the list of the diskette given (none when its name is empty),
+// otherwise of the one the user picks, to the printer or a text file.
+void PrintFileList(ListTarget target, const std::optional<std::string>& diskName = std::nullopt);
 
 }  // namespace karto

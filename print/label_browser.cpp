@@ -94,7 +94,10 @@ void ShowBrowseKeys() {
 }
 
 bool LabelBrowser::TakeEntry(int32_t number, const std::string& key) {
-  if (!ReadLabel(number, Labels().currentLabel)) return false;
+  if (!ReadLabel(number, Labels().currentLabel)) {
+    ShowErrorText(dbError);
+    return false;
+  }
   record_ = number;
   key_ = key;
   return true;
@@ -129,7 +132,7 @@ bool LabelBrowser::Walk(bool forward) {
     ShowErrorText(dbError);
     return false;
   }
-  return TakeEntry(number, key);  // a failed read is shown by ReadLabel
+  return TakeEntry(number, key);
 }
 
 void LabelBrowser::ReturnToEntry() {

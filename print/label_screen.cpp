@@ -38,9 +38,6 @@ namespace {
 
 constexpr int kTextColumn = 6, kFirstTextRow = 7;
 constexpr uint8_t kEffectGlyphAttr = 0x70;
-// Alt-Z clears the label. DOS under a German keyboard driver gives the key marked Z
-// the scan code of the US Y; a terminal sends the letter, which comes as the US Z.
-// Both mean the key the help names, so both clear.
 constexpr uint8_t kNormalCursorStart = 6;
 
 uint8_t& LabelFormat() { return Settings().configRecord.labelFormat; }
@@ -150,7 +147,7 @@ void DrawLabel() {
   DrawLines(Labels().currentLabel.labelLines);
 }
 
-int EditLabelText(LabelRecord& label) {
+LabelEditResult EditLabelText(LabelRecord& label) {
   ShowTitle("EINGABE");
   ShowKeyLine(MarkedText("~F2~-OK!  ~ESC~-Abbruch"), kKeyLineRow, Toolkit().menuNormalAttrs);
   DrawMarks();
@@ -200,6 +197,9 @@ int EditLabelText(LabelRecord& label) {
       }
     } else if (result == kLineAltKey &&
                (altScan == AltLetterKey('Y') || altScan == AltLetterKey('Z'))) {
+      // Alt-Z clears the label. DOS under a German keyboard driver gives the key
+      // marked Z the scan code of the US Y; a terminal sends the letter, which comes
+      // as the US Z. Both mean the key the help names, so both clear.
       lines.fill(blank);
       line = column = 1;
     }
@@ -210,7 +210,7 @@ int EditLabelText(LabelRecord& label) {
   if (accepted) label.labelLines = working.labelLines;
   DrawFormatLine();
   DrawLines(label.labelLines);
-  return accepted ? 3 : 1;
+  return accepted ? LabelEditResult::kAccepted : LabelEditResult::kUnchanged;
 }
 
 void LabelScreen(bool fromDiskette, bool clearDesktop) {

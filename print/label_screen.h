@@ -2,6 +2,7 @@
 // the printed lines and width marked, and the 12-line editor behind F5.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "catalogue/records.h"
@@ -39,8 +40,12 @@ enum LabelLineResult : int {
 // Edits one label line (69 characters, effect bytes kept) at (column, row); the
 // cursor column (1..69) is kept between calls.
 LabelLineResult EditLabelLine(int column, int row, std::string& line, int& cursorColumn, uint8_t& altScan);
-// The 12-line editor on a working copy: 3 when F2 accepted it into label, 1 when
-// it was left without change.
-int EditLabelText(LabelRecord& label);
+// How the label editor was left.
+enum class LabelEditResult : uint8_t {
+  kAccepted,   // F2 took the working copy into the label
+  kUnchanged,  // ESC left the label as it was
+};
+// The 12-line editor on a working copy of label.
+LabelEditResult EditLabelText(LabelRecord& label);
 
 }  // namespace karto

@@ -66,7 +66,7 @@ RecordFile* SelectedLabelTable() {
 bool ReadLabel(int32_t recordNumber, LabelRecord& label) {
   LabelBytes bytes{};
   ReadRecord(Table(), recordNumber, bytes.data());
-  if (!dbOk) return ShownFailure();
+  if (!dbOk) return false;
   label = LabelFromBytes(bytes.data());
   return true;
 }
@@ -141,12 +141,12 @@ void ProcessMarkedLabels(bool erase) {
     std::string key;
     NextEntry(Table(), kLabelMarkIndex, number, key);
     if (!dbOk) {
-      if (ErrorClass() != 1) failed = !ShownFailure();
+      if (ErrorClass() != FailureClass::kNothingFound) failed = !ShownFailure();
       break;
     }
     LabelRecord label;
     if (!ReadLabel(number, label)) {
-      failed = true;
+      failed = !ShownFailure();
       break;
     }
     // Each label prints with its own line spacing and pitch.

@@ -20,7 +20,9 @@ void SaveLabel();
 // shown as currentLabel, ESC brings the one before back.
 void BrowseLabels();
 
-bool ReadLabel(int32_t recordNumber, LabelRecord& label);  // failure shown
+// Shows nothing: a failed read returns false with its code in dbError, for the view
+// that asked to show.
+bool ReadLabel(int32_t recordNumber, LabelRecord& label);
 bool LabelIsMarked(const LabelRecord& label, int32_t recordNumber);
 void ToggleLabelMark(const LabelRecord& label, int32_t recordNumber);
 // Removes the mark first (a failure puts it back), then the name key and record.

@@ -22,8 +22,6 @@ using namespace cp437_literals;
 
 namespace {
 
-constexpr int kPrinterTarget = 1;
-
 bool ChooseDiskette(const std::optional<std::string>& given, std::string& diskName) {
   if (given) {
     diskName = *given;
@@ -38,8 +36,8 @@ bool ChooseDiskette(const std::optional<std::string>& given, std::string& diskNa
 
 // Opens where the list goes, at the moment output starts: an export file chosen
 // with "Ja" is emptied only now, so that a cancel before leaves it untouched.
-bool OpenOutput(int target, const TextExportChoice& exportChoice, dos::Handle& handle) {
-  if (target != kPrinterTarget) return OpenTextExportFile(exportChoice, handle) == dos::kOk;
+bool OpenOutput(ListTarget target, const TextExportChoice& exportChoice, dos::Handle& handle) {
+  if (target != ListTarget::kPrinter) return OpenTextExportFile(exportChoice, handle) == dos::kOk;
   const uint16_t error = dos::Open("LPT1", dos::OpenMode::kWrite, handle);
   if (error) ShowErrorText(error);
   return error == dos::kOk;
@@ -47,9 +45,9 @@ bool OpenOutput(int target, const TextExportChoice& exportChoice, dos::Handle& h
 
 }  // namespace
 
-void PrintFileList(int target, const std::optional<std::string>& given) {
+void PrintFileList(ListTarget target, const std::optional<std::string>& given) {
   if (!Catalogue().catalogueOpen) return;
-  const bool toPrinter = target == kPrinterTarget;
+  const bool toPrinter = target == ListTarget::kPrinter;
   PrintJob job;
   TextExportChoice exportChoice;
   if (toPrinter) {

@@ -1,6 +1,6 @@
 #include "readin/directory_tree.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 
 #include "catalogue/error_texts.h"
@@ -19,8 +19,14 @@ namespace karto {
 
 namespace {
 
-// Indent of the tree picker's lines for depth 1..6; deeper ones keep the last.
-constexpr std::array<int, 6> kIndent = {0, 3, 7, 11, 15, 19};
+// Indent of a tree picker's line: 0 at depth 1, then 3, 7, 11 ... blanks, so that
+// every directory stands right of its parent. The line (two blanks, the indent,
+// the mark and an 8.3 name) must fit the 67 characters of a display name: levels
+// deeper than 14 keep the indent of level 14, the last that does.
+int TreeIndent(int depth) {
+  constexpr int kDeepest = 67 - 2 - 2 - 12;
+  return depth <= 1 ? 0 : std::min(3 + 4 * (depth - 2), kDeepest);
+}
 
 struct Walk {
   char letter;
@@ -43,8 +49,7 @@ void ReportLeftOut(const std::string& path, uint16_t error) {
   std::string shown = path;
   const std::size_t room = kMessageWidth > tail.size() + 6 ? kMessageWidth - tail.size() : 6;
   if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage(shown + tail, Attr(attrError));
+  ShowError(shown + tail);
 }
 
 std::string CurrentPath(char letter) {
@@ -70,8 +75,8 @@ void WalkCurrentDirectory(Walk& walk) {
       DirectoryEntry entry;
       entry.path = CurrentPath(walk.letter);
       if (walk.buildDisplay) {
-        const int indent = kIndent[static_cast<std::size_t>(std::min(walk.depth, 6) - 1)];
-        entry.displayName = "  " + std::string(static_cast<std::size_t>(indent), ' ') + "\xFE " + found.name;
+        const auto indent = static_cast<std::size_t>(TreeIndent(walk.depth));
+        entry.displayName = "  " + std::string(indent, ' ') + "\xFE " + found.name;
       }
       ReadIn().DirectoryList.push_back(std::move(entry));
       ++walk.depth;

@@ -68,7 +68,8 @@ bool OfferLabel(char letter, const std::string& name) {
 
 std::string ReadVolumeLabel(char driveLetter) {
   dos::FindData found;
-  if (dos::FindFirst(std::string(1, driveLetter) + ":*.*", dos::kVolumeLabel, found) != dos::kOk)
+  // The label lives in the root, whatever directory the drive is in.
+  if (dos::FindFirst(std::string(1, driveLetter) + ":\\*.*", dos::kVolumeLabel, found) != dos::kOk)
     return kNoLabel;
   return TruncateText(RemoveChar('.', found.name), 11);
 }

@@ -64,8 +64,7 @@ void FlushCatalogueFiles() {
 bool DisketteChanged(char driveLetter, int32_t serialNumber) {
   const int32_t now = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
   if (serialNumber == 0 || now == 0 || now == serialNumber) return false;
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage("Diskette während des Einlesens gewechselt!"_cp, Attr(attrError));
+  ShowError("Diskette während des Einlesens gewechselt!"_cp);
   return true;
 }
 

@@ -2,16 +2,12 @@
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
-#include "ui/keyboard.h"
 #include "ui/messages.h"
-#include "ui/palette.h"
-#include "ui/toolkit_state.h"
 
 namespace karto {
 
 void ShowErrorText(uint16_t code) {
-  Beep(100, 20, Toolkit().soundOn);
-  ShowMessage(ErrorText(code), Attr(attrError));
+  ShowError(ErrorText(code));
 }
 
 bool CheckIOResult(uint16_t ioResult) {

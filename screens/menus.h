@@ -45,6 +45,8 @@ int MenuLabelDelete(bool anyMarked);
 // At (5, 12), as wide as the title; opens on 1. "Löschen und neu einlesen" can be
 // chosen only when replaceAllowed.
 int MenuNameConflict(std::string_view title, bool replaceAllowed);
+// Where a file list goes, numbered as the entries of MenuOutputTarget.
+enum class ListTarget : uint8_t { kPrinter = 1, kTextFile = 2 };
 int MenuOutputTarget();  // Drucker / Textdatei; remembered
 int MenuListContent();   // the arrows close it; remembered
 // Opens on labelFormat (1..8) and stores a choice there.

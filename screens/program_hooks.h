@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalogue/records.h"
+#include "screens/menus.h"
 
 namespace karto {
 
@@ -34,9 +35,9 @@ struct ProgramHooks {
   // after a read-in and by the diskette card's F4.
   std::function<void(const std::string& diskName, bool ask, int column, int row)>
       editLabelForDisk;
-  // The file list (print/) of the diskette named to target 1 (the printer) or 2 (a
-  // text file). Called by the diskette card's F3.
-  std::function<void(int target, const std::string& diskName)> printFileList;
+  // The file list (print/) of the diskette named, to the printer or a text file.
+  // Called by the diskette card's F3.
+  std::function<void(ListTarget target, const std::string& diskName)> printFileList;
   // Runs the DOS program (launch/), e.g. the one chosen in the file manager.
   std::function<void(const std::string& dosFileName)> launchProgram;
 };

@@ -9,6 +9,8 @@
 #include "catalogue/keys.h"
 #include "catalogue/records.h"
 #include "catalogue/rebuild_file.h"
+#include "catalogue/rebuild_report.h"
+#include "catalogue/swapped_data_files.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
 #include "engine/dos_file.h"
@@ -81,20 +83,28 @@ void RebuildCatalogue() {
   const std::string diskName = Catalogue().diskDataName, fileName = Catalogue().fileDataName;
   Catalogue().diskDataName = keptDisk;
   Catalogue().fileDataName = keptFile;
-  if (ReportMissing(diskName, kDiskRecordLength) || ReportMissing(fileName, kFileRecordLength)) return;
+  const bool swapped = DataFilesSwapped(diskName, fileName);
+  if (!swapped && (ReportMissing(diskName, kDiskRecordLength) || ReportMissing(fileName, kFileRecordLength)))
+    return;
   const std::string name = SplitPath(diskName, kPathName);
   if (!Confirm("Katalog", name)) return;
 
   CloseCatalogue();
   MaskRebuild();
   ShowCenteredLine("Wiederaufbau Katalog : " + name, kKeyLineRow, Attr(attrInfo));
+  // Swapped data files are put in place first: the file records then lie in the
+  // save file, as after a rebuild of the file table that was killed.
+  bool rebuilt = !swapped || PutSwappedDataFilesInPlace(diskName, fileName);
   // Both tables share one save file, so the table whose records it holds (left by a
   // rebuild that was killed) is finished first, and the other one is rebuilt only
   // after that succeeded.
   const bool fileTableFirst = SaveFileRecordLength(fileName) == static_cast<int32_t>(kFileRecordLength);
   const auto rebuildDisks = [&] { return RebuildTable(kDiskTableKind, diskName, DiskKeyOfBytes); };
   const auto rebuildFiles = [&] { return RebuildTable(kFileTableKind, fileName, FileKeyOfBytes); };
-  bool rebuilt = fileTableFirst ? rebuildFiles() && rebuildDisks() : rebuildDisks() && rebuildFiles();
+  rebuilt = rebuilt && (fileTableFirst ? rebuildFiles() && rebuildDisks() : rebuildDisks() && rebuildFiles());
+  if (rebuilt && swapped)
+    rebuilt = AppendReportLines(diskName, {"Datendateien vertauscht: " + diskName + " hielt die Dateien, " +
+                                           fileName + " die Disketten"});
   std::vector<std::string> incomplete;
   if (rebuilt) {
     incomplete = MarkIncompleteDiskettes(diskName, fileName);
@@ -105,11 +115,15 @@ void RebuildCatalogue() {
   // The status line must not go on counting a catalogue that is closed now.
   UpdateStatusLine();
   if (!rebuilt) return ShowErrorText(code);
+  // What the user must know is named in the report file; diskettes not whole are
+  // deleted and read again.
+  std::vector<std::string> notes;
+  if (swapped) notes.push_back("vertauscht");
+  if (!incomplete.empty()) notes.push_back(std::to_string(incomplete.size()) + std::string(" unvollständig"_cp));
   std::string done = std::string("Katalog »"_cp) + name + std::string("« wiederaufgebaut"_cp);
-  if (incomplete.empty()) return ShowMessage(done + " ...", Attr(attrAbort));
-  // Each of them is named in the report file; the user deletes and reads them again.
-  ShowMessage(done + ", " + std::to_string(incomplete.size()) + std::string(" unvollständig: "_cp) + name + ".MSG",
-              Attr(attrAbort));
+  if (notes.empty()) return ShowMessage(done + " ...", Attr(attrAbort));
+  for (const std::string& note : notes) done += ", " + note;
+  ShowMessage(done + ": " + name + ".MSG", Attr(attrAbort));
 }
 
 void RebuildLabelFile() {

@@ -3,6 +3,7 @@
 # it, or one beside it. A folder uses those to the right of it:
 #   app ─► browse print filemgr launch ─► readin ─► screens ─┬─► catalogue ─► engine ─► platform
 #                                                            └─► ui ──────────────────► platform
+#   kartei (the companion program) ─► readin and everything below it, never app
 # ui/ knows nothing of catalogue data or the engine; browse, print, filemgr and
 # launch form one layer and none includes another. convert/ and tools/ stand
 # beside them on catalogue, engine and platform alone; render/ on platform alone.
@@ -25,6 +26,7 @@ declare -A may_use=(
   [browse]=$below_features [print]=$below_features
   [filemgr]=$below_features [launch]=$below_features
   [app]="browse print filemgr launch $below_features"
+  [kartei]=$below_features
   [convert]="catalogue engine platform"
   [tools]="catalogue engine platform"
   [render]="platform"

@@ -116,6 +116,11 @@ void PassingNote::Clear() {
   covered_.reset();
 }
 
+void ShowError(std::string_view text) {
+  Beep(100, 20, Toolkit().soundOn);
+  ShowMessage(text, Attr(attrError));
+}
+
 void ShowMessageCode(int code) {
   Beep(100, 20, Toolkit().soundOn);
   for (const Notice& notice : kNotices)

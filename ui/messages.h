@@ -34,6 +34,9 @@ void ShowTitle(std::string_view text);
 // Taste ..." centred for an empty text; waits for any key, which is discarded, and
 // restores row 25. Does not beep.
 void ShowMessage(std::string_view text, uint8_t attr);
+// A low tone (when sound is on), then the failure's text in the error colour as
+// ShowMessage shows it: how every failure reaches the user.
+void ShowError(std::string_view text);
 // The program's notices (the codes 300..314 of its message table).
 enum NoticeCode : int {
   kWrongFileFormat = 300,     // "Falsches Dateiformat oder Datei defekt!"

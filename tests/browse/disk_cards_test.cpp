@@ -263,8 +263,8 @@ TEST_F(DiskCardTest, AFailedWriteOfTheUserFieldsIsShownAndClosesTheView) {
 TEST_F(DiskCardTest, F3AndF4ReachPrintingAndTheLabelOfTheCardsDiskette) {
   std::vector<std::string> calls;
   // The card's diskette is current again after the label editor.
-  Hooks().printFileList = [&](int target, const std::string& diskName) {
-    calls.push_back("print " + std::to_string(target) + " " + diskName + " (current " +
+  Hooks().printFileList = [&](ListTarget target, const std::string& diskName) {
+    calls.push_back(std::string(target == ListTarget::kPrinter ? "print " : "export ") + diskName + " (current " +
                     Catalogue().currentDiskName + ")");
   };
   Hooks().editLabelForDisk = [&](const std::string& name, bool ask, int, int) {
@@ -277,8 +277,8 @@ TEST_F(DiskCardTest, F3AndF4ReachPrintingAndTheLabelOfTheCardsDiskette) {
                  Letter('t'), screen::kBiosDown, screen::FunctionKey(3), screen::kBiosEscape,
                  screen::FunctionKey(3), Letter('d'), screen::kBiosEscape});
   ShowDiskCards();
-  EXPECT_EQ(calls, (std::vector<std::string>{"label BRAVO", "print 2 BRAVO (current BRAVO)",
-                                              "print 1 FOXTROT (current FOXTROT)"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"label BRAVO", "export BRAVO (current BRAVO)",
+                                              "print FOXTROT (current FOXTROT)"}));
   EXPECT_TRUE(OnCard(screen_->waits.size() - 1));
   EXPECT_EQ(OpenWindowCount(), 0);
 }

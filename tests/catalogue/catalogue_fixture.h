@@ -65,13 +65,15 @@ class CatalogueTest : public TempDriveTest, protected RecordFileChecks {
     ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   }
 
-  static DiskRecord Disk(const std::string& name, int32_t capacity = 1457664) {
+  // fileCount as a finished read-in of that many files leaves it (the rebuild
+  // names a diskette whose file records differ); 0 marks an unfinished one.
+  static DiskRecord Disk(const std::string& name, int32_t capacity = 1457664, uint16_t fileCount = 2) {
     DiskRecord r;
     r.diskName = name;
     r.capacity = capacity;
     r.freeBytes = capacity / 2;
     r.sourceDrive = 'A';
-    r.fileCount = 2;  // as a finished read-in leaves it; 0 marks an unfinished one
+    r.fileCount = fileCount;
     return r;
   }
   static FileRecord File(const std::string& disk, const std::string& name,

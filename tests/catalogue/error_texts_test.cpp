@@ -28,6 +28,7 @@ TEST(ErrorText, CodesOfEverySourceShareOneTable) {
       {10000, "Ungültiger Dateimodus!"_cp}, {10030, "Ungültiger Dateimodus!"_cp},
       {10040, "Ungültiger Dateimodus!"_cp}, {10090, "Ungültiger Dateimodus!"_cp},
       {10100, "Ungültiger Dateimodus!"_cp}, {15, "Ungültige Laufwerksangabe!"_cp},
+      {34, "Diskette während des Schreibens gewechselt!"_cp},
       {100, "Disketten-Lesefehler!"_cp},    {101, "Disketten-Schreibfehler/Diskette voll!"_cp},
       {10075, "Disketten-Schreibfehler/Diskette voll!"_cp},
       {10110, "Disketten-Schreibfehler/Diskette voll!"_cp},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -30,7 +31,7 @@ class Rebuild : public CatalogueTest {
   void MakeCatalogue() {
     CreateCatalogue("ARCHIV");
     for (const char* disk : {"SPIELE", "TEXTE", "WERKZEUG"}) {
-      AddDisk(Disk(disk));
+      AddDisk(Disk(disk, 1457664, disk == std::string("TEXTE") ? 3 : 2));
       for (int i = 0; i < 2; ++i) AddFile(File(disk, std::string("F") + disk[0] + char('0' + i), "EXE"));
     }
     AddFile(File("TEXTE", "README", ""));
@@ -271,7 +272,7 @@ class InterruptedRebuild : public Rebuild {
     CreateCatalogue("ARCHIV");
     for (int d = 0; d < kDisks; ++d) {
       const std::string disk = "DISK" + std::to_string(d);
-      AddDisk(Disk(disk));
+      AddDisk(Disk(disk, 1457664, kFilesPerDisk));
       for (int f = 0; f < kFilesPerDisk; ++f) AddFile(File(disk, "F" + std::to_string(f), "DAT", 10 * f));
     }
     CloseCatalogue();
@@ -294,15 +295,17 @@ class InterruptedRebuild : public Rebuild {
     screen_->waits.clear();
   }
 
-  // One more rebuild from the menu brings back every record, and the pairs are sound.
-  void ExpectRebuildRestoresEverything() {
+  // One more rebuild from the menu brings back every record (or `files` file
+  // records), ends with `closing`, and the pairs are sound.
+  void ExpectRebuildRestoresEverything(std::string_view closing = "Katalog »ARCHIV« wiederaufgebaut ..."_cp,
+                                       int32_t files = kDisks * kFilesPerDisk) {
     RunRebuildCatalogue();
-    EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut ..."_cp)) << screen_->History();
+    EXPECT_TRUE(screen_->Showed(closing)) << screen_->History();
     EXPECT_FALSE(HostExists("ARCHIV.SAV"));
     OpenArchiv();
     ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
     EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), kDisks);
-    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), kDisks * kFilesPerDisk);
+    EXPECT_EQ(RecordsInUse(Catalogue().FileTable), files);
     ExpectIndexesMatchData();
     ExpectSoundCatalogue("ARCHIV");
   }
@@ -387,6 +390,29 @@ TEST_F(InterruptedRebuild, ReadOnlyFileIsRefusedBeforeAnythingMoves) {
   }
 }
 
+// The rename into the save file is refused in a folder the user cannot write; the
+// rebuild says so and leaves every file as it was. The rebuild runs in a child as
+// a user other than root, whom no folder refuses.
+TEST_F(InterruptedRebuild, FolderThatCannotBeWrittenIsNamedAsSuch) {
+  namespace fs = std::filesystem;
+  for (const char* ext : {"DSD", "DSI", "DFD", "DFI"}) fs::permissions(Host(std::string("ARCHIV.") + ext), fs::perms(0666));
+  fs::permissions(dir_, fs::perms(0555));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    RunRebuildCatalogue();
+    _exit(screen_->Showed("Dateizugriff verweigert!"_cp) ? 0 : screen_->Showed("Unbekannter FEHLER"_cp) ? 1 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(dir_, fs::perms(0755));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Unbekannter FEHLER, 2: no message, 3: no other user";
+  EXPECT_FALSE(HostExists("ARCHIV.SAV"));
+  for (const auto& [ext, bytes] : original_) EXPECT_EQ(HostBytes("ARCHIV." + ext), bytes) << ext << ": nothing changed";
+}
+
 TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecords) {
   std::vector<uint8_t> cut = original_["DFD"];
   const std::size_t whole = 100;  // records behind the header slot that stay whole
@@ -399,6 +425,14 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
 
   screen_->waits.clear();
   RunRebuildCatalogue();
+  // Six files a diskette: the 16th lost two, the nine after it all of theirs.
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, 9 unvollständig: ARCHIV.MSG"_cp))
+      << screen_->History();
+  std::string report = std::string("Diskette »DISK16«: 4 von 6 Dateien vorhanden\r\n"_cp);
+  for (int d = 17; d < kDisks; ++d)
+    report += std::string("Diskette »"_cp) + "DISK" + std::to_string(d) + std::string("«: 0 von 6 Dateien vorhanden\r\n"_cp);
+  const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), report);
   OpenArchiv();
   ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), static_cast<int32_t>(whole));
@@ -407,9 +441,98 @@ TEST_F(InterruptedRebuild, DataFileCutInTheMiddleIsDamagedAndKeepsItsWholeRecord
   ExpectSoundCatalogue("ARCHIV");
 }
 
+// Damage that once opened without a word or ended in "Unbekannter FEHLER": each
+// is named when the catalogue is opened or its indexes are first read, and one
+// rebuild brings back every whole record and names what was lost.
+TEST_F(InterruptedRebuild, DamageIsNamedAndOneRebuildBringsBackEveryWholeRecord) {
+  using Bytes = std::vector<uint8_t>;
+  using Damage = std::function<void(Bytes& dsd, Bytes& dfd, Bytes& dfi)>;
+  // The file table's index file: frames of 1,308 + 1,370 + 1,370 bytes; the first
+  // page of FileDiskNameIndex is a leaf of 21-byte items.
+  constexpr std::size_t kFrame = 1308 + 1370 + 1370, kItem = 21;
+  const auto flip = [](Bytes& bytes, std::size_t at, uint8_t bit) { bytes[at] ^= bit; };
+  struct Case {
+    const char* what;
+    Damage damage;
+    std::string_view shown;     // when it is opened or its indexes are read
+    int32_t filesAfter;         // file records after one rebuild
+    std::string_view closing;   // the rebuild's closing message
+  };
+  const std::string_view whole = "Katalog »ARCHIV« wiederaufgebaut ..."_cp;
+  const int32_t all = kDisks * kFilesPerDisk;
+  const std::vector<Case> cases = {
+      {"bytes behind the file data's last slot", [](Bytes&, Bytes& dfd, Bytes&) { dfd.resize(dfd.size() + 7, 0x41); },
+       "Datendatei defekt!"_cp, all, whole},
+      {"file data cut after 100 whole records",
+       [](Bytes&, Bytes& dfd, Bytes&) { dfd.resize(101 * kFileRecordLength + 40); }, "Datendatei defekt!"_cp, 100,
+       "Katalog »ARCHIV« wiederaufgebaut, 9 unvollständig: ARCHIV.MSG"_cp},
+      {"index file cut in half", [](Bytes&, Bytes&, Bytes& dfi) { dfi.resize(dfi.size() / 2); },
+       "Indexdatei defekt oder nicht gefunden!"_cp, all, whole},
+      {"flipped bit in an index page's record number",
+       [&](Bytes&, Bytes&, Bytes& dfi) { flip(dfi, kFrame + 6 + 2, 0x10); }, "Indexdatei defekt!"_cp, all, whole},
+      {"flipped bit in an index page's key",
+       [&](Bytes&, Bytes&, Bytes& dfi) { flip(dfi, kFrame + 6 + kItem + 9, 0x40); }, "Indexdatei defekt!"_cp, all,
+       whole},
+      {"flipped bit in an index header's entry count", [&](Bytes&, Bytes&, Bytes& dfi) { flip(dfi, 25, 0x80); },
+       "Indexdatei defekt oder nicht gefunden!"_cp, all, whole},
+      {"index page size not yet written, as a rebuild killed while copying leaves it",
+       [](Bytes&, Bytes&, Bytes& dfi) { std::fill(dfi.begin() + 12, dfi.begin() + 16, 0); }, "Indexdatei defekt!"_cp,
+       all, whole},
+      {"flipped bit in the data header's index count", [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 16, 0x10); },
+       "Datendatei defekt!"_cp, all, whole},
+      {"flipped low bit in the data header's record length",
+       [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 12, 0x01); }, "Datendatei defekt!"_cp, all, whole},
+      {"flipped high bit in the data header's record length",
+       [&](Bytes&, Bytes& dfd, Bytes&) { flip(dfd, 13, 0x01); }, "Datendatei defekt!"_cp, all, whole},
+      {"the two data files swapped", [](Bytes& dsd, Bytes& dfd, Bytes&) { std::swap(dsd, dfd); }, "defekt!"_cp, all,
+       "Katalog »ARCHIV« wiederaufgebaut, vertauscht: ARCHIV.MSG"_cp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes dsd = original_["DSD"], dfd = original_["DFD"], dfi = original_["DFI"];
+    c.damage(dsd, dfd, dfi);
+    WriteHostBytes("ARCHIV.DSD", dsd);
+    WriteHostBytes("ARCHIV.DFD", dfd);
+    WriteHostBytes("ARCHIV.DFI", dfi);
+    for (int key = 0; key < 3; ++key) screen_->Key(screen::kBiosEnter);  // for the messages
+    OpenArchiv();
+    if (Catalogue().catalogueOpen) {
+      for (const int index : {kFileDiskNameIndex, kFileNameIndex}) {
+        std::string key;
+        int32_t first = 0, last = 0;
+        FileIndexBounds(index, key, first, last);
+      }
+      CloseCatalogue();
+    }
+    EXPECT_TRUE(screen_->Showed(c.shown)) << screen_->History();
+    EXPECT_FALSE(screen_->Showed("Unbekannter FEHLER"));
+
+    screen_->ClearKeys();
+    screen_->waits.clear();
+    ExpectRebuildRestoresEverything(c.closing, c.filesAfter);
+    Restore();
+  }
+}
+
+// Swapped data files, and the state a kill leaves half-way through putting them
+// right (the file records already in the save file): one rebuild finishes both.
+TEST_F(InterruptedRebuild, SwappedDataFilesArePutInPlaceAndNamed) {
+  for (const bool halfWay : {false, true}) {
+    SCOPED_TRACE(halfWay ? "killed after the first rename" : "swapped");
+    WriteHostBytes(halfWay ? "ARCHIV.SAV" : "ARCHIV.DSD", original_["DFD"]);
+    WriteHostBytes("ARCHIV.DFD", original_["DSD"]);
+    if (halfWay) std::filesystem::remove(Host("ARCHIV.DSD"));
+    ExpectRebuildRestoresEverything("Katalog »ARCHIV« wiederaufgebaut, vertauscht: ARCHIV.MSG"_cp);
+    const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+    EXPECT_EQ(std::string(msg.begin(), msg.end()),
+              "Datendateien vertauscht: C:\\ARCHIV.DSD hielt die Dateien, C:\\ARCHIV.DFD die Disketten\r\n");
+    Restore();
+  }
+}
+
 TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
   CreateCatalogue("ARCHIV");
-  AddDisk(Disk("FERTIG"));
+  AddDisk(Disk("FERTIG", 1457664, 1));
   AddFile(File("FERTIG", "A", "TXT"));
   DiskRecord half = Disk("HALB");
   half.fileCount = 0;  // a read-in killed before it stored the count
@@ -441,6 +564,46 @@ TEST_F(Rebuild, UnfinishedDiskettesAreNamedAndGivenARecordWhenTheyHaveNone) {
   EXPECT_EQ(orphan.fileCount, 0);
   EXPECT_EQ(RecordsInUse(Catalogue().FileTable), 4);
   ExpectIndexesMatchData();
+  ExpectSoundCatalogue("ARCHIV");
+}
+
+// The read-in counts an archive whose members it read as one file; the rebuild
+// counts what is left the same way and names every diskette whose count differs.
+TEST_F(Rebuild, EachDisketteIsCountedAsTheReadInCountsItsFiles) {
+  struct Case {
+    const char* disk;
+    uint16_t fileCount;
+    std::vector<std::pair<std::string, std::string>> files;  // directory, archive (empty: plain)
+    std::string_view line;  // in ARCHIV.MSG, or empty
+  };
+  const std::vector<Case> cases = {
+      {"PLAIN", 2, {{"\\", ""}, {"\\", ""}}, ""},
+      {"MEMBERS", 2, {{"\\", ""}, {"\\", "A.ZIP"}, {"\\", "A.ZIP"}, {"\\", "A.ZIP"}}, ""},
+      {"TWOARCS", 2, {{"\\", "A.ZIP"}, {"\\SUB\\", "A.ZIP"}, {"\\SUB\\", "A.ZIP"}}, ""},
+      {"LOST", 5, {{"\\", ""}, {"\\", ""}, {"\\", "B.ARJ"}}, "Diskette »LOST«: 3 von 5 Dateien vorhanden"_cp},
+      {"MORE", 1, {{"\\", ""}, {"\\", ""}}, "Diskette »MORE«: 2 Dateien statt 1"_cp},
+      {"NONE", 3, {}, "Diskette »NONE«: 0 von 3 Dateien vorhanden"_cp},
+      {"HALF", 0, {{"\\", ""}}, "Diskette »HALF« unvollständig eingelesen"_cp},
+  };
+  CreateCatalogue("ARCHIV");
+  std::string expected;
+  for (const Case& c : cases) {
+    AddDisk(Disk(c.disk, 1457664, c.fileCount));
+    int n = 0;
+    for (const auto& [directory, archive] : c.files) {
+      FileRecord file = File(c.disk, "F" + std::to_string(n++), "DAT");
+      file.directory = directory;
+      file.archiveName = archive;
+      AddFile(file);
+    }
+    if (!c.line.empty()) expected += std::string(c.line) + "\r\n";
+  }
+  CloseCatalogue();
+  RunRebuildCatalogue();
+  EXPECT_TRUE(screen_->Showed("Katalog »ARCHIV« wiederaufgebaut, 4 unvollständig: ARCHIV.MSG"_cp))
+      << screen_->History();
+  const std::vector<uint8_t> msg = HostBytes("ARCHIV.MSG");
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
   ExpectSoundCatalogue("ARCHIV");
 }
 
@@ -482,7 +645,7 @@ TEST_F(Rebuild, PairLeftOpenByAKilledProgramBecomesOpenable) {
   CreateCatalogue("ARCHIV");
   for (int i = 0; i < 30; ++i) {
     if (i == 10) FlushAllRecordFiles();
-    AddDisk(Disk("D" + std::to_string(i)));
+    AddDisk(Disk("D" + std::to_string(i), 1457664, 1));
     AddFile(File("D" + std::to_string(i), "F", "X"));
   }
   // The files as a killed program leaves them: changed, never flushed.

@@ -37,6 +37,10 @@ class ScreenRecorder : public screen::HeadlessPresenter {
   }
   void TypeAhead(screen::BiosKey key) { typedAhead_.push_back(key); }
   std::size_t KeysLeft() const { return keys_.size() + typedAhead_.size(); }
+  void ClearKeys() {
+    keys_.clear();
+    typedAhead_.clear();
+  }
 
   screen::BiosKey WaitKey() override {
     Wait wait;

@@ -120,12 +120,16 @@ class KartoTest : public testing::Test {
   // In the Diskette pull-down: "Einlesen" from the drive letter, the diskette data
   // taken as offered, archives kept as plain files and no label made, until the
   // status line counts `disks` diskettes and the read-in is over.
+  // The read-in of the diskette in drive, the form accepted as it is; with drive
+  // "" from a form already open. disks is the count of diskettes afterwards.
   void ReadDisketteIn(const std::string& drive, int disks) {
     TmuxSession& s = *session_;
-    s.Keys("E");
-    ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
-    s.Keys(drive);
-    ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    if (!drive.empty()) {
+      s.Keys("E");
+      ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+      s.Keys(drive);
+      ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+    }
     s.Keys("F2");
     const std::string count = "Disketten: " + std::string(disks < 10 ? 4 : 3, ' ') + std::to_string(disks);
     const bool done = tmux_support::Poll(60, [&] {

@@ -17,6 +17,7 @@ TEST_F(KartoTest, BetriebssystemRunsTheShellAndComesBack) {
   ASSERT_TRUE(s.WaitFor("Betriebssystem")) << s.Dump();
   s.Keys("B");
   ASSERT_TRUE(s.WaitForDump("Mit EXIT zurück zu KARTO ...")) << s.Dump();
+  EXPECT_TRUE(s.WaitForRow(1, "Mit EXIT zur\x81" "ck zu KARTO ...")) << s.Dump();
   s.Text("stty -g > " + (root_ / "work" / "stty.shell").string() + "; echo shell ran in $(pwd)");
   s.Keys("Enter");
   ASSERT_TRUE(s.WaitForDump("shell ran in ")) << s.Dump();
@@ -24,6 +25,15 @@ TEST_F(KartoTest, BetriebssystemRunsTheShellAndComesBack) {
   s.Keys("Enter");
   // KARTO's screen again, with the Sonstiges pull-down still open on it.
   ASSERT_TRUE(s.WaitFor("Aktive Datei:")) << s.Dump();
+  ASSERT_TRUE(s.WaitFor("Betriebssystem")) << s.Dump();
+  // Once more: the shell's screen is cleared, its first row is the hint, and
+  // nothing of the first shell stands above or below it.
+  s.Keys("B");
+  ASSERT_TRUE(s.WaitForDump("Mit EXIT zurück zu KARTO ...")) << s.Dump();
+  EXPECT_TRUE(s.WaitForRow(1, "Mit EXIT zur\x81" "ck zu KARTO ...")) << s.Dump();
+  EXPECT_EQ(s.Dump().find("shell ran in "), std::string::npos) << s.Dump();
+  s.Text("exit");
+  s.Keys("Enter");
   ASSERT_TRUE(s.WaitFor("Betriebssystem")) << s.Dump();
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitForRow(3, std::string(80, '\xB1'))) << s.Dump();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/karto_fixture.h"
 
@@ -89,6 +91,43 @@ TEST_F(BrowseListsTest, FileListViewsGoToDescriptionsAndTheCardOfAFile) {
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_NE(ReadFile((root_ / "c" / "KAT" / "ZWEI.DFD").string()).find("Die erste Beschreibung"),
             std::string::npos);
+}
+
+// The second diskette's form offers what was typed for the first; the first letter
+// typed into any of its fields replaces that field's text, not only in the top one.
+TEST_F(BrowseListsTest, SecondDiskettesFormReplacesEveryFieldTypedInto) {
+  TmuxSession& s = StartDesktop();
+  CreateCatalogue("C:\\KAT\\FORM");
+  ASSERT_TRUE(s.WaitFor("Aktive Datei: FORM")) << s.Dump();
+  s.Keys("I");
+  ASSERT_TRUE(s.WaitFor("Einlesen")) << s.Dump();
+  const auto fillForm = [&](const std::vector<std::string>& rows) {
+    for (const std::string& text : rows) {  // rows 13..16: fields 4, 1, 2, 3
+      if (!text.empty()) s.Text(text);
+      s.Keys("Enter");
+    }
+  };
+  s.Keys("E");
+  ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+  s.Keys("A");
+  ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+  fillForm({"Box 7", "Acme", "Werkzeug", "Disk 1/6"});
+  ASSERT_TRUE(RowHas(16, "Disk 1/6")) << s.Dump();
+  ReadDisketteIn("", 1);
+
+  s.Keys("E");
+  ASSERT_TRUE(s.WaitFor("von Laufwerk")) << s.Dump();
+  s.Keys("B");
+  ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
+  ASSERT_TRUE(RowHas(16, "Disk 1/6")) << "the remembered values are offered\n" << s.Dump();
+  fillForm({"Box 8", "", "Spiele", "Disk 2/6"});
+  ASSERT_TRUE(RowHas(16, "Disk 2/6")) << s.Dump();
+  const std::vector<std::string> rows = s.Rows();
+  EXPECT_EQ(rows[13].find("Box 7"), std::string::npos) << s.Dump();
+  EXPECT_NE(rows[14].find("Acme"), std::string::npos) << "a field not typed into keeps its text\n" << s.Dump();
+  EXPECT_EQ(rows[15].find("Werkzeug"), std::string::npos) << s.Dump();
+  EXPECT_EQ(rows[16].find("Disk 1/6"), std::string::npos) << s.Dump();
+  ReadDisketteIn("", 2);
 }
 
 }  // namespace

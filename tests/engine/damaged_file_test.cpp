@@ -73,7 +73,7 @@ class DamagedFileTest : public EngineTest {
     }
     uint16_t first = 0;
     const auto note = [&] {
-      if (!dbOk && first == 0 && ErrorClass() != 1 && dbError != kEndOfIndex && dbError != kStartOfIndex)
+      if (!dbOk && first == 0 && ErrorClass() != FailureClass::kNothingFound && dbError != kEndOfIndex && dbError != kStartOfIndex)
         first = dbError;
     };
     for (int index = 1; index <= 2; ++index) {
@@ -118,7 +118,20 @@ TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
   const Damage damages[] = {
       {"data file cut inside its header", [](auto& d, auto&) { d.resize(10); }, kDataFileDamaged},
       {"index file cut inside the headers", [](auto&, auto& x) { x.resize(100); }, kIndexDamagedOrMissing},
-      {"index file cut in half", [](auto&, auto& x) { x.resize(x.size() / 2); }, kShortRead},
+      {"index file cut in half", [](auto&, auto& x) { x.resize(x.size() / 2); }, kIndexDamagedOrMissing},
+      {"bytes behind the last record", [](auto& d, auto&) { d.push_back(0); }, kDataFileDamaged},
+      {"record number past the data file",
+       [&](auto&, auto& x) {
+         const int32_t leaf = Int32At(x, PageAt(root) + 2);
+         PutInt32(x, PageAt(leaf) + 6, 1 << 20);
+       },
+       kIndexPageDamaged},
+      {"two keys of a page swapped by a flipped bit",
+       [&](auto&, auto& x) {
+         const int32_t leaf = Int32At(x, PageAt(root) + 2);
+         x[PageAt(leaf) + 6 + 17 + 9] ^= 0x40;  // the second key's first character
+       },
+       kIndexPageDamaged},
       {"data file cut in the middle of its records",
        [](auto& d, auto&) { d.resize(d.size() - 3 * kLength - 5); }, kDataFileDamaged},
       {"data file cut at a record boundary", [](auto& d, auto&) { d.resize(d.size() - kLength); },

@@ -220,6 +220,12 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
   for (const Case& c : {Case{true, false, false}, Case{false, false, false}, Case{true, true, true},
                         Case{false, true, true}}) {
     RecordFile* file = Create("CRASH", kLength, {{6, 1}});
+    // The keys name records of the data file, as every index entry does.
+    for (int n = 1; n <= 2; ++n) {
+      int32_t number = 0;
+      const auto record = Record(n);
+      InsertRecord(file, number, record.data());
+    }
     InsertKey(file, 1, 1, "FIRST");
     CloseRecordFile(file);
     ASSERT_TRUE(dbOk);
@@ -254,7 +260,7 @@ TEST_F(RecordFileTest, KilledBeforeFlushIsRefusedAfterFlushOpens) {
     FindExactKey(file, 1, found, "SECOND");
     EXPECT_TRUE(dbOk);
     EXPECT_EQ(found, 2);
-    EXPECT_EQ(RecordsInUse(file), c.recordToo ? 1 : 0);
+    EXPECT_EQ(RecordsInUse(file), c.recordToo ? 3 : 2);
     CloseRecordFile(file);
   }
 }
@@ -289,7 +295,7 @@ TEST_F(RecordFileTest, CloseWhileTheDriveIsGoneKeepsThePairOpen) {
   RecordFile* held = file;
   CloseRecordFile(file);
   EXPECT_EQ(dbError, kDriveNotReady);
-  EXPECT_EQ(ErrorClass(), 2);
+  EXPECT_EQ(ErrorClass(), FailureClass::kDriveNotReady);
   EXPECT_EQ(file, held);
   EXPECT_TRUE(IsRecordFileOpen(file));
   std::filesystem::rename(away, dir_);
@@ -401,10 +407,13 @@ TEST_F(RecordFileTest, CopyFileWithAndWithoutDeletingTheSource) {
 }
 
 TEST(EngineStatus, ErrorClasses) {
-  const std::pair<uint16_t, int> cases[] = {
-      {0, 0},     {9900, 1},  {9903, 1},  {10200, 1}, {10299, 1}, {10410, 1}, {10110, 2},
-      {9901, 4},  {9904, 4},  {10000, 4}, {10010, 4}, {10065, 4}, {10150, 4}, {10199, 4},
-      {10411, 4}, {10412, 4}, {10420, 4}, {152, 99},  {10300, 99}, {9902, 99}};
+  using enum FailureClass;
+  const std::pair<uint16_t, FailureClass> cases[] = {
+      {0, kNone},         {9900, kNothingFound},  {9903, kNothingFound}, {10200, kNothingFound},
+      {10299, kNothingFound}, {10410, kNothingFound}, {10110, kDriveNotReady}, {9901, kSerious},
+      {9904, kSerious},   {10000, kSerious},      {10010, kSerious},     {10065, kSerious},
+      {10150, kSerious},  {10199, kSerious},      {10411, kSerious},     {10412, kSerious},
+      {10420, kSerious},  {152, kOther},          {10300, kOther},       {9902, kOther}};
   for (const auto& [code, expected] : cases) {
     dbError = code;
     EXPECT_EQ(ErrorClass(), expected) << code;

@@ -7,6 +7,7 @@
 #include "platform/directory_drive.h"
 #include "screens/program_hooks.h"
 #include "ui/file_names.h"
+#include "ui/text.h"
 #include "tests/filemgr/file_manager_fixture.h"
 
 namespace karto::testing {
@@ -142,7 +143,8 @@ TEST_F(FileCommandsTest, DeleteAnsweredNoDeletesNothing) {
   EXPECT_EQ(state_.panel.marked, 1);
 }
 
-// The name is edited relative to the current directory, at the root and below.
+// A new name typed over the offer is taken in the current directory, at the root
+// and below.
 TEST_F(FileCommandsTest, RenameAtRootAndInSubdirectory) {
   ReadAndMark({});
   CursorTo("A.TXT");
@@ -166,6 +168,44 @@ TEST_F(FileCommandsTest, RenameAtRootAndInSubdirectory) {
   Press(screen::kBiosEnter);
   RenameEntry(state_, false);
   EXPECT_EQ(drive_.Read("UNTEN/X.TXT"), "inner");
+}
+
+// The field offers the current directory with the entry's name; a name whose
+// full form does not fit the 60 columns is offered alone, never cut.
+TEST_F(FileCommandsTest, RenameOffersTheFullNameThatFitsTheField) {
+  const std::string deep = "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH";
+  drive_.Write("ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/LANGNAME.TXT", "long");
+  struct Case {
+    std::string directory, entry, offered;
+  };
+  for (const Case& c : std::vector<Case>{{"C:\\", "A.TXT", "C:\\A.TXT"},
+                                         {"C:\\", "SUB\\", "C:\\SUB"},
+                                         {"C:\\SUB", "INNER.TXT", "C:\\SUB\\INNER.TXT"},
+                                         {deep, "LANGNAME.TXT", "LANGNAME.TXT"}}) {
+    ASSERT_EQ(dos::ChangeDirectory(c.directory), dos::kOk);
+    ReadAndMark({});
+    CursorTo(c.entry);
+    Press(screen::kBiosEscape);
+    RenameEntry(state_, c.entry.ends_with('\\'));
+    EXPECT_EQ(RowOf(Shown(), 23, 20, 79), PadRight(c.offered, 60)) << c.entry;
+  }
+  // Edited at its end, the offer renames in the directory it names.
+  ASSERT_EQ(dos::ChangeDirectory("C:\\SUB"), dos::kOk);
+  ReadAndMark({});
+  CursorTo("INNER.TXT");
+  Press(screen::kBiosEnd);
+  Press(screen::kBiosBackspace, 3);
+  Type("DOC");
+  Press(screen::kBiosEnter);
+  RenameEntry(state_, false);
+  EXPECT_EQ(drive_.Read("SUB/INNER.DOC"), "inner");
+  ASSERT_EQ(dos::ChangeDirectory(deep), dos::kOk);
+  ReadAndMark({});
+  CursorTo("LANGNAME.TXT");
+  Type("KURZ.TXT");
+  Press(screen::kBiosEnter);
+  RenameEntry(state_, false);
+  EXPECT_EQ(drive_.Read("ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/KURZ.TXT"), "long");
 }
 
 TEST_F(FileCommandsTest, RenameRefusesTheWrongKindAndProtectedFiles) {

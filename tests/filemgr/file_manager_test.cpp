@@ -1,6 +1,11 @@
 // The file manager's screen and key loop on the headless presenter: the places of
 // the panels' texts, marking, type-ahead and moving through directories.
 #include "filemgr/file_manager.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "tests/filemgr/file_manager_fixture.h"
 #include "ui/file_names.h"
 #include "ui/text.h"
@@ -62,6 +67,51 @@ TEST_F(FileManagerScreenTest, TypeAheadFindsFilesOnly) {
   EXPECT_EQ(video.Attr(35, row), Attr(attrSelected));
   EXPECT_EQ(RowOf(video, 23, 35, 44), "[F15]\xC4\xC4\xC4\xC4\xC4");
   EXPECT_EQ(keys->bells(), 2);
+}
+
+// Runs an action just before the code under test waits for a given key, as the
+// user's other programs change a folder while the panel shows it.
+class ChangingPresenter : public CapturingPresenter {
+ public:
+  screen::BiosKey WaitKey() override {
+    if (const auto it = actions.find(++waits_); it != actions.end()) it->second();
+    return CapturingPresenter::WaitKey();
+  }
+  std::map<int, std::function<void()>> actions;  // by the number of the wait, from 1
+
+ private:
+  int waits_ = 0;
+};
+
+// "+" and "-" read the directory again: a file made outside KARTO since the
+// panel was read is marked (or not) with the others, and the cursor goes to the
+// first entry.
+TEST_F(FileManagerScreenTest, PlusAndMinusReadTheDirectoryAgain) {
+  auto owned = std::make_unique<ChangingPresenter>();
+  ChangingPresenter& presenter = *owned;
+  keys = owned.get();
+  screen::SetPresenter(std::move(owned));
+  drive_.Write("A.TXT", "12345");
+  drive_.Write("B.TXT", "xy");
+  presenter.actions[2] = [&] { drive_.Write("C.TXT", "abc"); };
+  presenter.actions[3] = [&] { drive_.Write("D.TXT", "d"); };
+  Press(screen::kBiosDown);  // the cursor to B.TXT
+  Type("+-");
+  Press(screen::kBiosEscape);
+  FileManager(false);
+  const auto& frames = keys->shown;
+  ASSERT_GE(frames.size(), 4u);
+  const screen::VideoMemory& plus = frames[frames.size() - 2];
+  EXPECT_EQ(RowOf(plus, 7, 35, 47), "\x04" "C       .TXT");
+  EXPECT_EQ(RowOf(plus, 20, 15, 30), FormatThousands(3, 16));  // marked files
+  EXPECT_EQ(RowOf(plus, 21, 15, 30), FormatThousands(10, 16));
+  EXPECT_EQ(plus.Attr(35, 5), Attr(attrSelected));
+  EXPECT_NE(plus.Attr(35, 6), Attr(attrSelected));
+  const screen::VideoMemory& minus = frames.back();
+  EXPECT_EQ(RowOf(minus, 8, 35, 47), " D       .TXT");
+  for (int row = 5; row <= 8; ++row) EXPECT_EQ(minus.Char(35, row), ' ') << row;
+  EXPECT_EQ(RowOf(minus, 20, 15, 30), FormatThousands(0, 16));
+  EXPECT_EQ(minus.Attr(35, 5), Attr(attrSelected));
 }
 
 TEST_F(FileManagerScreenTest, EndPgDnAndHomeMoveThroughALongList) {

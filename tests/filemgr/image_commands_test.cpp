@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "filemgr/commands.h"
 #include "platform/image_drive.h"
@@ -197,6 +198,61 @@ TEST_F(ImageCommandsTest, FilesWithDeviceNamesAreCopiedAsFiles) {
   dos::SetPrinterTarget(std::nullopt);
   for (const std::string& name : names) EXPECT_EQ(drive_.Read(name), "file " + name) << name;
   EXPECT_FALSE(drive_.Exists("printer.prn"));
+}
+
+// The image the copy goes to, the diskette put in its place, and the DOS call of
+// the copy (open, create, read or write) at which it is put in: as `cp other.img
+// a.img` does it, the same file written again.
+std::string targetImage, otherDiskette;
+int callsLeft = 0;
+uint16_t ReplaceAtCall(dos::Operation operation, dos::Handle) {
+  if (operation != dos::Operation::kImageWrite && --callsLeft == 0)
+    std::ofstream(targetImage, std::ios::binary | std::ios::trunc) << otherDiskette;
+  return dos::kOk;
+}
+
+// Another diskette put in at any moment of a long copy onto an image: the copy
+// stops with its message, and the other diskette stays byte for byte as it was.
+TEST_F(ImageCommandsTest, AnotherDisketteInTheMiddleOfACopyIsNeverWritten) {
+  const std::string other = MakeImage("other.img", {"1.44 MB", "-F 12 -i 0BADF00D", 1440}, {{"O.TXT", "other"}});
+  targetImage = MakeImage("disk.img", {"1.44 MB", "-F 12 -i 12345678", 1440}, {{"OLD.TXT", "old"}});
+  otherDiskette = karto::testing::ReadFile(other);
+  const std::string pristine = karto::testing::ReadFile(targetImage);
+  drive_.Write("ONE.TXT", std::string(700, '1'));
+  drive_.Write("TWO.DAT", std::string(180000, '2'));  // four blocks of the copy
+  drive_.Write("THREE.TXT", std::string(3000, '3'));
+  const auto copy = [&] {
+    std::ofstream(targetImage, std::ios::binary | std::ios::trunc) << pristine;
+    dos::MountDrive(0, dos::MakeImageDrive(targetImage));
+    ScanDrives();
+    ReadAndMark({"ONE.TXT", "TWO.DAT", "THREE.TXT"});
+    Type("A");
+    Press(screen::kBiosEnter);  // the root
+    Type("N");
+    CopyMarkedFiles(state_);
+  };
+  callsLeft = 1 << 30;
+  dos::SetFaultInjector(ReplaceAtCall);
+  copy();
+  dos::SetFaultInjector(nullptr);
+  const int calls = (1 << 30) - callsLeft;
+  ASSERT_GE(calls, 12);
+  EXPECT_EQ(Content(targetImage, "TWO.DAT"), std::string(180000, '2'));
+  for (int call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("another diskette at call " + std::to_string(call));
+    keys->shown.clear();
+    keys->PushWhenWaiting(screen::kBiosEnter);  // the message
+    callsLeft = call;
+    dos::SetFaultInjector(ReplaceAtCall);
+    copy();
+    dos::SetFaultInjector(nullptr);
+    EXPECT_EQ(keys->LaterKeys(), 0u);
+    bool told = false;
+    for (const screen::VideoMemory& video : keys->shown)
+      told = told || RowOf(video, 25).find("Diskette während des Schreibens gewechselt!"_cp) != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(karto::testing::ReadFile(targetImage) == otherDiskette);
+  }
 }
 
 TEST_F(ImageCommandsTest, DeleteOnAWriteProtectedImageDeletesNothing) {

@@ -64,18 +64,6 @@ TEST_F(PanelTest, MarkAllCountsEveryMarkableFile) {
   for (std::size_t i = 0; i < panel.entries.size(); ++i) panel.Unmark(i);
   EXPECT_EQ(panel.marked, 0);
   EXPECT_EQ(panel.markedBytes, 0);
-
-  // "+" and "-" mark in place with the same rule.
-  panel.ToggleMark(panel.FindName("F7.DAT"));
-  panel.MarkAll(true);
-  EXPECT_EQ(panel.marked, 300);
-  EXPECT_EQ(panel.markedBytes, 600);
-  EXPECT_FALSE(panel.entries[locked].marked);
-  panel.MarkAll(false);
-  EXPECT_EQ(panel.marked, 0);
-  EXPECT_EQ(panel.markedBytes, 0);
-  EXPECT_TRUE(std::none_of(panel.entries.begin(), panel.entries.end(),
-                           [](const PanelEntry& entry) { return entry.marked; }));
 }
 
 TEST_F(PanelTest, ToggleMarkKeepsCountersInStep) {

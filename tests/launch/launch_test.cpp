@@ -166,8 +166,10 @@ TEST_F(LaunchTest, ShellRunsWithTheReturnHintAndComesBack) {
   Script("shell.sh", "shell.txt");
   setenv("COMSPEC", Host("shell.sh").c_str(), 1);
   ReadIn().treeStale = false;
+  keys_->ConsoleWrite("what an earlier child left\r\n");
   OsShell("KARTO");
   EXPECT_EQ(Record("shell.txt"), dir_ + "\n");
+  // The console was cleared first: the hint stands alone at its top.
   EXPECT_EQ(keys_->consoleText(), "Mit EXIT zurück zu KARTO ...\r\n"_cp);
   EXPECT_TRUE(ReadIn().treeStale) << "the shell may have changed any directory";
   EXPECT_EQ(keys_->suspends(), 1);

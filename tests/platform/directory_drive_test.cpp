@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "platform/cp437.h"
@@ -278,6 +280,50 @@ TEST(DirectoryDrive, TimesAndSizesAreClamped) {
   EXPECT_EQ(entries.at("NORMAL").date, (19 << 9) | (12 << 5) | 31);
   EXPECT_EQ(entries.at("NORMAL").time, (12 << 11) | (34 << 5) | 28);
   EXPECT_EQ(entries.at("HUGE").size, 0x7FFFFFFFu);
+}
+
+// A whole file has no name in the folder until it is closed; then it replaces the
+// file of its name (found in any case) and gets its attributes. Discarded, it
+// leaves the folder as it was.
+TEST(DirectoryDrive, WholeFileTakesItsNameWhenClosed) {
+  TempDir tree;
+  tree.Write("existing.txt", "old");
+  auto drive = MakeDirectoryDrive(tree.path());
+  const auto hostNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(tree.path()))
+      names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const char* name : {"\\EXISTING.TXT", "\\NEW.DAT"}) {
+    std::unique_ptr<DriveFile> file;
+    ASSERT_EQ(drive->CreateWholeFile(name, kReadOnly, 0, file), kOk) << name;
+    uint32_t written = 0;
+    ASSERT_EQ(file->WriteAt(0, "fresh", 5, written), kOk);
+    EXPECT_TRUE(file->Discard());
+    EXPECT_EQ(hostNames(), std::vector<std::string>{"existing.txt"}) << name;
+  }
+  EXPECT_EQ(tree.Read("existing.txt"), "old");
+  for (const char* name : {"\\EXISTING.TXT", "\\NEW.DAT"}) {
+    std::unique_ptr<DriveFile> file;
+    ASSERT_EQ(drive->CreateWholeFile(name, kReadOnly, 0, file), kOk) << name;
+    uint32_t written = 0;
+    ASSERT_EQ(file->WriteAt(0, "fresh", 5, written), kOk);
+    EXPECT_EQ(ReadAll(*drive, name), std::string(name) == "\\EXISTING.TXT" ? "old" : "<not found>")
+        << "only the closed file takes the name";
+    ASSERT_EQ(file->Close(), kOk);
+  }
+  EXPECT_EQ(hostNames(), (std::vector<std::string>{"NEW.DAT", "existing.txt"}));
+  EXPECT_EQ(ReadAll(*drive, "\\EXISTING.TXT"), "fresh");
+  EXPECT_EQ(ReadAll(*drive, "\\NEW.DAT"), "fresh");
+  EXPECT_EQ(Listing(*drive, "\\").at("NEW.DAT").attributes & kReadOnly, kReadOnly);
+  // Not on the diskette of another serial number.
+  std::unique_ptr<DriveFile> file;
+  uint32_t serial = 0;
+  ASSERT_EQ(drive->GetSerialNumber(serial), kOk);
+  EXPECT_EQ(drive->CreateWholeFile("\\OTHER.DAT", 0, serial + 1, file), kDisketteChanged);
+  EXPECT_EQ(hostNames().size(), 2u);
 }
 
 TEST(DirectoryDrive, CreatedNamesAndCaseInsensitiveTargets) {

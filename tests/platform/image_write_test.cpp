@@ -1,7 +1,9 @@
 // Writing on image drives through the DOS services, judged by the real tools:
 // after every change `fsck.fat -n` finds nothing, and what the mtools copy out and
 // list is exactly a model of the tree kept beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/directory_drive.h"
 #include "platform/drive.h"
+#include "platform/fat_volume.h"
 #include "platform/image_drive.h"
 #include "platform/mapped_drive.h"
 #include "tests/support/fat_tools.h"
@@ -609,6 +612,113 @@ TEST_F(ImageWriteTest, AnotherProgramsWriteBetweenOwnChangesIsNoticed) {
   model.files["OUTSIDE.DAT"] = {outside};
   model.files["TWO.DAT"] = {two};
   EXPECT_EQ(Differences(model), "");
+}
+
+// A file made by CreateWhole is on the image only once it is closed: until then
+// the tools see nothing of it (KARTO lists it), and dropped it leaves nothing, not
+// even a lost cluster. An old file of its name goes at once.
+TEST_F(ImageWriteTest, WholeFileIsOnTheImageOnlyWhenClosed) {
+  Mount(MakeImage("whole.img", "-F 12", 1440));
+  const std::string old = Pattern(4000, 31), fresh = Pattern(9000, 32);
+  ASSERT_EQ(Put("A:\\OLD.DAT", old), dos::kOk);
+  Model model;
+  model.files["OLD.DAT"] = {old};
+  ASSERT_EQ(Differences(model), "");
+  // Closed: NEW.DAT is made, OLD.DAT replaced; discarded: both go.
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "closed" : "discarded");
+    for (const std::string name : {"NEW.DAT", "OLD.DAT"}) {
+      dos::Handle handle = dos::kNoHandle;
+      ASSERT_EQ(dos::CreateWhole("A:\\" + name, 0, 0, handle), dos::kOk);
+      uint32_t written = 0;
+      ASSERT_EQ(dos::Write(handle, fresh.data(), static_cast<uint32_t>(fresh.size()), written), dos::kOk);
+      dos::FindData found;
+      ASSERT_EQ(dos::FindFirst("A:\\" + name, 0, found), dos::kOk);
+      EXPECT_EQ(found.size, fresh.size());
+      // On the image: gone, or not there yet; its clusters are no file's so far.
+      EXPECT_EQ(CommandOutput("mdir -b -i '" + image_ + "' ::").find(name), std::string::npos) << name;
+      EXPECT_EQ(Joined(FsckComplaints(image_, true)), "") << name;
+      ASSERT_EQ(keep ? dos::Close(handle) : dos::Discard(handle), dos::kOk);
+      if (keep) model.files[name] = {fresh};
+      else model.files.erase(name);
+      EXPECT_EQ(Differences(model), "") << name;
+      EXPECT_EQ(dos::FindFirst("A:\\" + name, 0, found) == dos::kOk, keep) << name;
+    }
+  }
+}
+
+// Another diskette put in while files of the first are open for writing: an image
+// copied over the old one (cp keeps the file), the same with the old time stamp
+// kept (cp -p), or one renamed into its place. Every write of the open files is
+// refused, and the other diskette stays byte for byte as it was.
+TEST_F(ImageWriteTest, FilesOpenOnAReplacedImageNeverWriteIntoTheOtherOne) {
+  const std::string other = MakeImage("other.img", "-F 12 -i 0BADF00D", 1440);
+  const fs::path otherFile = temp_ / "OTHER.TXT";
+  std::ofstream(otherFile) << "the other diskette's file";
+  ASSERT_EQ(std::system(("mcopy -i '" + other + "' '" + otherFile.string() + "' ::OTHER.TXT").c_str()), 0);
+  const std::string otherBytes = ImageBytes(other);
+  const auto copyOver = [&](const std::string& image) {
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << otherBytes;
+  };
+  struct Replacement {
+    const char* how;
+    std::function<void(const std::string& image)> put;
+  };
+  const std::vector<Replacement> replacements = {
+      {"copied over it", copyOver},
+      {"copied over it with its time stamp kept",
+       [&](const std::string& image) {
+         struct stat before {};
+         ASSERT_EQ(::stat(image.c_str(), &before), 0);
+         copyOver(image);
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, image.c_str(), times, 0), 0);
+       }},
+      {"renamed into its place",
+       [&](const std::string& image) {
+         fs::copy_file(other, temp_ / "moved.img", fs::copy_options::overwrite_existing);
+         fs::rename(temp_ / "moved.img", image);
+       }},
+  };
+  const std::string data = Pattern(3000, 41);
+  int made = 0;
+  for (const Replacement& replacement : replacements) {
+    SCOPED_TRACE(replacement.how);
+    const std::string image = MakeImage("disk" + std::to_string(++made) + ".img", "-F 12 -i 12345678", 1440);
+    Mount(image);
+    dos::Handle whole = dos::kNoHandle, plain = dos::kNoHandle;
+    ASSERT_EQ(dos::CreateWhole("A:\\WHOLE.DAT", 0, 0, whole), dos::kOk);
+    ASSERT_EQ(dos::Create("A:\\PLAIN.DAT", 0, plain), dos::kOk);
+    uint32_t written = 0;
+    ASSERT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kOk);
+    ASSERT_EQ(dos::Write(plain, data.data(), 3000, written), dos::kOk);
+    replacement.put(image);
+    EXPECT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kDisketteChanged);
+    EXPECT_EQ(dos::Write(plain, data.data(), 3000, written), dos::kDisketteChanged);
+    EXPECT_EQ(dos::Write(plain, data.data(), 0, written), dos::kDisketteChanged);  // a cut
+    EXPECT_EQ(dos::SetFileTime(plain, 0x6000, 0x1E21), dos::kDisketteChanged);
+    EXPECT_EQ(dos::Close(whole), dos::kDisketteChanged);  // never put in place
+    EXPECT_EQ(dos::Close(plain), dos::kOk);
+    dos::UnmountAllDrives();
+    EXPECT_TRUE(ImageBytes(image) == otherBytes);
+  }
+}
+
+// An image put in place within one tick of the file's time stamps shows no change
+// in its stat; its boot sector tells it: the BPB and the serial number, not the
+// label, which KARTO writes there itself.
+TEST_F(ImageWriteTest, TheBootSectorTellsAnotherDiskette) {
+  const std::string image = MakeImage("boot.img", "-F 12 -i 12345678", 1440);
+  const std::string bytes = ImageBytes(image);
+  auto memory = std::make_shared<dos::MemoryImage>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  std::shared_ptr<dos::FatVolume> volume;
+  ASSERT_EQ(dos::FatVolume::Load(memory, volume), dos::kOk);
+  EXPECT_EQ(volume->CheckBootSector(), dos::kOk);
+  ASSERT_EQ(volume->CreateVolumeLabel("NEU", 0, 0), dos::kOk);
+  EXPECT_EQ(volume->CheckBootSector(), dos::kOk);
+  const uint8_t otherSerial[4] = {0x0D, 0xF0, 0xAD, 0x0B};
+  ASSERT_EQ(memory->WriteAt(0x27, otherSerial, sizeof otherSerial), dos::kOk);
+  EXPECT_EQ(volume->CheckBootSector(), dos::kDisketteChanged);
 }
 
 TEST_F(ImageWriteTest, JoinPathPutsOneSeparator) {

@@ -71,7 +71,7 @@ class FileList : public PrintTest {
   // key for "Drucken beendet ...".
   void PrintList(screen::BiosKey styleKey) {
     screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
-    PrintFileList(1);
+    PrintFileList(ListTarget::kPrinter);
   }
   // "Liste in Datei ausg." to C:\LISTE.TXT; answer goes to the overwrite question.
   void ExportList(std::initializer_list<screen::BiosKey> answer, screen::BiosKey styleKey) {
@@ -79,7 +79,7 @@ class FileList : public PrintTest {
     screen_->Key(screen::kBiosEnter);
     screen_->Keys(answer);
     screen_->Keys({screen::kBiosEnter, styleKey, screen::kBiosEnter});
-    PrintFileList(2);
+    PrintFileList(ListTarget::kTextFile);
   }
 };
 
@@ -173,7 +173,7 @@ TEST_F(FileList, CancelledBeforeTheFirstLineStartsNoPrintCommand) {
   auto expectNoJob = [&](std::initializer_list<screen::BiosKey> keys) {
     dos::SetPrinterTarget("|touch '" + started + "'");
     screen_->Keys(keys);
-    PrintFileList(1);
+    PrintFileList(ListTarget::kPrinter);
     EXPECT_EQ(screen_->KeysLeft(), 0u);
     EXPECT_FALSE(std::filesystem::exists(started));
   };
@@ -208,7 +208,7 @@ TEST_F(FileList, PrinterNotReadyPrintsNothing) {
   CreateDemoCatalogue();
   dos::SetPrinterTarget(std::nullopt);
   screen_->Key(screen::kBiosEnter);
-  PrintFileList(1);
+  PrintFileList(ListTarget::kPrinter);
   EXPECT_TRUE(screen_->Showed("Drucker nicht bereit!")) << screen_->History();
   EXPECT_EQ(screen_->KeysLeft(), 0u);
 }
@@ -247,7 +247,7 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
     screen_->Type("C:\\LISTE");
     screen_->Keys({screen::kBiosEnter, Letter('J')});
     for (const auto key : c.keys) screen_->Key(key);
-    PrintFileList(2);
+    PrintFileList(ListTarget::kTextFile);
     EXPECT_EQ(HostBytes("LISTE.TXT"), old) << c.what;
     EXPECT_EQ(screen_->KeysLeft(), 0u) << c.what;
   }
@@ -259,7 +259,7 @@ TEST_F(FileList, CancelAfterTheFileDialogLeavesTheFileAsItWas) {
 TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   CreateDemoCatalogue();
   screen_->Keys({Letter('G'), screen::kBiosEnter});
-  PrintFileList(1, "DEMO");
+  PrintFileList(ListTarget::kPrinter, "DEMO");
   EXPECT_EQ(Printed(), PrinterList(kStyles[0]));
   // ESC during the body: the abort notice after the line being written, then the
   // closing lines as after the last file.
@@ -307,7 +307,7 @@ TEST_F(FileList, DirectoryLineIsCutToFiftyAndEmptyCatalogueIsReported) {
   EXPECT_EQ(DirectoryLine(file.directory), "  \\" + std::string(49, 'X'));
   CreateCatalogue("LEER");
   screen_->Key(screen::kBiosEnter);
-  PrintFileList(1);
+  PrintFileList(ListTarget::kPrinter);
   EXPECT_TRUE(screen_->Showed(ErrorText(kKeyNotFound))) << screen_->History();
   EXPECT_TRUE(Printed().empty());
 }

@@ -91,7 +91,7 @@ TEST_F(LabelEditor, KeySequencesGiveTheirLinesAndEffectBytes) {
     const int bellsBefore = screen_->bells();
     for (const auto key : c.keys) screen_->Key(key);
     screen_->Key(screen::FunctionKey(2));
-    EXPECT_EQ(EditLabelText(label), 3) << c.what;
+    EXPECT_EQ(EditLabelText(label), LabelEditResult::kAccepted) << c.what;
     EXPECT_EQ(screen_->KeysLeft(), 0u) << c.what;
     for (std::size_t k = 0; k < 12; ++k)
       EXPECT_EQ(label.labelLines[k], L(k < c.lines.size() ? c.lines[k] : "")) << c.what << ", line " << k + 1;
@@ -106,17 +106,17 @@ TEST_F(LabelEditor, EscAfterChangesAsksAndNeinKeepsEditing) {
   label.labelLines[0] = L("alt");
   // ESC, "Nein" (preselected): the change stays; F2 takes it.
   screen_->Keys({Letter('n'), screen::kBiosEscape, screen::kBiosEnter, screen::FunctionKey(2)});
-  EXPECT_EQ(EditLabelText(label), 3);
+  EXPECT_EQ(EditLabelText(label), LabelEditResult::kAccepted);
   EXPECT_TRUE(screen_->Showed("Änderungen verwerfen?"_cp, 10)) << screen_->History();
   EXPECT_EQ(label.labelLines[0], L("nlt"));
   // ESC, "Ja": the label stays as it was.
   screen_->Keys({Letter('x'), screen::kBiosEscape, Letter('J')});
-  EXPECT_EQ(EditLabelText(label), 1);
+  EXPECT_EQ(EditLabelText(label), LabelEditResult::kUnchanged);
   EXPECT_EQ(label.labelLines[0], L("nlt"));
   // Nothing changed: ESC leaves without asking.
   const auto waits = screen_->waits.size();
   screen_->Key(screen::kBiosEscape);
-  EXPECT_EQ(EditLabelText(label), 1);
+  EXPECT_EQ(EditLabelText(label), LabelEditResult::kUnchanged);
   EXPECT_EQ(screen_->waits.size(), waits + 1);
 }
 
@@ -125,7 +125,7 @@ TEST_F(LabelEditor, F2OnABlankPrintedAreaSaysNothingToSave) {
   Settings().configRecord.labelFormat = 3;  // two printed lines
   label.labelLines[5] = L("below the form");
   screen_->Keys({screen::FunctionKey(2), screen::kBiosEnter, screen::kBiosEscape});
-  EXPECT_EQ(EditLabelText(label), 1);
+  EXPECT_EQ(EditLabelText(label), LabelEditResult::kUnchanged);
   EXPECT_TRUE(screen_->Showed("Es gibt nichts zu speichern!")) << screen_->History();
 }
 

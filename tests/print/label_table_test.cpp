@@ -156,22 +156,28 @@ class PullAtWait : public ScreenRecorder {
   int waits_ = 0;
 };
 
+// While it stands, the label file's data fails as FailLabelReads says, from the
+// wait given (-1: at once); on every way out the file answers again.
+struct PulledLabelFile {
+  explicit PulledLabelFile(int fromWait) {
+    failAtWait = fromWait;
+    dos::SetFaultInjector(FailLabelReads);
+  }
+  ~PulledLabelFile() {
+    dos::SetFaultInjector(nullptr);
+    failAtWait = 0;
+  }
+};
+
 TEST_F(LabelFile, AFailedStepIsShownOnceAndTheLabelShownStays) {
   OpenFile();
   for (const char* name : {"A1", "B2", "C3"}) Save(name, name);
   auto recorder = std::make_unique<PullAtWait>();
   screen_ = recorder.get();
   screen::SetPresenter(std::move(recorder));
-  dos::SetFaultInjector(FailLabelReads);
-  struct Healed {
-    ~Healed() {
-      dos::SetFaultInjector(nullptr);
-      failAtWait = 0;
-    }
-  } healed;
   // At the first wait (A1 shown) the data file fails; Down cannot read B2. At the
   // message's wait it answers again: Down then reaches B2.
-  failAtWait = 1;
+  const PulledLabelFile pulled(1);
   screen_->Keys({screen::kBiosDown, screen::kBiosEnter, screen::kBiosDown, screen::kBiosEnter});
   BrowseLabels();
   ASSERT_EQ(screen_->waits.size(), 4u) << screen_->History();
@@ -183,6 +189,26 @@ TEST_F(LabelFile, AFailedStepIsShownOnceAndTheLabelShownStays) {
   EXPECT_EQ(Shown(2), "A1 1/3");
   EXPECT_EQ(Shown(3), "B2 2/3");
   EXPECT_EQ(Labels().currentLabel.labelName, "B2");
+}
+
+TEST_F(LabelFile, AFailedReadOfAMarkedLabelIsShownOnceAndDeletesNothing) {
+  OpenFile();
+  for (const char* name : {"A1", "B2"}) Save(name, name);
+  for (const int32_t number : {1, 2}) {
+    LabelRecord label;
+    ASSERT_TRUE(ReadLabel(number, label));
+    ToggleLabelMark(label, number);
+  }
+  ASSERT_EQ(Count(kLabelMarkIndex), 2);
+  {
+    const PulledLabelFile pulled(-1);
+    screen_->Keys({Letter('J'), screen::kBiosEnter});
+    ProcessMarkedLabels(true);
+  }
+  EXPECT_EQ(screen_->TimesShown(ErrorText(kDriveNotReady)), 1) << screen_->History();
+  EXPECT_FALSE(screen_->Showed("gelöscht!"_cp)) << screen_->History();
+  EXPECT_EQ(Count(kLabelMarkIndex), 2);
+  EXPECT_EQ(Count(kLabelNameIndex), 2);
 }
 
 TEST_F(LabelFile, TypeAheadFindsTheLabelAndCountsItsPosition) {

@@ -78,6 +78,23 @@ TEST_F(DirectoryWalk, DepthFirstInDirectoryOrderSkippingDirectoriesWithOtherBits
   EXPECT_EQ(ReadIn().DirectoryList.size(), 6u);
 }
 
+// Each level stands right of the one above it, also below level six, as long as
+// a line holds the longest name in the 67 characters of a display name.
+TEST_F(DirectoryWalk, EveryLevelIsIndentedFurtherUntilTheLineIsFull) {
+  std::string path = "C:";
+  for (char level = 'A'; level <= 'P'; ++level) {  // 16 levels, each a one-letter name
+    path += std::string("\\") + level;
+    ASSERT_EQ(dos::MakeDirectory(path), dos::kOk) << path;
+  }
+  ScanDrives();
+  ReadDirectoryTree('C', true);
+  ASSERT_EQ(ReadIn().DirectoryList.size(), 17u);
+  std::vector<std::size_t> indents;
+  for (std::size_t i = 1; i < ReadIn().DirectoryList.size(); ++i)
+    indents.push_back(ReadIn().DirectoryList[i].displayName.find('\xFE') - 2);
+  EXPECT_EQ(indents, (std::vector<std::size_t>{0, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 51, 51}));
+}
+
 TEST_F(DirectoryWalk, FilesInTheRootAloneGiveOneEntry) {
   Format(720, "FLACH");
   Put("/ONE.TXT", "1");

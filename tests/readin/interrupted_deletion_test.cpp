@@ -34,7 +34,7 @@ class InterruptedDeletion : public testing::ReadInTest {
   void SetUp() override {
     ReadInTest::SetUp();
     for (const char* disk : {"BLEIBT", "WEG"}) {
-      AddDisk(Disk(disk));
+      AddDisk(Disk(disk, 1457664, kFiles));
       for (int i = 0; i < kFiles; ++i) AddFile(File(disk, "F" + std::to_string(i), "DAT"));
     }
     FlushAllRecordFiles();
@@ -114,7 +114,7 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
     if (FilesOf("WEG") > 0) {
       ASSERT_TRUE(DiskOf("WEG", weg)) << "file records without their diskette";
     }
-    const bool whole = DiskOf("WEG", weg) && weg.fileCount != 0 && FilesOf("WEG") == kFiles;
+    const bool whole = DiskOf("WEG", weg) && weg.fileCount == kFiles && FilesOf("WEG") == kFiles;
     if (DiskOf("WEG", weg) && !whole) {
       ++brokenOff;
       EXPECT_EQ(weg.fileCount, 0) << "a diskette that lost files is marked";

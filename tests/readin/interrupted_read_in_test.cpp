@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -65,6 +66,31 @@ class InterruptedReadIn : public testing::ReadInTest {
     ReadInDiskette();
   }
 
+  // Runs work in a child from the saved catalogue, killed at its kill-th write;
+  // then rebuilds the catalogue as the user would and opens it.
+  void KillAndRebuild(int kill, const std::function<void()>& work) {
+    Restore();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      OpenKat();
+      writesLeft = kill;
+      dos::SetFaultInjector(KillAtLastWrite);
+      work();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
+    ResetCatalogueState();
+    screen_->waits.clear();
+    screen_->Type("C:\\KAT");
+    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
+    RebuildCatalogue();
+    OpenKat();
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  }
+
   std::map<std::string, std::vector<uint8_t>> original_;
 };
 
@@ -81,26 +107,8 @@ TEST_F(InterruptedReadIn, KilledAtAnyWriteIsNamedOrAbsentAndCanBeReadAgain) {
   int named = 0;  // kills that left an incomplete diskette for the rebuild to name
   for (int kill = 1; kill <= writes; kill += std::max(1, writes / 25)) {
     SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(writes));
-    Restore();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      OpenKat();
-      writesLeft = kill;
-      dos::SetFaultInjector(KillAtLastWrite);
-      ReadIn();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
-    ResetCatalogueState();
-    screen_->waits.clear();
-    screen_->Type("C:\\KAT");
-    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
-    RebuildCatalogue();
-    OpenKat();
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    KillAndRebuild(kill, [this] { ReadIn(); });
+    if (HasFatalFailure()) return;
 
     const std::vector<DiskRecord> disks = DiskRecords();
     const std::size_t files = FileRecords().size();
@@ -160,26 +168,8 @@ TEST_F(InterruptedReadIn, KilledReReadLeavesTheOldOrTheNewDisketteNeverNeither) 
   int named = 0;
   for (int kill = 1; kill <= writes; kill += std::max(1, writes / 25)) {
     SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(writes));
-    Restore();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      OpenKat();
-      writesLeft = kill;
-      dos::SetFaultInjector(KillAtLastWrite);
-      readAgain();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
-    ResetCatalogueState();
-    screen_->waits.clear();
-    screen_->Type("C:\\KAT");
-    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
-    RebuildCatalogue();
-    OpenKat();
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    KillAndRebuild(kill, readAgain);
+    if (HasFatalFailure()) return;
 
     const std::vector<DiskRecord> disks = DiskRecords();
     ASSERT_EQ(disks.size(), 1u) << "the diskette was lost";

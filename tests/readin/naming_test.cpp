@@ -53,6 +53,18 @@ TEST_F(Naming, DisketteWithoutLabelGetsTheNextNumberWrittenAsItsLabel) {
   ExpectSoundCatalogue();
 }
 
+// A drive left in a subdirectory (by the file manager) still shows its label.
+TEST_F(Naming, TheLabelIsReadFromTheRootWhateverTheCurrentDirectory) {
+  Format(1440, "ETIKETT");
+  MakeDir("/SUB");
+  MakeDir("/SUB/TIEFER");
+  MountImage();
+  for (const char* directory : {"A:\\", "A:\\SUB", "A:\\SUB\\TIEFER"}) {
+    ASSERT_EQ(dos::ChangeDirectory(directory), dos::kOk);
+    EXPECT_EQ(ReadVolumeLabel('A'), "ETIKETT") << directory;
+  }
+}
+
 TEST_F(Naming, AutomaticNumbersFillGaps) {
   for (const char* name : {"DISKNR_0001", "DISKNR_0002", "DISKNR_0003"}) AddDisk(Disk(name));
   EXPECT_EQ(NextDiskNumber(), "DISKNR_0004");

@@ -22,8 +22,8 @@ inline std::string CommandOutput(const std::string& command) {
 }
 
 // Every line of `fsck.fat -n` that reports a fault, except those allowed: the
-// image is sound when the list is empty. `allowLost` lets lost clusters pass (and
-// FAT copies that differ while both are intact, as a cut between two copies leaves).
+// image is sound when the list is empty. `allowLost` lets lost clusters pass, all
+// that a write cut off anywhere may leave (never FAT copies that differ).
 inline std::vector<std::string> FsckComplaints(const std::string& image, bool allowLost = false) {
   std::vector<std::string> complaints;
   const std::string output = CommandOutput("PATH=\"$PATH:/usr/sbin:/sbin\" fsck.fat -n '" + image + "'");
@@ -33,9 +33,7 @@ inline std::vector<std::string> FsckComplaints(const std::string& image, bool al
     if (line.empty() || line.starts_with("fsck.fat ") || line == "Leaving filesystem unchanged." ||
         line.find(" files, ") != std::string::npos)
       continue;
-    if (allowLost && (line.starts_with("Reclaimed ") || line.starts_with("FATs differ but appear to be intact") ||
-                      line.starts_with("  Using first FAT")))
-      continue;
+    if (allowLost && line.starts_with("Reclaimed ")) continue;
     complaints.push_back(line);
   }
   return complaints;

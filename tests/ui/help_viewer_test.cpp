@@ -135,4 +135,16 @@ TEST_F(HelpViewerTest, TheDeliveredFileHasTheBarsPage) {
   EXPECT_NE(RowOf(Page(), 5).find("KARTO"), std::string::npos);
 }
 
+// One page serves every drive menu: reading in, and the file manager's change of
+// drive, copy target and search.
+TEST_F(HelpViewerTest, TheDriveMenuPageFitsTheFileManagerToo) {
+  ASSERT_TRUE(karto::OpenHelpFileAt(std::string(KARTO_BINARY_DIR) + "/app/KARTO.HLP"));
+  keys->PushWhenWaiting(screen::kBiosEnter);
+  karto::ShowHelp(12);
+  std::string page;
+  for (int row = 3; row <= 22; ++row) page += RowOf(Page(), row) + "\n";
+  EXPECT_NE(page.find("kopiert"), std::string::npos) << page;
+  EXPECT_EQ(page.find("gelesen werden soll"), std::string::npos) << page;
+}
+
 }  // namespace

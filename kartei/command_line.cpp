@@ -1,0 +1,207 @@
+#include "kartei/command_line.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "kartei/catalogue_reader.h"
+#include "kartei/export.h"
+#include "kartei/search.h"
+#include "platform/cp437.h"
+#include "platform/drive_map.h"
+#include "platform/program_files.h"
+#include "screens/config_file.h"
+
+namespace karto {
+namespace {
+
+constexpr char kUsage[] =
+    "Aufruf: kartei BEFEHL [OPTIONEN] KATALOG\n"
+    "  ausgeben (export)  [-f csv|json] [--disketten] [-d DISKETTE] [-o DATEI] KATALOG\n"
+    "  suchen (search)    [-m MASKE] [-t TEXT] [--csv] KATALOG\n"
+    "KATALOG ist der Name der Katalogdateien ohne Endung (NAME.DSD, NAME.DFD).\n";
+
+// The options of a command: each name (with its aliases) and whether it takes a value.
+struct OptionSpec {
+  std::vector<std::string> names;
+  bool takesValue = false;
+};
+
+struct ParsedLine {
+  std::map<std::string, std::string> options;  // by the first name of each option
+  std::vector<std::string> operands;
+  std::string failure;
+};
+
+ParsedLine Parse(const std::vector<std::string>& arguments, std::size_t from,
+                 const std::vector<OptionSpec>& specs) {
+  ParsedLine line;
+  for (std::size_t i = from; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word.size() < 2 || word[0] != '-') {
+      line.operands.push_back(word);
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : specs)
+      for (const std::string& name : candidate.names)
+        if (name == word) spec = &candidate;
+    if (spec == nullptr) {
+      line.failure = "Unbekannte Option: " + word;
+      return line;
+    }
+    std::string value;
+    if (spec->takesValue) {
+      if (++i == arguments.size()) {
+        line.failure = "Option ohne Wert: " + word;
+        return line;
+      }
+      value = arguments[i];
+    }
+    line.options[spec->names.front()] = value;
+  }
+  return line;
+}
+
+// The DOS name of the catalogue named by a host path, as KARTO would name it.
+std::optional<std::string> CatalogueDosName(const std::string& hostPath, std::string& failure) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
+  std::string dosName;
+  if (error || !dos::DosNameOfHostPath(absolute.lexically_normal().string(), dosName)) {
+    failure = "Katalog liegt auf keinem Laufwerk von KARTO: " + hostPath;
+    return std::nullopt;
+  }
+  return dosName;
+}
+
+// The captions of the user fields from KARTO.CFG, found where KARTO finds it.
+std::array<std::string, 4> ConfiguredFieldNames() {
+  std::error_code error;
+  const std::string fileName = ChooseConfigFileName(
+      dos::WritableFilesDirectory(), std::filesystem::current_path(error), "KARTO");
+  std::string bytes(kConfigRecordSize, '\0');
+  std::ifstream in(fileName, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(in ? kConfigRecordSize : 0);
+  const std::optional<ConfigRecord> record = DecodeConfig(bytes);
+  return (record ? *record : DefaultConfig(true)).FieldNames;
+}
+
+class Command {
+ public:
+  Command(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+  int Fail(const std::string& message) {
+    std::fprintf(err_, "kartei: %s\n", message.c_str());
+    return kExitFailed;
+  }
+
+  // Opens the one catalogue the line names.
+  bool OpenCatalogue(const ParsedLine& line, CatalogueReader& catalogue, int& status) {
+    if (!line.failure.empty()) {
+      status = Fail(line.failure);
+      return false;
+    }
+    if (line.operands.size() != 1) {
+      std::fputs(kUsage, err_);
+      status = kExitFailed;
+      return false;
+    }
+    std::string failure;
+    const std::optional<std::string> dosName = CatalogueDosName(line.operands[0], failure);
+    if (!dosName) {
+      status = Fail(failure);
+      return false;
+    }
+    if (!catalogue.Open(*dosName)) {
+      status = Fail(catalogue.Failure() + " (" + line.operands[0] + ")");
+      return false;
+    }
+    return true;
+  }
+
+  int Export(const std::vector<std::string>& arguments) {
+    const ParsedLine line = Parse(arguments, 1,
+                                  {{{"-f", "--format"}, true},
+                                   {{"--disketten", "--disks"}, false},
+                                   {{"-d", "--diskette", "--disk"}, true},
+                                   {{"-o", "--ausgabe", "--output"}, true}});
+    ExportOptions options;
+    const auto format = line.options.find("-f");
+    if (format != line.options.end()) {
+      if (format->second == "json")
+        options.format = ExportFormat::kJson;
+      else if (format->second != "csv")
+        return Fail("Unbekanntes Format: " + format->second);
+    }
+    options.disks = line.options.contains("--disketten");
+    if (line.options.contains("-d")) options.diskName = cp437::UpperCase(cp437::FromUtf8(line.options.at("-d")));
+    options.fieldNames = ConfiguredFieldNames();
+
+    CatalogueReader catalogue;
+    int status = kExitOk;
+    if (!OpenCatalogue(line, catalogue, status)) return status;
+    std::FILE* stream = out_;
+    if (line.options.contains("-o")) {
+      stream = std::fopen(line.options.at("-o").c_str(), "wb");
+      if (stream == nullptr) return Fail("Kann Datei nicht anlegen: " + line.options.at("-o"));
+    }
+    Output output(stream);
+    std::string failure;
+    const bool exported = ExportCatalogue(catalogue, options, output, failure);
+    const bool written = output.Finish();
+    if (stream != out_ && std::fclose(stream) != 0) return Fail("Schreibfehler");
+    if (!exported) return Fail(failure);
+    if (!written) return Fail("Schreibfehler");
+    return kExitOk;
+  }
+
+  int Search(const std::vector<std::string>& arguments) {
+    const ParsedLine line = Parse(arguments, 1,
+                                  {{{"-m", "--maske", "--mask"}, true},
+                                   {{"-t", "--text"}, true},
+                                   {{"--csv"}, false}});
+    SearchOptions options;
+    if (line.options.contains("-m")) options.mask = cp437::FromUtf8(line.options.at("-m"));
+    if (line.options.contains("-t")) options.text = cp437::FromUtf8(line.options.at("-t"));
+    options.csv = line.options.contains("--csv");
+    if (!options.mask.empty() && !SearchMaskIsValid(options.mask))
+      return Fail("Ungültiger Dateiname! (" + line.options.at("-m") + ")");
+
+    CatalogueReader catalogue;
+    int status = kExitOk;
+    if (!OpenCatalogue(line, catalogue, status)) return status;
+    Output output(out_);
+    long long found = 0;
+    std::string failure;
+    const bool searched = SearchCatalogue(catalogue, options, output, found, failure);
+    if (!output.Finish()) return Fail("Schreibfehler");
+    if (!searched) return Fail(failure);
+    std::fprintf(err_, "%lld Dateien gefunden\n", found);
+    return found > 0 ? kExitOk : kExitPartly;
+  }
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+}  // namespace
+
+int RunKartei(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+  Command command(out, err);
+  const std::string verb = arguments.empty() ? std::string() : arguments[0];
+  if (verb == "ausgeben" || verb == "export") return command.Export(arguments);
+  if (verb == "suchen" || verb == "search") return command.Search(arguments);
+  if (verb == "hilfe" || verb == "help" || verb == "-h" || verb == "--help") {
+    std::fputs(kUsage, out);
+    return kExitOk;
+  }
+  std::fputs(kUsage, err);
+  return kExitFailed;
+}
+
+}  // namespace karto

@@ -1,0 +1,154 @@
+// One file copied by the file manager's copy, killed at every point on the way:
+// the target is afterwards either the whole new file or not there (or, on a
+// directory drive, the old file it was to replace), nothing else is left in its
+// folder, and `fsck.fat -n` finds at most clusters that no file owns.
+#include "filemgr/file_copy.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image_drive.h"
+#include "tests/filemgr/file_manager_fixture.h"
+#include "tests/support/fat_tools.h"
+
+namespace karto::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The operations a kill is aimed at (each single write into an image, or each
+// DOS call on files), and how many are left before it.
+bool aimAtImageWrites = true;
+int operationsLeft = 0;
+uint16_t KillBeforeOperation(dos::Operation operation, dos::Handle) {
+  if ((operation == dos::Operation::kImageWrite) == aimAtImageWrites && --operationsLeft == 0)
+    ::kill(::getpid(), SIGKILL);
+  return dos::kOk;
+}
+
+class KilledCopyTest : public FileManagerTest {
+ protected:
+  static void SetUpTestSuite() { setenv("MTOOLS_SKIP_CHECK", "1", 1); }
+
+  // Copies SOURCE.DAT of C: to `target` with the kill aimed at the n-th
+  // operation of its kind (0: none), in a child; true when the child was killed.
+  static bool CopyKilledAt(const std::string& target, int operation) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      operationsLeft = operation;
+      dos::SetFaultInjector(operation > 0 ? KillBeforeOperation : nullptr);
+      std::vector<char> buffer;
+      const CopyResult result = CopyOneFile("C:\\SOURCE.DAT", target, 0, buffer);
+      _exit(result.stage == CopyResult::kDone ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return false;
+  }
+  // How many operations of the aimed kind a whole copy takes.
+  static int OperationsOfACopy(const std::string& target) {
+    operationsLeft = 1 << 30;
+    dos::SetFaultInjector(KillBeforeOperation);
+    std::vector<char> buffer;
+    EXPECT_EQ(CopyOneFile("C:\\SOURCE.DAT", target, 0, buffer).stage, CopyResult::kDone);
+    dos::SetFaultInjector(nullptr);
+    return (1 << 30) - operationsLeft;
+  }
+};
+
+struct Target {
+  const char* what;
+  const char* mkfs;    // an image of this format as A:, or a folder of C: when empty
+  int kilobytes;
+  bool replacesOne;    // a file of the target's name is there before
+};
+
+TEST_F(KilledCopyTest, KilledAnywhereLeavesTheWholeFileOrNone) {
+  const std::string source = std::string(130000, 's') + std::string(7000, 'e');
+  drive_.Write("SOURCE.DAT", source);
+  const std::string old = "the old file of that name";
+  const std::vector<Target> targets = {
+      {"a new file on a FAT12 image", "-F 12", 1440, false},
+      {"a file replaced on a FAT12 image", "-F 12", 1440, true},
+      {"a new file on a FAT16 image", "-F 16", 16384, false},
+      {"a new file in a folder", "", 0, false},
+      {"a file replaced in a folder", "", 0, true},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    const bool onImage = *t.mkfs != '\0';
+    const std::string image = Host("disk.img");
+    std::string pristine;
+    if (onImage) {
+      fs::remove(image);
+      Run(std::string("mkfs.fat -C ") + t.mkfs + " " + Quoted(image) + " " + std::to_string(t.kilobytes) +
+          " >/dev/null");
+      if (t.replacesOne) {
+        drive_.Write("old.txt", old);
+        Run("mcopy -i " + Quoted(image) + " " + Quoted(Host("old.txt")) + " ::TARGET.DAT");
+      }
+      pristine = ReadFile(image);
+    }
+    const std::string target = onImage ? "A:\\TARGET.DAT" : "C:\\DEST\\TARGET.DAT";
+    // The starting point again: the image as made, or the folder with its old file.
+    const auto restore = [&] {
+      if (onImage) {
+        std::ofstream(image, std::ios::binary | std::ios::trunc) << pristine;
+        dos::MountDrive(0, dos::MakeImageDrive(image));
+      } else {
+        fs::remove_all(Host("DEST"));
+        drive_.MakeDirectory("DEST");
+        if (t.replacesOne) drive_.Write("DEST/TARGET.DAT", old);
+      }
+    };
+    // What stands under the target's name, and nothing else beside it.
+    const auto leftOver = [&]() -> std::optional<std::string> {
+      if (onImage) {
+        EXPECT_EQ(Joined(FsckComplaints(image, true)), "");
+        const std::string listing = CommandOutput("mdir -b -a -i " + Quoted(image) + " ::");
+        if (listing.find("TARGET.DAT") == std::string::npos) return std::nullopt;
+        return CommandOutput("mtype -i " + Quoted(image) + " ::TARGET.DAT");
+      }
+      std::vector<std::string> names;
+      for (const auto& item : fs::directory_iterator(Host("DEST"))) names.push_back(item.path().filename().string());
+      if (names.empty()) return std::nullopt;
+      EXPECT_EQ(names, std::vector<std::string>{"TARGET.DAT"});
+      return ReadFile(Host("DEST/TARGET.DAT"));
+    };
+
+    aimAtImageWrites = onImage;
+    restore();
+    const int operations = OperationsOfACopy(target);
+    ASSERT_GE(operations, 4);
+    EXPECT_EQ(leftOver(), source);
+    for (int operation = 1; operation <= operations; ++operation) {
+      SCOPED_TRACE("killed before operation " + std::to_string(operation) + " of " + std::to_string(operations));
+      restore();
+      ASSERT_TRUE(CopyKilledAt(target, operation));
+      // On an image the old file of that name goes with the first write; in a
+      // folder it stays until the new one takes its place.
+      const std::optional<std::string> found = leftOver();
+      if (!found) {
+        EXPECT_FALSE(t.replacesOne && !onImage) << "the old file was lost";
+      } else if (*found != source) {
+        EXPECT_TRUE(t.replacesOne && *found == old) << "a part of " << found->size() << " bytes was left";
+      }
+    }
+    restore();
+    ASSERT_FALSE(CopyKilledAt(target, 0));
+    EXPECT_EQ(leftOver(), source);
+  }
+}
+
+}  // namespace
+}  // namespace karto::testing
