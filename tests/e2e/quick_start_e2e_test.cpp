@@ -8,10 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "tests/e2e/karto_fixture.h"
 
@@ -37,9 +34,8 @@ class QuickStartTest : public testing::Test {
     return session_->WaitForExit();
   }
 
-  // Diskette, Einlesen, the drive, F2 on the diskette data; "J" once to each
-  // archive (by the name the progress window shows, on a screen caught twice
-  // alike, so that no answer falls on the next question), "N" to the label.
+  // Diskette, Einlesen, the drive, F2 on the diskette data; "J" to each archive,
+  // "N" to the label.
   void ReadIn(const std::string& drive, int disks) {
     TmuxSession& s = *session_;
     s.Keys("I");
@@ -49,19 +45,7 @@ class QuickStartTest : public testing::Test {
     s.Keys(drive);
     ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
     s.Keys("F2");
-    std::set<std::string> asked;
-    std::vector<std::string> rows, previous;
-    ASSERT_TRUE(tmux_support::Poll(60, [&] {
-      previous = std::exchange(rows, s.Rows());
-      if (rows.size() < 26 || rows != previous) return false;
-      bool archive = false;
-      for (const std::string& row : rows) {
-        if (row.find("Etikett bearbeiten?") != std::string::npos) return true;
-        archive = archive || row.find("Archiv auslesen?") != std::string::npos;
-      }
-      if (archive && asked.insert(rows[17].substr(22, 40)).second) s.Keys("J");
-      return false;
-    })) << s.Dump();
+    ASSERT_TRUE(AnswerEachArchive(s, "J")) << s.Dump();
     s.Keys("N");
     const std::string count = "Disketten:     " + std::to_string(disks);
     ASSERT_TRUE(s.WaitFor(count)) << s.Dump();
