@@ -413,6 +413,18 @@ void ReadRecord(RecordFile* file, int32_t recordNumber, void* record) {
   ReadSlot(file, recordNumber, record);
 }
 
+void ReadRecords(RecordFile* file, int32_t first, int32_t count, void* records) {
+  ResetStatus();
+  auto* bytes = static_cast<uint8_t*>(records);
+  const auto length = static_cast<uint32_t>(file->sections[0].slotSize);
+  if (file->heldAppends.empty() && file->heldLinks.empty()) {
+    DosReadAt(file->dataFile, SlotPosition(file, first), length * static_cast<uint32_t>(count), bytes);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadSlot(file, first + i, bytes + static_cast<std::size_t>(i) * length)) return;
+}
+
 void WriteRecord(RecordFile* file, int32_t recordNumber, const void* record) {
   ResetStatus();
   if (recordNumber == 0) return void(Fail(kWriteOfRecordZero));

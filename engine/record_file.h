@@ -123,6 +123,10 @@ int32_t RecordSlots(const RecordFile* file);
 // ---- Records (buffers of the file's record length) ----
 void InsertRecord(RecordFile* file, int32_t& recordNumber, const void* record);
 void ReadRecord(RecordFile* file, int32_t recordNumber, void* record);
+// `count` consecutive records from `first` (all of them slots of the file) into
+// records, count times the record length: one read when nothing of the pair is
+// held, record by record as ReadRecord reads otherwise. For scans of many records.
+void ReadRecords(RecordFile* file, int32_t first, int32_t count, void* records);
 void WriteRecord(RecordFile* file, int32_t recordNumber, const void* record);
 void FreeRecord(RecordFile* file, int32_t recordNumber);
 

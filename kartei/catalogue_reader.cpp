@@ -1,5 +1,6 @@
 #include "kartei/catalogue_reader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "catalogue/error_texts.h"
@@ -15,6 +16,26 @@ namespace karto {
 CatalogueReader::~CatalogueReader() {
   if (files_ != nullptr) CloseRecordFile(files_);
   if (disks_ != nullptr) CloseRecordFile(disks_);
+}
+
+const uint8_t* CatalogueReader::FileRecordBytes(int32_t recordNumber) {
+  constexpr int32_t kWindowRecords = 256;
+  if (recordNumber < windowFirst_ || recordNumber >= windowFirst_ + windowCount_) {
+    windowFirst_ = recordNumber;
+    windowCount_ = std::max(0, std::min(kWindowRecords, RecordSlots(files_) - recordNumber + 1));
+    if (recordNumber < 1 || windowCount_ == 0) {
+      windowCount_ = 0;
+      Fail(kShortRead);  // a number beyond the data file: the index is damaged
+      return nullptr;
+    }
+    window_.resize(static_cast<std::size_t>(windowCount_) * kFileRecordLength);
+    ReadRecords(files_, windowFirst_, windowCount_, window_.data());
+    if (!dbOk) {
+      windowCount_ = 0;
+      return nullptr;
+    }
+  }
+  return window_.data() + static_cast<std::size_t>(recordNumber - windowFirst_) * kFileRecordLength;
 }
 
 bool CatalogueReader::Failed() {
@@ -36,20 +57,19 @@ bool CatalogueReader::Open(const std::string& dosName) {
   return true;
 }
 
-// Walks an index, reading the record of each entry. A visitor that stops the walk
-// has kept its own reason; one that goes on leaves the engine's status to the walk,
-// so that what the visitor met (the end of another index) is not taken for the
-// walk's failure.
-template <typename Record>
-bool CatalogueReader::WalkRecords(RecordFile* table, int index, std::size_t length,
+// Walks an index, taking the record of each entry from recordBytes. A visitor that
+// stops the walk has kept its own reason; one that goes on leaves the engine's
+// status to the walk, so that what the visitor met (the end of another index) is
+// not taken for the walk's failure.
+template <typename Record, typename RecordBytes>
+bool CatalogueReader::WalkRecords(RecordFile* table, int index, const RecordBytes& recordBytes,
                                   Record (*fromBytes)(const uint8_t*),
                                   const std::function<bool(const Record&)>& visit) {
-  std::vector<uint8_t> bytes(length);
   bool readFailed = false, stopped = false;
   WalkIndex(table, index, [&](std::string_view, int32_t recordNumber) {
-    ReadRecord(table, recordNumber, bytes.data());
-    if (!dbOk) return !(readFailed = true);
-    if (!visit(fromBytes(bytes.data()))) return !(stopped = true);
+    const uint8_t* bytes = recordBytes(recordNumber);
+    if (bytes == nullptr) return !(readFailed = true);
+    if (!visit(fromBytes(bytes))) return !(stopped = true);
     ResetStatus();
     return true;
   });
@@ -58,23 +78,28 @@ bool CatalogueReader::WalkRecords(RecordFile* table, int index, std::size_t leng
 }
 
 bool CatalogueReader::ForEachDisk(const DiskVisitor& visit) {
-  return WalkRecords<DiskRecord>(disks_, kDiskNameIndex, kDiskRecordLength, DiskFromBytes, visit);
+  DiskBytes bytes;
+  const auto read = [&](int32_t recordNumber) -> const uint8_t* {
+    ReadRecord(disks_, recordNumber, bytes.data());
+    return dbOk ? bytes.data() : nullptr;
+  };
+  return WalkRecords<DiskRecord>(disks_, kDiskNameIndex, read, DiskFromBytes, visit);
 }
 
 bool CatalogueReader::ForEachFile(const FileVisitor& visit) {
-  return WalkRecords<FileRecord>(files_, kFileDiskNameIndex, kFileRecordLength, FileFromBytes, visit);
+  const auto read = [this](int32_t recordNumber) { return FileRecordBytes(recordNumber); };
+  return WalkRecords<FileRecord>(files_, kFileDiskNameIndex, read, FileFromBytes, visit);
 }
 
 bool CatalogueReader::ForEachFileOf(const std::string& diskName, const FileVisitor& visit) {
-  std::vector<uint8_t> bytes(kFileRecordLength);
   int32_t recordNumber = 0;
   FindExactKey(files_, kFileDiskNameIndex, recordNumber, diskName);
   if (!dbOk) return dbError == kKeyNotFound || Failed();
   std::string key = diskName;
   while (key == diskName) {
-    ReadRecord(files_, recordNumber, bytes.data());
-    if (!dbOk) return Failed();
-    if (!visit(FileFromBytes(bytes.data()))) return true;
+    const uint8_t* bytes = FileRecordBytes(recordNumber);
+    if (bytes == nullptr) return Failed();
+    if (!visit(FileFromBytes(bytes))) return true;
     NextEntry(files_, kFileDiskNameIndex, recordNumber, key);
     if (!dbOk) return dbError == kEndOfIndex || Failed();
   }

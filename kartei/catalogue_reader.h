@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogue/records.h"
 #include "engine/record_file.h"
@@ -41,14 +42,21 @@ class CatalogueReader {
 
  private:
   bool Failed();
-  template <typename Record>
-  bool WalkRecords(RecordFile* table, int index, std::size_t length,
+  // A file record's bytes, read with its neighbours: the file index mostly walks
+  // records in the order they were stored, so one read serves many. nullptr on a
+  // failure (dbError).
+  const uint8_t* FileRecordBytes(int32_t recordNumber);
+  template <typename Record, typename RecordBytes>
+  bool WalkRecords(RecordFile* table, int index, const RecordBytes& recordBytes,
                    Record (*fromBytes)(const uint8_t*),
                    const std::function<bool(const Record&)>& visit);
 
   RecordFile* disks_ = nullptr;
   RecordFile* files_ = nullptr;
   std::string failure_;
+  std::vector<uint8_t> window_;  // file records from windowFirst_ on
+  int32_t windowFirst_ = 0;
+  int32_t windowCount_ = 0;
 };
 
 }  // namespace karto

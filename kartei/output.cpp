@@ -1,5 +1,7 @@
 #include "kartei/output.h"
 
+#include <algorithm>
+
 namespace karto {
 
 void Output::Drain() {
@@ -15,7 +17,8 @@ bool Output::Finish() {
 }
 
 void PutCsvField(Output& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const auto special = [](char ch) { return ch == ',' || ch == '"' || ch == '\r' || ch == '\n'; };
+  if (std::none_of(field.begin(), field.end(), special)) {
     out.Put(field);
     return;
   }

@@ -8,13 +8,29 @@
 namespace karto {
 namespace {
 
-Cell Text(const std::string& cp437text) { return {cp437::ToUtf8(cp437text), false}; }
+// Most catalogue text is plain ASCII, the same in both code pages.
+Cell Text(const std::string& cp437text) {
+  for (const char ch : cp437text)
+    if (static_cast<unsigned char>(ch) >= 0x80) return {cp437::ToUtf8(cp437text), false};
+  return {cp437text, false};
+}
+
+// Digits of a number below 10^width, zero-filled, appended.
+void PutDigits(std::string& out, unsigned value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+  out.append(digits, static_cast<std::size_t>(width));
+}
 Cell Number(long long value) { return {std::to_string(value), true}; }
 
 std::string IsoDay(int year, int month, int day) {
   if (month == 0 || day == 0) return {};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  std::string text;
+  PutDigits(text, static_cast<unsigned>(year), 4);
+  text += '-';
+  PutDigits(text, static_cast<unsigned>(month), 2);
+  text += '-';
+  PutDigits(text, static_cast<unsigned>(day), 2);
   return text;
 }
 
@@ -27,8 +43,12 @@ std::string IsoDate(int32_t timeStamp) {
 
 std::string IsoTime(int32_t timeStamp) {
   const auto time = static_cast<uint32_t>(timeStamp) & 0xFFFF;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  std::string text;
+  PutDigits(text, time >> 11, 2);
+  text += ':';
+  PutDigits(text, (time >> 5) & 63, 2);
+  text += ':';
+  PutDigits(text, (time & 31) * 2, 2);
   return text;
 }
 

@@ -27,26 +27,22 @@ void FatVolume::SetFat(uint32_t cluster, uint16_t value) {
       fatBytes_[at + 1] = static_cast<uint8_t>((fatBytes_[at + 1] & 0xF0) | (v >> 8));
     }
   }
+  const std::size_t fatSize = std::size_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
+  for (std::size_t copy = fatSize; copy < fatBytes_.size(); copy += fatSize)
+    std::copy_n(&fatBytes_[at], 2, &fatBytes_[copy + at]);
   dirtyFrom_ = std::min(dirtyFrom_, at);
   dirtyTo_ = std::max(dirtyTo_, at + 2);
 }
 
-// The copies lie one behind the other: one write from the first changed byte of
-// the first copy to the last changed byte of the last copy carries them all (with
-// the unchanged bytes between, as the first copy holds them), so that no cut
-// between two writes can leave the copies different.
+// The copies lie one behind the other, in the image as in memory: one write from
+// the first changed byte of the first copy to the last changed byte of the last
+// carries them all (with the unchanged bytes between), so that no cut between two
+// writes can leave the copies different.
 uint16_t FatVolume::FlushFat() {
   if (dirtyFrom_ >= dirtyTo_ || geometry_.fatCount == 0) return kOk;
-  const std::size_t fatSize = fatBytes_.size();
+  const std::size_t fatSize = fatBytes_.size() / geometry_.fatCount;
   const std::size_t span = (geometry_.fatCount - 1) * fatSize + (dirtyTo_ - dirtyFrom_);
-  fatWrite_.resize(span);
-  for (std::size_t at = 0; at < span;) {
-    const std::size_t from = (dirtyFrom_ + at) % fatSize;
-    const std::size_t count = std::min(span - at, fatSize - from);
-    std::copy_n(&fatBytes_[from], count, &fatWrite_[at]);
-    at += count;
-  }
-  if (const uint16_t error = WriteImage(geometry_.fatOffset + dirtyFrom_, fatWrite_.data(), span)) return error;
+  if (const uint16_t error = WriteImage(geometry_.fatOffset + dirtyFrom_, &fatBytes_[dirtyFrom_], span)) return error;
   dirtyFrom_ = SIZE_MAX;
   dirtyTo_ = 0;
   return kOk;

@@ -206,10 +206,13 @@ uint16_t FatVolume::Load(std::shared_ptr<ImageSource> image, std::shared_ptr<Fat
 uint16_t FatVolume::LoadFat() {
   const uint32_t entries = geometry_.clusterCount + 2;
   std::vector<uint8_t>& raw = fatBytes_;
-  // All its sectors, so that one write can carry every copy with what lies between.
-  raw.resize(std::size_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector);
-  const uint16_t error = image_->ReadAt(geometry_.fatOffset, raw.data(), raw.size());
+  // The first copy, all its sectors, and every other copy as the first one holds
+  // it: one write from memory then carries any change into every copy.
+  const std::size_t fatSize = std::size_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
+  raw.resize(fatSize * std::max<uint32_t>(geometry_.fatCount, 1));
+  const uint16_t error = image_->ReadAt(geometry_.fatOffset, raw.data(), fatSize);
   if (error != kOk) return error;
+  for (std::size_t copy = fatSize; copy < raw.size(); copy += fatSize) std::copy_n(raw.begin(), fatSize, raw.begin() + copy);
   fat_.resize(entries);
   for (uint32_t n = 0; n < entries; ++n) {
     if (geometry_.fatBits == 16) {

@@ -224,8 +224,7 @@ class FatVolume {
   FatGeometry geometry_;
   std::vector<uint8_t> bootIdentity_;  // the boot sector's first bytes, up to the serial
   std::vector<uint16_t> fat_;  // FAT12 end and bad marks widened to their FAT16 values
-  std::vector<uint8_t> fatBytes_;  // the first FAT as stored, all its sectors
-  std::vector<uint8_t> fatWrite_;  // the bytes of one write of every FAT copy
+  std::vector<uint8_t> fatBytes_;  // every FAT copy, all its sectors, as the first is stored
   std::size_t dirtyFrom_ = SIZE_MAX, dirtyTo_ = 0;  // bytes of it not yet written
   uint32_t freeClusters_ = 0;
   uint32_t nextFree_ = 2;  // where the search for free clusters goes on, as DOS does

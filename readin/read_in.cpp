@@ -87,27 +87,32 @@ void RemoveUnfinishedDiskette(uint16_t fileCount) {
 
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes) {
   ReadIn().readInSession = {};
-  ReadInResult result;
-  const auto finish = [&] {
-    ClearDirectoryList();
-    ReadIn().pendingList.Clear();
-    return result;
-  };
-  if (!ChooseDiskName(driveLetter)) return finish();
+  if (!ChooseDiskName(driveLetter)) return {};
 
-  DiskRecord& disk = result.disk;
+  DiskRecord disk;
   ClearDiskRecord(disk);
   disk.diskName = Catalogue().currentDiskName;
   disk.serialNumber = static_cast<int32_t>(DiskSerialNumber(driveLetter - 'A' + 1));
   disk.capacity = capacity;
   disk.freeBytes = freeBytes;
   disk.readDate = ReadDateText(TodayDayNumber());
-  const bool rereading = ReadIn().readInSession.rereading;
   // A diskette read again offers what was typed for it before.
   std::array<std::string, 4> startValues = ReadIn().rememberedUserFields;
-  if (rereading && !CataloguedUserFields(disk.diskName, startValues)) return finish();
-  if (!EditDiskData(disk, startValues)) return finish();
+  if (ReadIn().readInSession.rereading && !CataloguedUserFields(disk.diskName, startValues)) return {};
+  if (!EditDiskData(disk, startValues)) return {};
+  return ReadDisketteInto(driveLetter, disk);
+}
 
+ReadInResult ReadDisketteInto(char driveLetter, const DiskRecord& named) {
+  ReadInResult result;
+  const auto finish = [&] {
+    ClearDirectoryList();
+    ReadIn().pendingList.Clear();
+    return result;
+  };
+  DiskRecord& disk = result.disk;
+  disk = named;
+  const bool rereading = ReadIn().readInSession.rereading;
   disk.sourceDrive = driveLetter;
   MaskReadIn(driveLetter);
   if (!rereading) {
@@ -179,14 +184,17 @@ void ReadInDiskette() {
     if (AskChoice(11, 6, question, kAnswerYes, 2, true) != kAnswerYes) return;
   }
 
-  const ReadInResult result = ReadInDrive(letter, capacity, freeBytes);
+  if (!StoreReadIn(ReadInDrive(letter, capacity, freeBytes))) return;
+  UpdateStatusLine();
+  // The label of the diskette just read, offered with a question.
+  if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
+}
+
+bool StoreReadIn(const ReadInResult& result) {
   if (result.ok && ReadIn().readInSession.rereading) {
     const bool stored = StoreReadAgain(result.disk, result.fileCount);
     ReadIn().readInSession.heldFiles.clear();
-    if (!stored) return;
-    UpdateStatusLine();
-    if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
-    return;
+    return stored;
   }
   ReadIn().readInSession.heldFiles.clear();
   if (result.ok) {
@@ -195,14 +203,14 @@ void ReadInDiskette() {
     const bool stored = SetDiskFileCount(result.fileCount);
     ReadIn().readInSession.unfinishedDiskStored = false;
     FlushCatalogueFiles();
-    if (!stored) return;
-    UpdateStatusLine();
-    // The label of the diskette just read, offered with a question.
-    if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
-    return;
+    return stored;
   }
-  if (!result.diskAdded) return FlushCatalogueFiles();
+  if (!result.diskAdded) {
+    FlushCatalogueFiles();
+    return false;
+  }
   RemoveUnfinishedDiskette(result.fileCount);
+  return false;
 }
 
 void AbandonUnfinishedReadIn() {

@@ -26,7 +26,19 @@ struct ReadInResult {
   bool diskAdded = false;   // a DiskRecord was inserted (to be removed unless ok)
   DiskRecord disk;          // the diskette read (for a re-read, not stored yet)
 };
+// Names the diskette in the drive (the naming menu when its label is missing or
+// taken), asks for its user fields, then reads it as ReadDisketteInto does.
 ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes);
+// The walk-and-store core of every read-in, without a question: the diskette
+// record (name settled in currentDiskName, serial, capacity, free space, read date
+// and user fields filled in; readInSession set up, its rereading flag telling a
+// read-again) is stored with one record per file and archive member, or held for
+// StoreReadAgain. Archives follow Settings().ArchiveMode; a failure is shown.
+ReadInResult ReadDisketteInto(char driveLetter, const DiskRecord& disk);
+// Completes a read-in as its result says: a whole one gets its file count (a
+// read-again replaces the catalogued diskette), an unfinished one is removed; the
+// catalogue is flushed. True when the diskette is now stored.
+bool StoreReadIn(const ReadInResult& result);
 
 // The diskette-data form for the record's four user fields, starting with the
 // values given by field number (1..4 at 0..3); false after ESC. The values it last

@@ -14,6 +14,7 @@ required=(
   "libgtest-dev:/usr/include/gtest/gtest.h"
   "libgmock-dev:/usr/include/gmock/gmock.h"
   "libsqlite3-dev:/usr/include/sqlite3.h"
+  "sqlite3:sqlite3"
   "libzip-dev:/usr/include/zip.h"
   "libdsk4-dev:/usr/include/libdsk.h"
   "libdsk-utils:dsktrans"

@@ -81,6 +81,40 @@ TEST_F(RecordFileTest, FreedRecordsAreReusedLastFreedFirst) {
   CloseRecordFile(file);
 }
 
+// Many records in one read give what ReadRecord gives one by one: from disk, and
+// inside a batch with appended records and freed links still held.
+TEST_F(RecordFileTest, ReadRecordsGivesWhatReadRecordGives) {
+  RecordFile* file = Create("MANY", kLength, {});
+  for (int i = 1; i <= 6; ++i) Insert(file, static_cast<uint8_t>(i));
+  FlushRecordFile(file);
+  ASSERT_TRUE(dbOk);
+  const auto compare = [&](int32_t first, int32_t count) {
+    std::vector<uint8_t> many(static_cast<std::size_t>(count) * kLength);
+    ReadRecords(file, first, count, many.data());
+    ASSERT_TRUE(dbOk) << dbError;
+    for (int32_t i = 0; i < count; ++i) {
+      std::array<uint8_t, kLength> one{};
+      ReadRecord(file, first + i, one.data());
+      ASSERT_TRUE(dbOk);
+      EXPECT_TRUE(std::equal(one.begin(), one.end(), many.begin() + i * kLength)) << first + i;
+    }
+  };
+  compare(1, 6);
+  BeginRecordBatch(file);
+  FreeRecord(file, 3);
+  Insert(file, 9);  // takes slot 3 again from the chain
+  FreeRecord(file, 5);
+  Insert(file, 8);  // and 5
+  Insert(file, 7);  // appended, held
+  compare(2, 6);
+  EndRecordBatch(file);
+  compare(1, 7);
+  std::vector<uint8_t> beyond(2 * kLength);
+  ReadRecords(file, 7, 2, beyond.data());
+  EXPECT_FALSE(dbOk);
+  CloseRecordFile(file);
+}
+
 TEST_F(RecordFileTest, RecordZeroCannotBeWrittenOrFreedAndReadsPastTheEndFail) {
   RecordFile* file = Create("ZERO", kLength, {});
   Insert(file, 1);

@@ -1,0 +1,202 @@
+// kartei ausgeben against the sqlite3 program: a catalogue of 1,000,000 files
+// (10,000 diskettes of 100) written out as CSV, both as processes started the
+// way a user starts them, with the page cache warm (each side once before it is
+// timed). The peer holds the same rows in one table with an index on the
+// diskette and writes them in the same order with `sqlite3 -csv -header`; its
+// date and time are stored as the text the export writes, so it formats nothing.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "catalogue/catalogue_state.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/tables.h"
+#include "engine/page_cache.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "kartei/record_rows.h"
+#include "platform/directory_drive.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr int kDiskettes = 10000;
+constexpr int kFilesPerDiskette = 100;
+
+uint32_t Mixed(int32_t number) { return static_cast<uint32_t>(number) * 2654435761u; }
+
+std::string DiskName(int d) {
+  char name[12];
+  std::snprintf(name, sizeof name, "DISK%05d", d);
+  return name;
+}
+
+// File `number` of diskette `d`, made again from the numbers alone; one in three
+// has a description, some with a comma or quotes that CSV must quote.
+karto::FileRecord MakeFile(int d, int number) {
+  static const char* const stems[] = {"READ", "SETUP", "CONF", "PROG", "DATA", "MAIN", "HELP", "TEXT"};
+  static const char* const extensions[] = {"EXE", "COM", "TXT", "DOC", "", "SYS", "HLP", "BAT"};
+  const uint32_t mixed = Mixed(d * kFilesPerDiskette + number + 1);
+  karto::FileRecord file;
+  file.diskName = DiskName(d);
+  file.fileName = std::string(stems[mixed % 8]) + std::to_string(number);
+  file.extension = extensions[(mixed >> 4) % 8];
+  file.directory = number < 50 ? "\\" : "\\PROG\\SUB";
+  file.size = static_cast<int32_t>((mixed >> 3) & 0xFFFFF);
+  const uint32_t date = (((mixed >> 20) % 40) << 9) | ((1 + (mixed >> 8) % 12) << 5) | (1 + mixed % 28);
+  const uint32_t time = (((mixed >> 16) % 24) << 11) | (((mixed >> 5) % 60) << 5) | ((mixed >> 11) % 30);
+  file.timeStamp = static_cast<int32_t>((date << 16) | time);
+  if (mixed % 3 == 0) file.description = "Programm " + std::to_string(mixed % 1000) + ", Version \"2\"";
+  if (number % 10 == 9) file.archiveName = "PAKET.ZIP";
+  return file;
+}
+
+bool BuildKarto(const std::string& directory) {
+  using namespace karto;
+  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::SetCurrentDrive(2);
+  InitRecordEngine();
+  if (InitPageCache() == 0) return false;
+  CatalogueState& catalogue = Catalogue();
+  CreateTableFile(catalogue.DiskTable, "C:\\KAT", *LayoutOf(kDiskTableKind));
+  if (!dbOk) return false;
+  CreateTableFile(catalogue.FileTable, "C:\\KAT", *LayoutOf(kFileTableKind));
+  if (!dbOk) return false;
+  for (int d = 0; d < kDiskettes; ++d) {
+    DiskRecord disk;
+    disk.diskName = DiskName(d);
+    disk.capacity = 1457664;
+    disk.sourceDrive = 'A';
+    disk.fileCount = kFilesPerDiskette;
+    int32_t number = 0;
+    if (!AddDiskRecord(disk, number)) return false;
+    BeginRecordBatch(catalogue.FileTable);
+    for (int f = 0; f < kFilesPerDiskette; ++f)
+      if (!AddFileRecord(MakeFile(d, f), number)) return false;
+    EndRecordBatch(catalogue.FileTable);
+    if (!dbOk) return false;
+  }
+  CloseRecordFile(catalogue.FileTable);
+  CloseRecordFile(catalogue.DiskTable);
+  ReleasePageCache();
+  return dbOk;
+}
+
+bool BuildSqlite(const std::string& path) {
+  sqlite3* db = nullptr;
+  const auto exec = [&db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+      !exec("CREATE TABLE files(disk TEXT, directory TEXT, name TEXT, extension TEXT, size INTEGER,"
+            " date TEXT, time TEXT, archive TEXT, description TEXT)") ||
+      !exec("CREATE INDEX files_disk ON files(disk)") || !exec("BEGIN")) {
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO files VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  bool ok = true;
+  for (int d = 0; d < kDiskettes && ok; ++d)
+    for (int f = 0; f < kFilesPerDiskette && ok; ++f) {
+      const karto::FileRecord file = MakeFile(d, f);
+      const std::string texts[] = {file.diskName, file.directory, file.fileName, file.extension, "",
+                                   karto::IsoDate(file.timeStamp), karto::IsoTime(file.timeStamp),
+                                   file.archiveName, file.description};
+      for (int column = 0; column < 9; ++column)
+        if (column == 4)
+          sqlite3_bind_int(insert, 5, file.size);
+        else
+          sqlite3_bind_text(insert, column + 1, texts[column].data(), static_cast<int>(texts[column].size()),
+                            SQLITE_TRANSIENT);
+      ok = sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
+    }
+  sqlite3_finalize(insert);
+  ok = ok && exec("COMMIT");
+  sqlite3_close(db);
+  return ok;
+}
+
+// Runs a program in `directory` with its standard output in `outFile`; the time
+// it took and its peak memory, or false when it failed.
+bool RunProgram(const std::vector<std::string>& argv, const std::string& directory, const std::string& outFile,
+                double& seconds, double& megabytes) {
+  const double start = bench::Seconds();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(directory.c_str()) != 0) _exit(125);
+    setenv("KARTO_HOME", directory.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(126);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return false;
+  seconds = bench::Seconds() - start;
+  megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bench::SideResult Measure(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::string& outFile, int runs) {
+  bench::SideResult result;
+  std::vector<double> times;
+  double seconds = 0, megabytes = 0;
+  if (!RunProgram(argv, directory, outFile, seconds, megabytes)) return result;  // warms the cache
+  for (int run = 0; run < runs; ++run) {
+    if (!RunProgram(argv, directory, outFile, seconds, megabytes)) return result;
+    times.push_back(seconds);
+    result.peakMegabytes = std::max(result.peakMegabytes, megabytes);
+  }
+  result.phaseSeconds = {bench::Median(times)};
+  result.runs = runs;
+  result.ok = true;
+  return result;
+}
+
+std::size_t CountLines(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return 0;
+  std::size_t lines = 0;
+  for (int ch; (ch = std::fgetc(in)) != EOF;) lines += ch == '\n' ? 1 : 0;
+  std::fclose(in);
+  return lines;
+}
+
+}  // namespace
+
+int main() {
+  const std::string directory = bench::MakeTemporaryDirectory("kartei-bench");
+  const std::string database = directory + "/kat.db";
+  std::printf("building a catalogue of %d files and the same rows in SQLite ...\n", kDiskettes * kFilesPerDiskette);
+  std::fflush(stdout);
+  if (!BuildKarto(directory) || !BuildSqlite(database)) {
+    std::printf("benchmark failed (building)\n");
+    bench::RemoveDirectory(directory);
+    return 1;
+  }
+  const int runs = bench::RunsFromEnvironment(3);
+  const bench::SideResult karto =
+      Measure({KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory, directory + "/karto.csv", runs);
+  const bench::SideResult peer = Measure(
+      {"sqlite3", "-csv", "-header", database,
+       "SELECT disk, directory, name, extension, size, date, time, archive, description"
+       " FROM files ORDER BY disk"},
+      directory, directory + "/sqlite.csv", runs);
+  bench::PrintComparison({"export 1,000,000 files to CSV (warm)"}, "sqlite3 -csv (CLI, index on disk)", karto, peer);
+  const std::size_t kartoLines = CountLines(directory + "/karto.csv");
+  const std::size_t peerLines = CountLines(directory + "/sqlite.csv");
+  if (kartoLines != peerLines) std::printf("the two exports differ in lines: %zu and %zu\n", kartoLines, peerLines);
+  bench::RemoveDirectory(directory);
+  return karto.ok && peer.ok && kartoLines == peerLines ? 0 : 1;
+}
