@@ -193,7 +193,8 @@ int main() {
        "SELECT disk, directory, name, extension, size, date, time, archive, description"
        " FROM files ORDER BY disk"},
       directory, directory + "/sqlite.csv", runs);
-  bench::PrintComparison({"export 1,000,000 files to CSV (warm)"}, "sqlite3 -csv (CLI, index on disk)", karto, peer);
+  bench::PrintComparison({"export 1,000,000 files to CSV"}, "sqlite3 -csv (CLI, index on disk)", karto, peer,
+                         bench::Cache::kWarm);
   const std::size_t kartoLines = CountLines(directory + "/karto.csv");
   const std::size_t peerLines = CountLines(directory + "/sqlite.csv");
   if (kartoLines != peerLines) std::printf("the two exports differ in lines: %zu and %zu\n", kartoLines, peerLines);

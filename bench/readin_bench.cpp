@@ -12,11 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/fat_images.h"
 #include "bench/key_clock.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
@@ -33,50 +33,12 @@
 
 namespace {
 
-struct Layout {
-  const char* image;
-  int kilobytes;
-  const char* mkfsOptions;
-  int topDirectories;   // below the root
-  int subDirectories;   // below each top directory
-  int filesPerDirectory;
-};
-// 1 + 10 + 100 directories, 9 files each: 999 files.
-constexpr Layout kDiskette = {"NESTED.IMG", 2880, "", 10, 10, 9};
-// 1 + 249 directories, 40 files each: 10,000 files.
-constexpr Layout kFat16 = {"FAT16.IMG", 65536, "-F 16", 249, 0, 40};
-
-int32_t FileCount(const Layout& layout) {
-  return (1 + layout.topDirectories * (1 + layout.subDirectories)) * layout.filesPerDirectory;
-}
-
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-void WriteFiles(const std::string& directory, int count) {
-  for (int n = 0; n < count; ++n)
-    std::ofstream(directory + "/F" + std::to_string(n) + ".TXT") << std::string(100 + n, 'x');
-}
-
-// The tree on the host, then copied onto a fresh image in one mcopy.
-bool MakeImage(const std::string& directory, const Layout& layout) {
-  const std::string tree = directory + "/tree-" + layout.image;
-  if (!Run("mkdir -p '" + tree + "'")) return false;
-  WriteFiles(tree, layout.filesPerDirectory);
-  for (int t = 0; t < layout.topDirectories; ++t) {
-    const std::string top = tree + "/D" + std::to_string(t);
-    Run("mkdir -p '" + top + "'");
-    WriteFiles(top, layout.filesPerDirectory);
-    for (int s = 0; s < layout.subDirectories; ++s) {
-      const std::string sub = top + "/S" + std::to_string(s);
-      Run("mkdir -p '" + sub + "'");
-      WriteFiles(sub, layout.filesPerDirectory);
-    }
-  }
-  const std::string image = directory + "/" + layout.image;
-  return Run("mkfs.fat -C -n BENCH " + std::string(layout.mkfsOptions) + " '" + image + "' " +
-             std::to_string(layout.kilobytes) + " >/dev/null") &&
-         Run("cd '" + tree + "' && MTOOLS_SKIP_CHECK=1 mcopy -s -m -i '" + image + "' * ::/");
-}
+using Layout = bench::ImageLayout;
+constexpr const Layout& kDiskette = bench::kNestedDiskette;
+constexpr const Layout& kFat16 = bench::kFat16Image;
+using bench::FileCount;
+using bench::MakeImage;
+bool Run(const std::string& command) { return bench::RunCommand(command); }
 
 std::vector<double> RunKarto(const std::string& images, const std::string& directory) {
   using namespace karto;

@@ -1,0 +1,207 @@
+// The real program in a real terminal: `karto` in a tmux pane reads a FAT16 image of
+// 10,000 files into a fresh catalogue, timed from the F2 that starts the read-in
+// to the screen whose status line counts the diskette's files; the peer is
+// `mdir -/ -a` listing the same image in a tmux pane of the same size, timed from
+// the Enter that starts it to the end of its output on the screen, and once more
+// with its listing sent to /dev/null (the bare listing, the screen not drawn). Both clocks
+// read the screen the same way (capture-pane as fast as it answers), so the cost
+// of looking is on both sides; starting the program and the catalogue lie outside
+// both timers. The sides take turns run by run; the image is in the file cache.
+//
+// The file-manager copy: 1,000 small files of a C: folder, all marked with "+",
+// copied with Ins onto A:\FILES of a fresh FAT16 image, timed from the N that
+// answers "Mit Bestätigung?" to the panel drawn again without the copy window;
+// the peer is `mcopy -m` of the same files onto the same kind of image in a pane.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "bench/fat_images.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tmux_support::Quote;
+
+constexpr double kTimeLimit = 120;
+
+// Polls the screen without pausing until `done` holds for its rows (CP437); the
+// seconds from `start`, or a negative number after the time limit.
+template <typename Done>
+double SecondsUntilScreen(const TmuxSession& session, Done done, double start) {
+  while (bench::Seconds() - start < kTimeLimit)
+    if (done(session.Rows())) return bench::Seconds() - start;
+  return -1;
+}
+
+bool Holds(const std::vector<std::string>& rows, const std::string& text) {
+  for (const std::string& row : rows)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+double SecondsUntil(const TmuxSession& session, const std::string& text, double start) {
+  return SecondsUntilScreen(session, [&](const std::vector<std::string>& rows) { return Holds(rows, text); }, start);
+}
+
+bool Shows(const TmuxSession& session, const std::string& text) { return session.WaitFor(text, kTimeLimit); }
+
+// A home for KARTO in `directory` with A: the image and C: the folder `c`.
+std::string KartoCommand(const std::string& directory, const std::string& image, const fs::path& c) {
+  const fs::path home = fs::path(directory) / "home";
+  fs::create_directories(home);
+  fs::create_symlink(KARTO_HELP_FILE, home / "KARTO.HLP");
+  std::ofstream(home / "KARTO.DRV") << "A: " << image << "\nC: " << c.string() << "\n";
+  return "cd " + Quote(c.string()) + " && exec env KARTO_HOME=" + Quote(home.string()) + " " + KARTO_EXECUTABLE;
+}
+
+std::vector<double> RunKartoReadIn(const std::string& image, const std::string& directory) {
+  const fs::path c = fs::path(directory) / "c";
+  fs::create_directories(c / "KAT");
+  const TmuxSession session(directory, KartoCommand(directory, image, c));
+  if (!Shows(session, "Aktive Datei:")) return {};
+  session.Keys("D");  // "Datei", "Anlegen"
+  if (!Shows(session, "Anlegen")) return {};
+  session.Text("A");
+  if (!Shows(session, "Dateiname:")) return {};
+  session.Text("C:\\KAT\\BENCH");
+  session.Keys("Enter");
+  if (!Shows(session, "Aktive Datei: BENCH")) return {};
+  session.Keys("I");  // "Diskette", "Einlesen" from A:
+  if (!Shows(session, "Einlesen")) return {};
+  session.Keys("E");
+  if (!Shows(session, "von Laufwerk")) return {};
+  session.Keys("A");
+  if (!Shows(session, "Diskettendaten:")) return {};
+  const double start = bench::Seconds();
+  session.Keys("F2");
+  const double seconds = SecondsUntil(session, "Dateien:  " + std::to_string(bench::FileCount(bench::kFat16Image)),
+                                      start);
+  if (seconds < 0) return {};
+  return {seconds};
+}
+
+constexpr int kCopiedFiles = 1000;
+
+bool MakeSources(const std::string& folder) {
+  fs::create_directories(folder);
+  for (int n = 0; n < kCopiedFiles; ++n)
+    std::ofstream(folder + "/F" + std::to_string(n) + ".DAT", std::ios::binary)
+        << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
+  return true;
+}
+
+// A fresh 32 MB FAT16 image with an empty FILES directory.
+bool MakeCopyTarget(const std::string& image) {
+  return bench::RunCommand("mkfs.fat -C -F 16 " + Quote(image) + " 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i " +
+                           Quote(image) + " ::FILES");
+}
+
+bool HoldsCopies(const std::string& image) {
+  return bench::RunCommand("test \"$(MTOOLS_SKIP_CHECK=1 mdir -b -i " + Quote(image) + " ::FILES | wc -l)\" = " +
+                           std::to_string(kCopiedFiles));
+}
+
+std::vector<double> RunKartoCopy(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/target.img";
+  if (!MakeCopyTarget(image)) return {};
+  const TmuxSession session(directory, KartoCommand(directory, image, sources));
+  if (!Shows(session, "Aktive Datei:")) return {};
+  session.Keys("D");  // "Datei", "Extra", "Dateimanager" on C:
+  if (!Shows(session, "Extra")) return {};
+  session.Keys("E");
+  if (!Shows(session, "Dateimanager")) return {};
+  session.Keys("D");
+  if (!Shows(session, "F2-Zeigen F3/9-Verz.")) return {};
+  session.Text("+");
+  if (!Shows(session, "Mark.Dat.  :           1.000")) return {};
+  session.Keys("IC");  // Ins: copy, to A:\FILES
+  if (!Shows(session, "ZIEL-Laufwerk:")) return {};
+  session.Keys("A");
+  if (!Shows(session, "FILES")) return {};
+  session.Keys("End");
+  if (!Shows(session, "A:\\FILES")) return {};
+  session.Keys("Enter");
+  if (!Shows(session, "Mit Best")) return {};
+  const double start = bench::Seconds();
+  session.Keys("N");
+  const double seconds = SecondsUntilScreen(
+      session,
+      [](const std::vector<std::string>& rows) {
+        return Holds(rows, "F2-Zeigen F3/9-Verz.") && !Holds(rows, "Mit Best") && !Holds(rows, "Datei            :");
+      },
+      start);
+  if (seconds < 0 || !HoldsCopies(image)) return {};
+  return {seconds};
+}
+
+std::vector<double> RunMcopy(const std::string& sources, const std::string& directory) {
+  const std::string image = directory + "/target.img";
+  if (!MakeCopyTarget(image)) return {};
+  const TmuxSession session(sources, "read go; MTOOLS_SKIP_CHECK=1 mcopy -m -i " + Quote(image) + " * ::FILES/");
+  const double start = bench::Seconds();
+  session.Keys("Enter");
+  const double seconds = SecondsUntil(session, "[exit 0]", start);
+  if (seconds < 0 || !HoldsCopies(image)) return {};
+  return {seconds};
+}
+
+std::vector<double> RunMdir(const std::string& image, const std::string& directory, bool toScreen) {
+  const TmuxSession session(directory, "read go; MTOOLS_SKIP_CHECK=1 mdir -/ -a -i " + Quote(image) + " ::" +
+                                           (toScreen ? "" : " >/dev/null"));
+  const double start = bench::Seconds();
+  session.Keys("Enter");
+  const double seconds = SecondsUntil(session, "[exit 0]", start);
+  if (seconds < 0) return {};
+  return {seconds};
+}
+
+}  // namespace
+
+int main() {
+  if (!tmux_support::HaveTmux()) {
+    std::printf("end to end: tmux is needed\n");
+    return 1;
+  }
+  const std::string images = bench::MakeTemporaryDirectory("karto-e2e-images");
+  if (images.empty() || !bench::MakeImage(images, bench::kFat16Image)) {
+    std::printf("end to end: the image could not be made (mkfs.fat and mtools needed)\n");
+    bench::RemoveDirectory(images);
+    return 1;
+  }
+  bench::RunCommand("sync");
+  const std::string image = images + "/" + bench::kFat16Image.image;
+  const int runs = bench::RunsFromEnvironment(5);
+  const std::string sources = images + "/src";
+  if (!MakeSources(sources)) return 1;
+  const std::vector<bench::SideResult> results =
+      bench::RunSidesInTurn({[&](const std::string& directory) { return RunKartoReadIn(image, directory); },
+                             [&](const std::string& directory) { return RunMdir(image, directory, true); },
+                             [&](const std::string& directory) { return RunMdir(image, directory, false); },
+                             [&](const std::string& directory) { return RunKartoCopy(sources, directory); },
+                             [&](const std::string& directory) { return RunMcopy(sources, directory); }},
+                            runs);
+  bench::RemoveDirectory(images);
+  for (const bench::SideResult& result : results)
+    if (!result.ok) {
+      std::printf("end to end: benchmark failed\n");
+      return 1;
+    }
+  // The processes timed are not the bench's children, so no memory line.
+  std::printf("end to end, tmux 80x25, median of %d runs each, sides in turn\n", runs);
+  const char* const peers[] = {"mdir -/ -a listing into the pane", "mdir -/ -a >/dev/null in the pane"};
+  for (int p = 0; p < 2; ++p) {
+    const double mine = results[0].phaseSeconds[0], theirs = results[1 + p].phaseSeconds[0];
+    std::printf("read-in FAT16, 10,000 files, key to finished screen (warm): karto %.3f s, %s %.3f s, ratio %.2f\n",
+                mine, peers[p], theirs, mine / theirs);
+  }
+  const double mine = results[3].phaseSeconds[0], theirs = results[4].phaseSeconds[0];
+  std::printf("file-manager copy, 1,000 files onto A:\\FILES, key to finished screen (warm): karto %.3f s, "
+              "mcopy -m in the pane %.3f s, ratio %.2f\n",
+              mine, theirs, mine / theirs);
+  return 0;
+}
