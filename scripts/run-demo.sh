@@ -31,7 +31,9 @@ map=$home/KARTO.DRV
 # Earlier versions of this script wrote the map at every start; such a map is
 # its, not the user's, and is replaced.
 if [[ ! -e $map ]] || grep -q '^# Drive map of the demo, written by scripts/run-demo.sh at every start' "$map"; then
-  # KARTO takes the printer command only from a map that no one else may change.
+  # KARTO takes the printer command only from a map that no one else may change:
+  # made anew (an old one may carry other modes) under a umask that says so.
+  rm -f "$map"
   (umask 022 && cat > "$map" <<MAP
 # Drive map of the demo, written by scripts/run-demo.sh when the demo home had none.
 # Edit it as you like: it is not written again.
