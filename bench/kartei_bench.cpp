@@ -156,23 +156,6 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& directo
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bench::SideResult Measure(const std::vector<std::string>& argv, const std::string& directory,
-                          const std::string& outFile, int runs) {
-  bench::SideResult result;
-  std::vector<double> times;
-  double seconds = 0, megabytes = 0;
-  if (!RunProgram(argv, directory, outFile, seconds, megabytes)) return result;  // warms the cache
-  for (int run = 0; run < runs; ++run) {
-    if (!RunProgram(argv, directory, outFile, seconds, megabytes)) return result;
-    times.push_back(seconds);
-    result.peakMegabytes = std::max(result.peakMegabytes, megabytes);
-  }
-  result.phaseSeconds = {bench::Median(times)};
-  result.runs = runs;
-  result.ok = true;
-  return result;
-}
-
 std::size_t CountLines(const std::string& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) return 0;
@@ -214,16 +197,16 @@ bool BuildImages(const std::string& directory) {
   return true;
 }
 
-// Each side `runs` times after one run that warms the cache; `fresh` runs before
-// every run, untimed.
-bench::SideResult MeasureReadIn(const std::vector<std::string>& argv, const std::string& directory,
-                                const std::string& fresh, int runs) {
+// A side `runs` times after one run that warms the cache, its standard output in
+// outFile; the shell command `fresh` runs before every run, untimed.
+bench::SideResult Measure(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::string& outFile, const std::string& fresh, int runs) {
   bench::SideResult result;
   std::vector<double> times;
   for (int run = 0; run <= runs; ++run) {
     double seconds = 0, megabytes = 0;
     if (std::system(("cd '" + directory + "' && " + fresh).c_str()) != 0 ||
-        !RunProgram(argv, directory, directory + "/readin.out", seconds, megabytes))
+        !RunProgram(argv, directory, outFile, seconds, megabytes))
       return result;
     if (run == 0) continue;
     times.push_back(seconds);
@@ -242,15 +225,15 @@ void CompareReadIn(int runs) {
     bench::RemoveDirectory(directory);
     return;
   }
-  const bench::SideResult karto = MeasureReadIn({KARTEI_EXECUTABLE, "einlesen", "--anlegen", "KAT", "imgs"},
-                                                directory, "rm -f KAT.*", runs);
+  const bench::SideResult karto = Measure({KARTEI_EXECUTABLE, "einlesen", "--anlegen", "KAT", "imgs"},
+                                          directory, directory + "/readin.out", "rm -f KAT.*", runs);
   const std::string loop = R"(for f in imgs/*.img; do echo "#$f"; mdir -/ -a -i "$f" ::; done | )"
       R"(awk '/^#/ { disk = substr($0, 2); next } )"
       R"(NF >= 4 && !/Directory for|bytes free|files +[0-9]+ bytes/ )"
       R"({ gsub(/"/, "\"\""); print "\"" disk "\",\"" $0 "\"" }' > list.csv && )"
       R"(sqlite3 peer.db 'CREATE TABLE listing(disk TEXT, line TEXT)' '.import --csv list.csv listing')";
-  const bench::SideResult peer = MeasureReadIn({"bash", "-c", "export MTOOLS_SKIP_CHECK=1; " + loop}, directory,
-                                               "rm -f peer.db list.csv", runs);
+  const bench::SideResult peer = Measure({"bash", "-c", "export MTOOLS_SKIP_CHECK=1; " + loop}, directory,
+                                         directory + "/readin.out", "rm -f peer.db list.csv", runs);
   bench::PrintComparison({"read in 1,000 images of 100 files"}, "mdir -/ -a loop + awk + sqlite3 .import",
                          karto, peer, bench::Cache::kWarm);
   const std::string count = "cd '" + directory + "' && sqlite3 peer.db 'SELECT count(*) FROM listing'";
@@ -273,12 +256,12 @@ int main() {
   }
   const int runs = bench::RunsFromEnvironment(3);
   const bench::SideResult karto =
-      Measure({KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory, directory + "/karto.csv", runs);
+      Measure({KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory, directory + "/karto.csv", "true", runs);
   const bench::SideResult peer = Measure(
       {"sqlite3", "-csv", "-header", database,
        "SELECT disk, directory, name, extension, size, date, time, archive, description"
        " FROM files ORDER BY disk"},
-      directory, directory + "/sqlite.csv", runs);
+      directory, directory + "/sqlite.csv", "true", runs);
   bench::PrintComparison({"export 1,000,000 files to CSV"}, "sqlite3 -csv (CLI, index on disk)", karto, peer,
                          bench::Cache::kWarm);
   const std::size_t kartoLines = CountLines(directory + "/karto.csv");
