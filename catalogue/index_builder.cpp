@@ -19,6 +19,9 @@ bool IndexBuilder::Begin(RecordFile* table, int index) {
   firstFailure_ = 0;
   refused_.clear();
   runs_.reset();
+  // One batch's room at once: growing by doubling would hold the old and the new
+  // room at the same time. Pages never written are not taken from the system.
+  Reserve(runLimit_);
   ResetStatus();
   // An empty index stays untouched, so a catalogue nobody changed stays clean.
   if (IndexEntryCount(table, index) > 0) ClearIndex(table, index);
@@ -119,9 +122,11 @@ bool IndexBuilder::Finish(const DuplicateEntry& duplicate) {
   // Record numbers order equal keys in every index, so that in one without
   // duplicates the first of them is the one with the smallest record number.
   if (!runs_) std::sort(entries_.begin(), entries_.end(), EntryBefore);
-  // Each run is read back in pieces that together take what one batch took.
+  // The batch's memory goes before the merge; the runs are read back in pieces
+  // that together take a quarter of it.
   const bool merging = runs_ != nullptr;
-  if (merging && !runs_->StartMerge(runLimit_ / std::max<size_t>(runs_->RunCount(), 1))) {
+  if (merging) std::vector<Entry>().swap(entries_);
+  if (merging && !runs_->StartMerge(runLimit_ / 4 / std::max<size_t>(runs_->RunCount(), 1))) {
     runs_.reset();
     return Fail(dos::kReadFault);
   }
