@@ -24,6 +24,8 @@ struct AppState {
   } startScreen;
   // Host path of the configuration file, fixed by LoadConfig.
   std::string configFileName;
+  // The catalogue named with -K, opened once the desktop stands; empty without.
+  std::string startCatalogue;
 };
 
 inline AppState& App() {

@@ -66,6 +66,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
     } else if (option == 'D') {
       if (i + 1 >= parameters.size()) return Invalid(parameter);
       ++i;  // read by DriveMapOption before the drives were installed
+    } else if (option == 'K') {
+      if (i + 1 >= parameters.size()) return Invalid(parameter);
+      result.catalogue = parameters[++i].substr(0, kParameterMax);
     } else {
       return Invalid(parameter);
     }
@@ -78,7 +81,7 @@ std::optional<std::string> DriveMapOption(const std::vector<std::string>& parame
   for (std::size_t i = 0; i + 1 < parameters.size(); ++i) {
     const char option = OptionLetter(parameters[i].substr(0, kParameterMax));
     if (option == 'D') file = parameters[i + 1];
-    if (option == 'D' || option == 'S') ++i;
+    if (option == 'D' || option == 'S' || option == 'K') ++i;  // the options with a value
   }
   return file;
 }

@@ -1,5 +1,6 @@
-// KARTO's command line: -M (monochrome), -S directory (swap) and -D file (the
-// drive map to read instead of KARTO.DRV from KARTO's own places).
+// KARTO's command line: -M (monochrome), -S directory (swap), -D file (the drive
+// map to read instead of KARTO.DRV from KARTO's own places) and -K name (a
+// catalogue to open once the desktop stands).
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@ namespace karto {
 struct CommandLine {
   bool monochrome = false;
   std::optional<std::string> swapDirectory;  // -S, upper case, ending in "\" or ":"
+  std::optional<std::string> catalogue;      // -K, the DOS name as given
   // Set when the program must end at once (exit code 0) after writing these lines
   // (CP437) to the console, once the screen has been given back.
   bool endProgram = false;

@@ -29,17 +29,28 @@ enum BarItem { kBarFile = 0, kBarDiskette, kBarPrint, kBarOther, kBarEnd, kBarIt
 struct Entry {
   std::string_view text;  // "~" around the hot key
   void (*command)();
-  bool selectable = true;
+  // Empty: the entry can be chosen; otherwise why not (row 25 says it).
+  std::string_view whyNot = {};
 };
+
+// Why the commands on the catalogue, and on its diskettes, cannot be chosen yet;
+// empty when they can.
+std::string_view WhyNoCatalogue() { return CatalogueIsOpen() ? std::string_view() : "Keine Datei geöffnet!"_cp; }
+std::string_view WhyNoDiskettes() {
+  if (!CatalogueIsOpen()) return WhyNoCatalogue();
+  return CatalogueDiskCount() == 0 ? "Keine Disketten eingelesen!"_cp : std::string_view();
+}
 
 // Fills the shared record and runs the pull-down; returns RunMenu's result.
 template <std::size_t N>
 int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
                  const Entry (&entries)[N], int selection) {
   StartMenu(Toolkit().menuRecord, "", x, y, width, N);
-  for (std::size_t i = 0; i < N; ++i)
-    SetMenuEntry(Toolkit().menuRecord, static_cast<int>(i) + 1, MarkedText(entries[i].text),
-                 entries[i].selectable);
+  for (std::size_t i = 0; i < N; ++i) {
+    const int entry = static_cast<int>(i) + 1;
+    SetMenuEntry(Toolkit().menuRecord, entry, MarkedText(entries[i].text));
+    if (!entries[i].whyNot.empty()) DisableMenuEntry(Toolkit().menuRecord, entry, entries[i].whyNot);
+  }
   Toolkit().helpContext = context;
   RunMenu(Toolkit().menuRecord, true, selection, {.arrowsClose = closeWithArrows});
   return selection;
@@ -137,15 +148,15 @@ void MenuFile() {
 void MenuDiskette() {
   int& choice = App().pullDownChoices.diskette;
   for (;;) {
-    const bool open = CatalogueIsOpen();
-    const bool filled = open && CatalogueDiskCount() > 0;
-    const Entry entries[] = {{"~E~inlesen", CommandReadIn, open},
-                             {"Dateien ~z~eigen", CommandShowFiles, filled},
-                             {"D~i~sketten zeigen", CommandShowDisks, filled},
-                             {"~D~ateisuche", CommandFindFiles, filled},
-                             {"~A~uflisten", CommandListFiles, filled},
-                             {"~L~öschen"_cp, CommandDeleteDiskette, filled}};
-    if (!filled) choice = 1;
+    const std::string_view noCatalogue = WhyNoCatalogue();
+    const std::string_view noDiskettes = WhyNoDiskettes();
+    const Entry entries[] = {{"~E~inlesen", CommandReadIn, noCatalogue},
+                             {"Dateien ~z~eigen", CommandShowFiles, noDiskettes},
+                             {"D~i~sketten zeigen", CommandShowDisks, noDiskettes},
+                             {"~D~ateisuche", CommandFindFiles, noDiskettes},
+                             {"~A~uflisten", CommandListFiles, noDiskettes},
+                             {"~L~öschen"_cp, CommandDeleteDiskette, noDiskettes}};
+    if (!noDiskettes.empty()) choice = 1;
     const int result = ShowPullDown(10, 2, 16, kHelpMenuDiskette, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarDiskette, result);
     choice = result;
@@ -157,11 +168,11 @@ void MenuDiskette() {
 void MenuPrint() {
   int& choice = App().pullDownChoices.print;
   for (;;) {
-    const bool filled = CatalogueIsOpen() && CatalogueDiskCount() > 0;
-    const Entry entries[] = {{"~D~ateiliste drucken", CommandPrintFileList, filled},
-                             {"Lis~t~e in Datei ausg.", CommandExportFileList, filled},
+    const std::string_view noDiskettes = WhyNoDiskettes();
+    const Entry entries[] = {{"~D~ateiliste drucken", CommandPrintFileList, noDiskettes},
+                             {"Lis~t~e in Datei ausg.", CommandExportFileList, noDiskettes},
                              {"~E~tikett beschriften", CommandLabels}};
-    if (!filled) choice = 3;
+    if (!noDiskettes.empty()) choice = 3;
     const int result = ShowPullDown(20, 2, 20, kHelpMenuPrint, true, entries, choice);
     if (!IsEntry(result, std::size(entries))) return LeavePullDown(kBarPrint, result);
     choice = result;

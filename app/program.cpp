@@ -97,6 +97,7 @@ void StartUp(const std::vector<std::string>& parameters) {
   const CommandLine commandLine = ParseCommandLine(Cp437Parameters(parameters));
   if (commandLine.endProgram) Terminate(commandLine.consoleLines);
   if (commandLine.monochrome) Toolkit().colourScreen = false;
+  App().startCatalogue = commandLine.catalogue.value_or("");
 
   ConnectHooks();
   OpenHelpFile();
@@ -188,6 +189,8 @@ int RunKarto(int argc, char** argv) {
   StartUp(parameters);
   DrawDesktop();
   ShowDriveMapProblems(driveMapProblems);
+  // Only on request: an ordinary start opens no catalogue.
+  if (!App().startCatalogue.empty()) OpenCatalogueNamed(App().startCatalogue);
   MainLoop();
   ShutDown();
 }

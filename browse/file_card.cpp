@@ -66,6 +66,10 @@ class FileCardView final : CardKeys {
 
   bool Step(bool forward, bool wholeGroup);
   bool FromEnd(bool forward);
+  // After a failed step the index stands where the step left it (past an end, or
+  // on a neighbour of the key it looked for): back onto the card's entry, so that
+  // the next step starts from the card shown.
+  void ReturnToCard();
   void DrawFrame();
   void DrawAll();
 
@@ -79,15 +83,22 @@ bool FileCardView::Step(bool forward, bool wholeGroup) {
   bool diskChanged = false;
   if (!StepFileEntry(at_.index, forward, wholeGroup, next.key, next.fileNumber, next.file,
                      next.diskNumber, next.disk, diskChanged)) {
-    // StepFileEntry has shown why; the card keeps what it showed, and the diskette
-    // name it compares against must stay that of the card.
-    Catalogue().currentDiskName = at_.disk.diskName;
+    // StepFileEntry has shown why; the card keeps what it showed.
+    ReturnToCard();
     return false;
   }
   at_ = next;
   if (diskChanged) DrawFileCardDisk(at_.disk);
   DrawFileCardFile(at_.file);
   return true;
+}
+
+void FileCardView::ReturnToCard() {
+  // The diskette name the steps compare against must stay that of the card.
+  Catalogue().currentDiskName = at_.disk.diskName;
+  std::string key = at_.key;
+  int32_t number = at_.fileNumber;
+  FindNearestKey(Catalogue().FileTable, at_.index, number, key, 0);
 }
 
 bool FileCardView::FromEnd(bool forward) {

@@ -77,7 +77,7 @@ std::string DiskKeyOfBytes(const uint8_t* bytes, int index) {
 }
 
 std::string FileKeyOfBytes(const uint8_t* bytes, int index) {
-  return FileKey(FileFromBytes(bytes), index);
+  return FileKey(FileKeyFieldsFromBytes(bytes), index);
 }
 
 std::string LabelKeyOfBytes(const uint8_t* bytes, int index) {

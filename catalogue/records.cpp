@@ -85,12 +85,17 @@ FileBytes ToBytes(const FileRecord& r) {
   return b;
 }
 
-FileRecord FileFromBytes(const uint8_t* b) {
+FileRecord FileKeyFieldsFromBytes(const uint8_t* b) {
   FileRecord r;
   r.status = GetInt32(b + file::kStatus);
   r.diskName = GetString(b + file::kDiskName, kDiskNameMax);
   r.fileName = GetString(b + file::kFileName, kFileNameMax);
   r.extension = GetString(b + file::kExtension, kExtensionMax);
+  return r;
+}
+
+FileRecord FileFromBytes(const uint8_t* b) {
+  FileRecord r = FileKeyFieldsFromBytes(b);
   r.directory = GetString(b + file::kDirectory, kDirectoryMax);
   r.size = GetInt32(b + file::kSize);
   r.timeStamp = GetInt32(b + file::kTimeStamp);

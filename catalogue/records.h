@@ -82,6 +82,9 @@ LabelBytes ToBytes(const LabelRecord& record);
 DiskRecord DiskFromBytes(const uint8_t* bytes);
 FileRecord FileFromBytes(const uint8_t* bytes);
 LabelRecord LabelFromBytes(const uint8_t* bytes);
+// Only the fields the permanent file keys are made of: status, diskName, fileName
+// and extension (the rebuild reads them for every record and index).
+FileRecord FileKeyFieldsFromBytes(const uint8_t* bytes);
 
 // The status field of any record in its byte form; a direct scan of a data file
 // takes only records where this is 0.

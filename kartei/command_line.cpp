@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "catalogue/records.h"
+#include "kartei/batch_read_in.h"
 #include "kartei/catalogue_reader.h"
 #include "kartei/export.h"
 #include "kartei/search.h"
@@ -21,6 +23,8 @@ constexpr char kUsage[] =
     "Aufruf: kartei BEFEHL [OPTIONEN] KATALOG\n"
     "  ausgeben (export)  [-f csv|json] [--disketten] [-d DISKETTE] [-o DATEI] KATALOG\n"
     "  suchen (search)    [-m MASKE] [-t TEXT] [--csv] KATALOG\n"
+    "  einlesen (read)    [--anlegen] [-r] [--archive alle|keine] [--neu-einlesen]\n"
+    "                     [--feld1 TEXT] ... [--feld4 TEXT] KATALOG IMAGE|ORDNER ...\n"
     "KATALOG ist der Name der Katalogdateien ohne Endung (NAME.DSD, NAME.DFD).\n";
 
 // The options of a command: each name (with its aliases) and whether it takes a value.
@@ -77,8 +81,8 @@ std::optional<std::string> CatalogueDosName(const std::string& hostPath, std::st
   return dosName;
 }
 
-// The captions of the user fields from KARTO.CFG, found where KARTO finds it.
-std::array<std::string, 4> ConfiguredFieldNames() {
+// KARTO.CFG, found where KARTO finds it; the defaults without one.
+ConfigRecord Configuration() {
   std::error_code error;
   const std::string fileName = ChooseConfigFileName(
       dos::WritableFilesDirectory(), std::filesystem::current_path(error), "KARTO");
@@ -87,7 +91,7 @@ std::array<std::string, 4> ConfiguredFieldNames() {
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(in ? kConfigRecordSize : 0);
   const std::optional<ConfigRecord> record = DecodeConfig(bytes);
-  return (record ? *record : DefaultConfig(true)).FieldNames;
+  return record ? *record : DefaultConfig(true);
 }
 
 class Command {
@@ -99,23 +103,28 @@ class Command {
     return kExitFailed;
   }
 
-  // Opens the one catalogue the line names.
-  bool OpenCatalogue(const ParsedLine& line, CatalogueReader& catalogue, int& status) {
+  // The DOS name of the catalogue, the line's first operand; `operands` the
+  // count the command takes (0: one or more after the catalogue).
+  std::optional<std::string> CatalogueName(const ParsedLine& line, std::size_t operands, int& status) {
     if (!line.failure.empty()) {
       status = Fail(line.failure);
-      return false;
+      return std::nullopt;
     }
-    if (line.operands.size() != 1) {
+    if (operands == 0 ? line.operands.size() < 2 : line.operands.size() != operands) {
       std::fputs(kUsage, err_);
       status = kExitFailed;
-      return false;
+      return std::nullopt;
     }
     std::string failure;
     const std::optional<std::string> dosName = CatalogueDosName(line.operands[0], failure);
-    if (!dosName) {
-      status = Fail(failure);
-      return false;
-    }
+    if (!dosName) status = Fail(failure);
+    return dosName;
+  }
+
+  // Opens the one catalogue the line names.
+  bool OpenCatalogue(const ParsedLine& line, CatalogueReader& catalogue, int& status) {
+    const std::optional<std::string> dosName = CatalogueName(line, 1, status);
+    if (!dosName) return false;
     if (!catalogue.Open(*dosName)) {
       status = Fail(catalogue.Failure() + " (" + line.operands[0] + ")");
       return false;
@@ -139,7 +148,7 @@ class Command {
     }
     options.disks = line.options.contains("--disketten");
     if (line.options.contains("-d")) options.diskName = cp437::UpperCase(cp437::FromUtf8(line.options.at("-d")));
-    options.fieldNames = ConfiguredFieldNames();
+    options.fieldNames = Configuration().FieldNames;
 
     CatalogueReader catalogue;
     int status = kExitOk;
@@ -184,6 +193,41 @@ class Command {
     return found > 0 ? kExitOk : kExitPartly;
   }
 
+  int ReadIn(const std::vector<std::string>& arguments) {
+    const ParsedLine line = Parse(arguments, 1,
+                                  {{{"--anlegen", "--create"}, false},
+                                   {{"-r", "--rekursiv", "--recursive"}, false},
+                                   {{"--archive", "--archives"}, true},
+                                   {{"--neu-einlesen", "--read-again"}, false},
+                                   {{"--feld1", "--field1"}, true},
+                                   {{"--feld2", "--field2"}, true},
+                                   {{"--feld3", "--field3"}, true},
+                                   {{"--feld4", "--field4"}, true}});
+    BatchReadInOptions options;
+    options.create = line.options.contains("--anlegen");
+    options.recursive = line.options.contains("-r");
+    options.readAgain = line.options.contains("--neu-einlesen");
+    if (line.options.contains("--archive")) {
+      const std::string& mode = line.options.at("--archive");
+      if (mode == "alle" || mode == "all")
+        options.archiveMode = ArchiveAll;
+      else if (mode == "keine" || mode == "none")
+        options.archiveMode = ArchiveNone;
+      else
+        return Fail("Unbekannte Archiv-Einstellung: " + mode);
+    }
+    for (int slot = 1; slot <= 4; ++slot) {
+      const auto field = line.options.find("--feld" + std::to_string(slot));
+      if (field != line.options.end())
+        options.userFields[slot - 1] = cp437::FromUtf8(field->second).substr(0, kUserFieldMax);
+    }
+    int status = kExitOk;
+    const std::optional<std::string> dosName = CatalogueName(line, 0, status);
+    if (!dosName) return status;
+    options.places.assign(line.operands.begin() + 1, line.operands.end());
+    return BatchReadIn(*dosName, options, Configuration().archiveMode, err_);
+  }
+
  private:
   std::FILE* out_;
   std::FILE* err_;
@@ -196,6 +240,7 @@ int RunKartei(const std::vector<std::string>& arguments, std::FILE* out, std::FI
   const std::string verb = arguments.empty() ? std::string() : arguments[0];
   if (verb == "ausgeben" || verb == "export") return command.Export(arguments);
   if (verb == "suchen" || verb == "search") return command.Search(arguments);
+  if (verb == "einlesen" || verb == "read") return command.ReadIn(arguments);
   if (verb == "hilfe" || verb == "help" || verb == "-h" || verb == "--help") {
     std::fputs(kUsage, out);
     return kExitOk;

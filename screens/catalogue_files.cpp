@@ -16,6 +16,7 @@
 #include "ui/keyboard.h"
 #include "ui/messages.h"
 #include "ui/palette.h"
+#include "ui/text.h"
 #include "ui/toolkit_state.h"
 #include "ui/window.h"
 
@@ -156,6 +157,19 @@ void OpenCatalogue(bool create, bool ask) {
     // correct the name.
     if (outcome != PairOutcome::kFailed || !ask) return;
   }
+}
+
+void OpenCatalogueNamed(std::string_view name) {
+  const std::string normalized = NormalizeNameParts(UpperCaseText(name));
+  // Wildcards, which the dialog's editor does not take, would pass the name check.
+  if (normalized.empty() || normalized.find_first_of("*?") != std::string::npos || !NameIsValid(normalized))
+    return ShowMessageCode(kInvalidFileName);
+  const std::string full = FullDosName(normalized);
+  Catalogue().diskDataName = WithExtension(full, "DSD");
+  Catalogue().fileDataName = WithExtension(full, "DFD");
+  const bool anyFile = Exists(Catalogue().diskDataName) || Exists(Catalogue().fileDataName) ||
+                       Exists(WithExtension(full, "DSI")) || Exists(WithExtension(full, "DFI"));
+  OpenCatalogue(!anyFile, false);
 }
 
 void CloseCatalogue() {

@@ -2,6 +2,8 @@
 // one pair of pairs) and the label file.
 #pragma once
 
+#include <string_view>
+
 #include "screens/desktop.h"
 
 namespace karto {
@@ -22,6 +24,11 @@ bool CheckCatalogueFiles();
 // before. A command that ends without a new catalogue leaves the one open before
 // open and named as it was.
 void OpenCatalogue(bool create, bool ask);
+// The catalogue of that DOS name (without extension, as the name dialog takes it),
+// opened without the dialog; created when none of its four files exists yet, so
+// that a catalogue with a file missing is reported, never made anew over the rest.
+// An invalid name shows "Ungültiger Dateiname!" and opens nothing.
+void OpenCatalogueNamed(std::string_view name);
 void CloseCatalogue();
 
 // Asks for the label file, then opens it (or creates it when it does not exist).

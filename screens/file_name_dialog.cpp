@@ -47,6 +47,11 @@ std::string NormalizeNameParts(std::string_view name) {
   return result;
 }
 
+std::string FullDosName(std::string_view name) {
+  std::string full;
+  return dos::FullPath(name, full) == dos::kOk ? full : std::string(name);
+}
+
 std::string FileNameDialog(int width, std::string_view prompt, std::string_view initialName,
                            const std::string& panelMask) {
   OpenWindow(1, 22, 80, 24, Attr(attrInput), false, true);
@@ -93,9 +98,7 @@ std::string FileNameDialog(int width, std::string_view prompt, std::string_view 
   }
 
   CloseWindow();
-  if (name.empty()) return name;
-  std::string full;
-  return dos::FullPath(name, full) == dos::kOk ? full : name;
+  return name.empty() ? name : FullDosName(name);
 }
 
 }  // namespace karto

@@ -8,6 +8,9 @@ namespace karto {
 
 // Every part of the name between ":" and "\" without blanks and cut to 8.3 form.
 std::string NormalizeNameParts(std::string_view name);
+// The full path of a valid name ("C:\KAT\ARCHIV.DSD"); the name itself when the
+// drive cannot give one.
+std::string FullDosName(std::string_view name);
 
 // F2 runs Hooks().filePicker on panelMask, the files it lists ("*.DSD", "*.AD",
 // "*.TXT"; nothing while no picker is installed); with

@@ -34,6 +34,9 @@ const std::array<PrintEffectEntry, 8> kPrintEffectEntries = {{
 
 namespace {
 
+// Said by the label menus' entries on the marked labels while none is marked.
+constexpr std::string_view kNoLabelMarked = "Keine Etiketts markiert!";
+
 void FillMenu(std::string_view title, int x, int y, int width,
               std::initializer_list<std::string_view> tildeEntries, uint8_t context) {
   StartMenu(Toolkit().menuRecord, title, x, y, width, static_cast<int>(tildeEntries.size()));
@@ -97,7 +100,7 @@ int MenuLabelScope(int x, int y) {
 int MenuLabelPrint(bool anyMarked) {
   FillMenu("┤ Drucke ... ├─────"_cp, 45, 12, 18, {"~g~ezeigtes Etikett", "~m~arkierte Etiketts"},
            kHelpLabelPrint);
-  Toolkit().menuRecord.selectable[1] = anyMarked;
+  if (!anyMarked) DisableMenuEntry(Toolkit().menuRecord, 2, kNoLabelMarked);
   return RunAndClose(1);
 }
 
@@ -105,7 +108,8 @@ int MenuLabelDelete(bool anyMarked) {
   FillMenu("┤ Lösche ... ├─────"_cp, 45, 12, 18,
            {"~g~ezeigtes Etikett", "~m~arkierte Etiketts", "~a~lle Markierungen"},
            kHelpLabelDelete);
-  Toolkit().menuRecord.selectable[1] = Toolkit().menuRecord.selectable[2] = anyMarked;
+  if (!anyMarked)
+    for (int entry : {2, 3}) DisableMenuEntry(Toolkit().menuRecord, entry, kNoLabelMarked);
   return RunAndClose(1);
 }
 

@@ -36,7 +36,14 @@ void SetMenuEntry(MenuRecord& menu, int i, std::string_view markedText, bool sel
                             ? UpperCaseChar(static_cast<uint8_t>(markedText[marker + 1]))
                             : 0;
   menu.selectable[i - 1] = selectable;
+  menu.whyNotSelectable[i - 1].clear();
   menu.altKeys[i - 1] = altKey;
+}
+
+void DisableMenuEntry(MenuRecord& menu, int i, std::string_view reason) {
+  if (i < 1 || i > kMaxMenuEntries) return;
+  menu.selectable[i - 1] = false;
+  menu.whyNotSelectable[i - 1] = reason;
 }
 
 namespace {
@@ -76,6 +83,7 @@ class MenuRun {
   int Run() {
     for (;;) {
       const uint8_t key = ReadKey();
+      note_.Clear();
       if (Toolkit().extendedKey) {
         switch (key) {
           case kKeyF1: CallHelp(); break;
@@ -93,6 +101,7 @@ class MenuRun {
       const uint8_t upper = UpperCaseChar(key);
       if (key == kKeyEnter) {
         if (menu_.selectable[current_ - 1]) return current_;
+        SayWhyNotSelectable();
       } else if (key == kKeyEscape) {
         return kMenuEscape;
       } else if (IsAltKeyCharacter(key)) {
@@ -125,15 +134,27 @@ class MenuRun {
       const int i = (current_ - 1 + k) % count_ + 1;
       if (keys[i - 1] != key) continue;
       MoveTo(i);
-      return menu_.selectable[i - 1];
+      if (menu_.selectable[i - 1]) return true;
+      SayWhyNotSelectable();
+      return false;
     }
     return false;
+  }
+
+  // The highlighted entry cannot be chosen: nothing runs, and row 25 says why
+  // until the next key.
+  void SayWhyNotSelectable() {
+    const std::string& reason = menu_.whyNotSelectable[current_ - 1];
+    if (reason.empty()) return;
+    Beep(100, 20, Toolkit().soundOn);
+    note_.Show(reason, Attr(attrError));
   }
 
   const MenuRecord menu_;  // a copy: commands may refill the shared record
   const int count_;
   int current_;
   bool arrowsClose_;
+  PassingNote note_;
 };
 
 }  // namespace

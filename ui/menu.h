@@ -22,6 +22,9 @@ struct MenuRecord {
   // A second key: a scan code of an extended key or a control character; 0 = none.
   std::array<uint8_t, kMaxMenuEntries> altKeys{};
   std::array<bool, kMaxMenuEntries> selectable{};
+  // Why an entry cannot be chosen, shown on row 25 when its hot key or Enter lands
+  // on it; empty: nothing is shown.
+  std::array<std::string, kMaxMenuEntries> whyNotSelectable;
   uint8_t x = 0;      // column left of the texts; they begin at x + 1
   uint8_t y = 0;      // row of the top frame line; entry i is on row y + i
   uint8_t width = 0;  // screen width of the entry texts
@@ -52,6 +55,9 @@ void StartMenu(MenuRecord& menu, std::string_view title, int x, int y, int width
 // the upper case of the first marked character.
 void SetMenuEntry(MenuRecord& menu, int i, std::string_view markedText, bool selectable = true,
                   uint8_t altKey = 0);
+
+// Entry i (1..count) cannot be chosen, for the reason given (see whyNotSelectable).
+void DisableMenuEntry(MenuRecord& menu, int i, std::string_view reason);
 
 // selection: on entry the highlighted entry (1..count), on exit the result code
 // (0 ESC, 1..count the entry, 11/12 the arrows with arrowsClose). With openWindow

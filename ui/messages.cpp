@@ -18,10 +18,7 @@ namespace {
 constexpr int kTitleColumn = 67;
 constexpr int kTitleWidth = 14;
 
-struct RowCopy {
-  std::array<uint8_t, screen::kColumns> chars{};
-  std::array<uint8_t, screen::kColumns> attrs{};
-};
+using RowCopy = PassingNote::Row;
 
 RowCopy CopyRow(int y) {
   RowCopy copy;
@@ -106,6 +103,17 @@ void ShowMessage(std::string_view text, uint8_t attr) {
   screen::BiosReadKey();
   FlushKeyboard();
   PutRow(kKeyLineRow, covered);
+}
+
+void PassingNote::Show(std::string_view text, uint8_t attr) {
+  if (!covered_) covered_ = CopyRow(kKeyLineRow);
+  WriteAt(1, kKeyLineRow, attr, PadRight("  " + TruncateText(text, screen::kColumns - 2), screen::kColumns));
+}
+
+void PassingNote::Clear() {
+  if (!covered_) return;
+  PutRow(kKeyLineRow, *covered_);
+  covered_.reset();
 }
 
 void ShowError(std::string_view text) {

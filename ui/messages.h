@@ -5,9 +5,12 @@
 // comes back afterwards. The title field is columns 67..80 of row 1.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "platform/screen.h"
 #include "ui/palette.h"
 
 namespace karto {
@@ -48,6 +51,25 @@ enum NoticeCode : int {
   kFileIsEmpty = 312,         // "Datei ist leer!"
   kNoFurtherKeys = 313,       // "Keine weiteren Schlüssel gefunden!"
   kInvalidInput = 314,        // "Ungültige Eingabe!"
+};
+
+// A note on row 25 that waits for nothing: it stands until its owner clears it,
+// as a menu does at the next key, and row 25 then reads as before.
+class PassingNote {
+ public:
+  // The text (max 78) from column 3 in attr; a second note replaces the first.
+  void Show(std::string_view text, uint8_t attr);
+  // Row 25 as it was before the first Show; nothing when no note stands.
+  void Clear();
+
+  // The characters and attributes of one screen row.
+  struct Row {
+    std::array<uint8_t, screen::kColumns> chars{};
+    std::array<uint8_t, screen::kColumns> attrs{};
+  };
+
+ private:
+  std::optional<Row> covered_;
 };
 
 // A beep, then the notice; a code without a text only beeps.

@@ -69,6 +69,7 @@ struct Case {
   bool monochrome;
   std::optional<std::string> swap;
   std::vector<std::string> lines;  // empty: the program goes on
+  std::optional<std::string> catalogue = std::nullopt;
 };
 
 TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
@@ -85,6 +86,10 @@ TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
       {"-M and -S", {"-S", "c:\\temp", "-M"}, true, "C:\\TEMP\\", {}},
       {"-D takes its file", {"-D", "-M", "-M"}, true, std::nullopt, {}},
       {"-D last", {"-M", "-d"}, false, std::nullopt, Refusal("-d")},
+      {"-K takes its name", {"-K", "-M"}, false, std::nullopt, {}, "-M"},
+      {"-k as typed, the last counts", {"-k", "a:alt", "/Katalog", "c:\\kat\\demo"}, false, std::nullopt, {},
+       "c:\\kat\\demo"},
+      {"-K last", {"-M", "-K"}, false, std::nullopt, Refusal("-K")},
       {"66 characters", {"-S", DeepPath(true)}, false, DeepPath(false), {}},
       {"67 characters",
        {"-S", DeepPath(true) + "h"},
@@ -114,12 +119,13 @@ TEST_F(CommandLineTest, EvaluatesEveryParameterAsDocumented) {
     if (c.lines.empty()) {
       EXPECT_EQ(result.monochrome, c.monochrome);
       EXPECT_EQ(result.swapDirectory, c.swap);
+      EXPECT_EQ(result.catalogue, c.catalogue);
     }
   }
 }
 
 // The drive map's file is looked for before the drives exist, by the same rules:
-// -S and -D each take the next parameter, the last -D counts.
+// -S, -D and -K each take the next parameter, the last -D counts.
 TEST(DriveMapOption, IsTheParameterAfterTheLastD) {
   const struct {
     std::vector<std::string> parameters;
@@ -129,6 +135,7 @@ TEST(DriveMapOption, IsTheParameterAfterTheLastD) {
                {{"/dateien", "a b/ä.drv", "-M"}, "a b/ä.drv"},
                {{"-d", "a", "-D", "b"}, "b"},
                {{"-S", "-D", "x"}, std::nullopt},
+               {{"-K", "-D", "x"}, std::nullopt},
                {{"-M", "-D"}, std::nullopt},
                {{"D", "x"}, std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(karto::DriveMapOption(c.parameters), c.file) << c.parameters.size();

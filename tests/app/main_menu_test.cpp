@@ -64,7 +64,24 @@ class MainMenuTest : public ScreenTest {
     EXPECT_EQ(keys->PendingKeys(), 0u);
   }
 
+  // The screens at the key waits whose row 25 held the text, as CP437.
+  std::vector<const screen::VideoMemory*> ScreensSaying(std::string_view text) const {
+    std::vector<const screen::VideoMemory*> found;
+    for (const screen::VideoMemory& v : keys->shown)
+      if (RowOf(v, 25).find(text) != std::string::npos) found.push_back(&v);
+    return found;
+  }
+
   std::vector<screen::BiosKey> keys_;
+};
+
+// An entry that cannot be chosen says why on row 25 when its hot key or Enter is
+// pressed, runs nothing, and the next key is the menu's as always.
+struct WhyNot {
+  const char* name;
+  std::vector<screen::BiosKey> keys;  // from the bar on, up to the entry's key
+  int highlightColumn, highlightRow;  // a cell of the entry then highlighted
+  std::string_view reason;
 };
 
 struct PullDown {
@@ -206,6 +223,30 @@ TEST_F(MainMenuTest, DateiStaysOpenWhileNoCatalogueIsOpen) {
   EXPECT_EQ(helpCalls[1].video.Attr(5, 5), karto::Attr(karto::attrSelected));
 }
 
+TEST_F(MainMenuTest, WithoutACatalogueTheDisketteAndListEntriesSayWhy) {
+  const std::string_view none = "Keine Datei geöffnet!"_cp;
+  const WhyNot cases[] = {
+      {"Einlesen by its letter", {Char('I'), Char('E')}, 12, 3, none},
+      {"Einlesen by Enter", {Char('I'), screen::kBiosEnter}, 12, 3, none},
+      {"Dateien zeigen", {Char('I'), Char('Z')}, 12, 4, none},
+      {"Dateiliste drucken", {Char('R'), Char('D')}, 22, 3, none},
+  };
+  for (const WhyNot& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (screen::BiosKey key : c.keys) keys_.push_back(key);
+    keys_.push_back(screen::kBiosEscape);
+    keys->shown.clear();
+    Run();
+    const auto told = ScreensSaying(c.reason);
+    ASSERT_EQ(told.size(), 1u) << "once, and gone at the next key";
+    EXPECT_EQ(RowOf(*told[0], 25).substr(0, 2 + c.reason.size()), "  " + std::string(c.reason));
+    EXPECT_EQ(told[0]->Attr(3, 25), karto::Attr(karto::attrError));
+    EXPECT_EQ(told[0]->Attr(c.highlightColumn, c.highlightRow), karto::Attr(karto::attrSelected));
+    EXPECT_FALSE(karto::Catalogue().catalogueOpen);
+  }
+}
+
 // With an empty catalogue open (C:\\KAT on a temporary drive).
 class EmptyCatalogueMenuTest : public MainMenuTest {
  protected:
@@ -242,6 +283,18 @@ TEST_F(EmptyCatalogueMenuTest, OnlyReadInAndLabelsAreOffered) {
   EXPECT_EQ(drucken.Attr(22, 5), karto::Attr(karto::attrSelected));  // "Etikett beschriften"
   EXPECT_EQ(drucken.Attr(21, 5), karto::Attr(karto::attrSelected) & 0xFE);
   EXPECT_EQ(drucken.Attr(21, 3), karto::Attr(karto::attrNormal));    // "D" of "Dateiliste"
+}
+
+TEST_F(EmptyCatalogueMenuTest, EntriesOnDiskettesSayThatNoneIsReadIn) {
+  const std::string_view reason = "Keine Disketten eingelesen!";
+  Keys({Char('I'), Char('l'), screen::kBiosEscape, Char('R'), Char('t'), screen::kBiosEscape});
+  keys->shown.clear();
+  Run();
+  const auto told = ScreensSaying(reason);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0]->Attr(12, 8), karto::Attr(karto::attrSelected));  // "Löschen"
+  EXPECT_EQ(told[1]->Attr(22, 4), karto::Attr(karto::attrSelected));  // "Liste in Datei ausg."
+  EXPECT_TRUE(ScreensSaying("Keine Datei geöffnet!"_cp).empty());
 }
 
 TEST_F(EmptyCatalogueMenuTest, DateiGoesBackToTheBarOnceACatalogueIsOpen) {

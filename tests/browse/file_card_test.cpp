@@ -56,12 +56,12 @@ class FileCardTest : public BrowseTest {
     return screen_->waits[wait].Row(25).find("F4-Etikett") != std::string::npos;
   }
 
-  // The file names the card shows, one per key wait, walking the whole order with Down.
-  std::vector<std::string> WalkOrder(char hotKey) {
+  // The file names the card shows, one per key wait, walking an order of `count`
+  // entries with Down.
+  std::vector<std::string> WalkOrder(char hotKey, std::size_t count) {
     screen_->waits.clear();
     screen_->Type(std::string(1, hotKey));
-    const int32_t count = IndexEntryCount(Catalogue().FileTable, kFileDiskNameIndex);
-    for (int i = 1; i < count; ++i) screen_->Key(screen::kBiosDown);
+    for (std::size_t i = 1; i < count; ++i) screen_->Key(screen::kBiosDown);
     screen_->Key(screen::kBiosEscape);
     ShowFileCards(FileCardMode::kBrowse);
     std::vector<std::string> names;
@@ -85,9 +85,7 @@ TEST_F(FileCardTest, EveryFileOrderShowsItsKeysInOrder) {
       {'A', "Archive", {"ANHANG  .BAT", "MEMBER  .TXT"}},
   };
   for (const auto& order : orders) {
-    std::vector<std::string> names = WalkOrder(order.hotKey);
-    // Down past the last entry leaves the card as it was.
-    if (names.size() > order.names.size()) names.resize(order.names.size());
+    const std::vector<std::string> names = WalkOrder(order.hotKey, order.names.size());
     std::vector<std::string> expected;
     for (const std::string& name : order.names) expected.push_back(Trim(name));
     EXPECT_EQ(names, expected) << order.orderName;

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace karto_e2e;
+using namespace cp437_literals;
 
 class BrowseTest : public DemoDisketteTest {
  protected:
@@ -50,6 +51,23 @@ TEST_F(BrowseTest, CardsSearchAndADescriptionThatOutlivesTheRun) {
   ASSERT_TRUE(RowHas(8, "ALT     .TXT")) << s.Dump();
   s.Keys("Down");
   ASSERT_TRUE(RowHas(8, "BOOT    .SYS")) << s.Dump();
+  // Past the end the card stays, and so does the place the next step starts from:
+  // Down once more says so again, Up shows the card before the last.
+  const std::string second = s.Rows()[8];
+  s.Keys("End");
+  ASSERT_TRUE(s.WaitForChange(8, second)) << s.Dump();
+  const std::string last = s.Rows()[8];
+  const std::string endMessage("Keine weiteren Datensätze gefunden!"_cp);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    s.Keys("Down");
+    ASSERT_TRUE(s.WaitFor(endMessage)) << s.Dump();
+    EXPECT_EQ(s.Rows()[8], last) << s.Dump();
+    s.Keys("Space");
+    ASSERT_TRUE(s.WaitFor("TAB-Edit")) << s.Dump();
+  }
+  s.Keys("Up");
+  ASSERT_TRUE(s.WaitForChange(8, last)) << s.Dump();
+  EXPECT_EQ(s.Rows()[8].find("ALT     .TXT"), std::string::npos) << "not the first file: " << s.Dump();
   BackToMenu();
   s.Keys("Z");
   ASSERT_TRUE(s.WaitFor("Datei-Endung")) << s.Dump();

@@ -309,9 +309,12 @@ TEST_F(KartoTest, DemoScriptStartsKartoOnTheDemoDrives) {
   fs::create_directories(build / "app");
   fs::create_symlink(KARTO_EXECUTABLE, build / "app" / "karto");
   fs::create_symlink(KARTO_HELP_FILE, build / "app" / "KARTO.HLP");
+  fs::create_directories(build / "render");
+  fs::create_symlink(DRUCKBILD_EXECUTABLE, build / "render" / "druckbild");
+  // The demo images are not built here: their drives are without diskette.
   session_ = std::make_unique<TmuxSession>(
       root_ / "work", std::string(KARTO_SOURCE_DIR) + "/scripts/run-demo.sh " + build.string());
-  ASSERT_TRUE(session_->WaitFor("Disketten:     0")) << session_->Dump();
+  ASSERT_TRUE(session_->WaitFor(StatusRow("DEMO", 0, 0))) << session_->Dump();
   session_->Keys("F1");
   EXPECT_TRUE(session_->WaitFor("Die Men\x81leiste")) << session_->Dump();
   session_->Keys("Escape");
@@ -319,7 +322,13 @@ TEST_F(KartoTest, DemoScriptStartsKartoOnTheDemoDrives) {
   EXPECT_EQ(Quit(), 0);
   const std::string map = ReadFile(build / "demo-home" / "KARTO.DRV");
   EXPECT_NE(map.find("A: " + (build / "demo" / "DEMO.IMG").string()), std::string::npos) << map;
+  EXPECT_NE(map.find("B: " + (build / "demo" / "DEMO2.IMG").string()), std::string::npos) << map;
   EXPECT_NE(map.find("C: " + (build / "demo-home" / "c").string()), std::string::npos) << map;
+  EXPECT_NE(map.find("LPT1: |'" + (build / "render" / "druckbild").string() + "' -o '" +
+                     (build / "demo-home" / "liste.pdf").string() + "'"),
+            std::string::npos)
+      << map;
+  EXPECT_TRUE(fs::exists(build / "demo-home" / "c" / "DEMO.DSD"));
   EXPECT_EQ(fs::file_size(build / "demo-home" / "KARTO.CFG"), 122u);
 }
 

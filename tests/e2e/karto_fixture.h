@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "tests/support/temp_dir.h"
@@ -53,6 +56,28 @@ inline CheckResult CheckStructure(const fs::path& dataFile) {
   result.output = ReadFile(dataFile.string() + ".check");
   fs::remove(dataFile.string() + ".check");
   return result;
+}
+
+// During a read-in, after F2 in the diskette data form: each "Archiv auslesen?" is
+// answered once, by the name the progress window shows, on a screen caught twice
+// alike (none half drawn, no answer falling on the next question), until
+// "Etikett bearbeiten?" stands. False when it does not come.
+inline bool AnswerEachArchive(TmuxSession& s, const std::string& answer) {
+  std::set<std::string> asked;
+  std::vector<std::string> rows, previous;
+  return tmux_support::Poll(60, [&] {
+    previous = std::exchange(rows, s.Rows());
+    if (rows.size() < 26 || rows != previous) return false;
+    bool archive = false;
+    for (const std::string& row : rows) {
+      if (row.find("Etikett bearbeiten?") != std::string::npos) return true;
+      archive = archive || row.find("Archiv auslesen?") != std::string::npos;
+    }
+    const std::string name = rows[17].substr(22, 40);
+    if (archive && rows[25].find("-Auswahl  ESC-Abbruch") != std::string::npos && asked.insert(name).second)
+      s.Keys(answer);
+    return false;
+  });
 }
 
 // A home for KARTO (KARTO_HOME) with the help file and a drive map: C: is a

@@ -8,9 +8,6 @@
 
 #include <filesystem>
 #include <string>
-#include <set>
-#include <utility>
-#include <vector>
 
 #include "tests/e2e/karto_fixture.h"
 
@@ -37,23 +34,7 @@ class PrintTest : public DemoDisketteTest {
     s.Keys("A");
     ASSERT_TRUE(s.WaitFor("Diskettendaten:")) << s.Dump();
     s.Keys("F2");
-    // Each archive is answered once, by the name the progress window shows; a
-    // question counts when two captures in a row agree (none caught half drawn).
-    std::set<std::string> asked;
-    std::vector<std::string> rows, previous;
-    ASSERT_TRUE(tmux_support::Poll(60, [&] {
-      previous = std::exchange(rows, s.Rows());
-      if (rows.size() < 26 || rows != previous) return false;
-      bool archive = false;
-      for (const std::string& row : rows) {
-        if (row.find("Etikett bearbeiten?") != std::string::npos) return true;
-        archive = archive || row.find("Archiv auslesen?") != std::string::npos;
-      }
-      const std::string name = rows[17].substr(22, 40);
-      if (archive && rows[25].find("-Auswahl  ESC-Abbruch") != std::string::npos && asked.insert(name).second)
-        s.Keys("N");
-      return false;
-    })) << s.Dump();
+    ASSERT_TRUE(AnswerEachArchive(s, "N")) << s.Dump();
     s.Keys(labelAnswer);
     if (labelAnswer == "N") LeavePullDown();
   }

@@ -31,6 +31,35 @@ struct Outcome {
   std::string err;  // standard error
 };
 
+// Runs build/kartei/kartei in the directory, KARTO_HOME there.
+inline Outcome RunKarteiProgram(const std::string& dir, const std::vector<std::string>& arguments) {
+  const std::string program = std::string(KARTO_BINARY_DIR) + "/kartei/kartei";
+  Outcome outcome;
+  if (access(program.c_str(), X_OK) != 0) {
+    ADD_FAILURE() << program << " is not built";
+    return outcome;
+  }
+  const std::string outFile = dir + "/.out", errFile = dir + "/.err";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr) ||
+        chdir(dir.c_str()) != 0)
+      _exit(125);
+    setenv("KARTO_HOME", dir.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(126);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+  outcome.out = ReadFile(outFile);
+  outcome.err = ReadFile(errFile);
+  return outcome;
+}
+
 class KarteiTest : public TempDriveTest {
  protected:
   KarteiTest() : TempDriveTest("kartei") {}
@@ -102,34 +131,7 @@ class KarteiTest : public TempDriveTest {
     return file;
   }
 
-  // Runs build/kartei/kartei in the directory, KARTO_HOME there.
-  Outcome Run(const std::vector<std::string>& arguments) {
-    const std::string program = std::string(KARTO_BINARY_DIR) + "/kartei/kartei";
-    Outcome outcome;
-    if (access(program.c_str(), X_OK) != 0) {
-      ADD_FAILURE() << program << " is not built";
-      return outcome;
-    }
-    const std::string outFile = Host(".out"), errFile = Host(".err");
-    const pid_t child = fork();
-    if (child == 0) {
-      if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr) ||
-          chdir(dir_.c_str()) != 0)
-        _exit(125);
-      setenv("KARTO_HOME", dir_.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(126);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-    outcome.out = drive_.Read(".out");
-    outcome.err = drive_.Read(".err");
-    return outcome;
-  }
+  Outcome Run(const std::vector<std::string>& arguments) { return RunKarteiProgram(dir_, arguments); }
 };
 
 }  // namespace karto::testing

@@ -227,6 +227,50 @@ TEST_F(CatalogueFiles, ReopeningWithoutTheDialogReportsOnce) {
   ExpectNothingOpen();
 }
 
+// The start option's catalogue: made when none of its files exists, opened as it
+// is when it does, and never made anew over what is left of a damaged one.
+TEST_F(CatalogueFiles, NamedCatalogueIsOpenedOrMadeButNeverMadeOverItsRest) {
+  std::filesystem::create_directory(Host("kat"));
+  OpenCatalogueNamed("c:\\kat\\demo");
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(Catalogue().diskDataName, "C:\\KAT\\DEMO.DSD");
+  AddDisk(Disk("ERSTE"));
+  CloseCatalogue();
+
+  OpenCatalogueNamed("C:\\KAT\\DEMO");
+  ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+  EXPECT_EQ(RecordsInUse(Catalogue().DiskTable), 1) << "opened, not made anew";
+  CloseCatalogue();
+
+  const struct {
+    const char* removed;
+    std::string message;
+  } damaged[] = {{"DEMO.DFI", std::string("Indexdatei defekt oder nicht gefunden!"_cp)},
+                 {"DEMO.DSD", std::string("Datei nicht gefunden!"_cp)}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.removed);
+    std::filesystem::remove(Host(std::string("kat/") + d.removed));
+    const std::string rest = testing::ReadFile(Host("kat/DEMO.DFD"));
+    screen_->Key(screen::kBiosEnter);
+    OpenCatalogueNamed("C:\\KAT\\DEMO");
+    EXPECT_TRUE(screen_->Showed(d.message)) << screen_->History();
+    ExpectNothingOpen();
+    EXPECT_FALSE(HostExists(std::string("kat/") + d.removed));
+    EXPECT_EQ(testing::ReadFile(Host("kat/DEMO.DFD")), rest);
+  }
+
+  for (const char* invalid : {"C:\\KAT\\DE*O", "Q:\\DEMO", ""}) {
+    SCOPED_TRACE(invalid);
+    screen_->waits.clear();
+    screen_->Key(screen::kBiosEnter);
+    OpenCatalogueNamed(invalid);
+    EXPECT_TRUE(screen_->Showed("Ungültiger Dateiname!"_cp)) << screen_->History();
+    ExpectNothingOpen();
+    EXPECT_EQ(screen_->KeysLeft(), 0u);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("kat")), {}), 2) << "DSI and DFD only";
+}
+
 TEST_F(CatalogueFiles, DialogRejectsAnInvalidNameAndEscCancels) {
   screen_->Type("Q:\\X");
   screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEscape});

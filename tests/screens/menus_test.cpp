@@ -180,6 +180,27 @@ TEST_F(MenusTest, ChoosingByKeyOnlyTakesWhatCanBeChosen) {
   }
 }
 
+// The label menus' entries on the marked labels say why while none is marked.
+TEST_F(MenusTest, MarkedLabelEntriesSayThatNoneIsMarked) {
+  const struct {
+    const char* name;
+    std::function<int()> run;
+    screen::BiosKey key;
+  } cases[] = {{"print", [] { return MenuLabelPrint(false); }, 'm'},
+               {"delete marked", [] { return MenuLabelDelete(false); }, 'm'},
+               {"delete marks", [] { return MenuLabelDelete(false); }, 'a'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    keys->shown.clear();
+    keys->Push(c.key);
+    keys->Push(screen::kBiosEscape);
+    EXPECT_EQ(c.run(), kMenuEscape);
+    ASSERT_EQ(keys->shown.size(), 2u);
+    EXPECT_EQ(RowOf(keys->shown[1], 25), PadRight("  Keine Etiketts markiert!", 80));
+    CloseAllWindows();
+  }
+}
+
 TEST_F(MenusTest, ReadArchiveQuestionBeepsAndClosesItself) {
   keys->Push('l');
   EXPECT_EQ(AskReadArchive(), 3);

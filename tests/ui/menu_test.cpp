@@ -116,6 +116,46 @@ TEST_F(MenuTest, UnselectableEntryIsOnlyHighlighted) {
   EXPECT_EQ(Run(menu, 3), 4);
 }
 
+// Enter or the hot key on an entry that cannot be chosen runs nothing; its reason
+// stands on row 25 until the next key, which then does what it always does.
+TEST_F(MenuTest, AnUnselectableEntrySaysWhyUntilTheNextKey) {
+  MenuRecord menu = SampleMenu();
+  DisableMenuEntry(menu, 3, "Gesperrt, weil!");
+  const struct {
+    const char* name;
+    int initial;
+    screen::BiosKey key;
+  } cases[] = {{"hot key", 1, 'g'}, {"Enter", 3, screen::kBiosEnter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool keyLine : {true, false}) {
+      FillPattern();
+      const std::string row25 = Row(25);
+      keys->shown.clear();
+      keys->Push(c.key);
+      keys->Push(screen::kBiosDown);
+      keys->Push(screen::kBiosEnter);
+      EXPECT_EQ(Run(menu, c.initial, {.menuKeyLine = keyLine}), 4);
+      ASSERT_EQ(keys->shown.size(), 3u);
+      const screen::VideoMemory& told = keys->shown[1];
+      EXPECT_EQ(RowOf(told, 25), PadRight("  Gesperrt, weil!", 80));
+      EXPECT_EQ(told.Attr(3, 25), Attr(attrError));
+      EXPECT_EQ(told.Attr(12, 7), Attr(attrSelected)) << "the highlight moved to it";
+      const std::string before = keyLine ? RowOf(keys->shown[0], 25) : row25;
+      EXPECT_EQ(RowOf(keys->shown[2], 25), before) << "row 25 as before, after the next key";
+      EXPECT_EQ(keys->shown[2].Attr(3, 25), keys->shown[0].Attr(3, 25));
+      CloseAllWindows();
+    }
+  }
+  // Without a reason row 25 stays as it is.
+  keys->shown.clear();
+  keys->Push('g');
+  keys->Push(screen::kBiosEscape);
+  EXPECT_EQ(Run(SampleMenu(), 1), kMenuEscape);
+  ASSERT_EQ(keys->shown.size(), 2u);
+  EXPECT_EQ(RowOf(keys->shown[1], 25), RowOf(keys->shown[0], 25));
+}
+
 TEST_F(MenuTest, WithNothingSelectableOnlyEscLeaves) {
   MenuRecord menu = SampleMenu();
   menu.selectable.fill(false);

@@ -1,0 +1,293 @@
+#include "kartei/batch_read_in.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/day_number.h"
+#include "catalogue/error_texts.h"
+#include "catalogue/keys.h"
+#include "catalogue/record_operations.h"
+#include "catalogue/tables.h"
+#include "engine/btree.h"
+#include "engine/record_file.h"
+#include "engine/status.h"
+#include "kartei/command_line.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/drive.h"
+#include "platform/image_drive.h"
+#include "platform/packed_image.h"
+#include "platform/screen.h"
+#include "readin/disk_naming.h"
+#include "readin/drives.h"
+#include "readin/read_in.h"
+#include "readin/read_in_state.h"
+#include "screens/config_record.h"
+#include "ui/file_names.h"
+#include "ui/text.h"
+
+namespace karto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screen in memory: a message waits for a key, which is given at once, and
+// what the message said is kept as the reason of the image's failure.
+class BatchPresenter : public screen::HeadlessPresenter {
+ public:
+  screen::BiosKey WaitKey() override {
+    message_ = Trim(RowText(25).substr(0, 68));
+    return screen::kBiosEnter;
+  }
+  std::string TakeMessage() { return std::exchange(message_, std::string()); }
+
+ private:
+  static std::string Trim(std::string text) {
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  std::string message_;
+};
+
+bool IsImageName(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const char* known : {".img", ".ima", ".vfd", ".dsk", ".flp", ".zip", ".imd", ".td0", ".cqm"})
+    if (extension == known) return true;
+  return false;
+}
+
+// One diskette to read: an image file, or one image of a zip holding several.
+struct ImageSource {
+  std::string hostPath;
+  std::string member;  // empty: the file itself
+  std::string Shown() const { return member.empty() ? hostPath : hostPath + ":" + member; }
+};
+
+std::vector<ImageSource> Sources(const std::vector<std::string>& images) {
+  std::vector<ImageSource> sources;
+  for (const std::string& image : images) {
+    std::vector<std::string> members;
+    if (dos::ListZipImages(image, members) == dos::kOk && members.size() > 1) {
+      for (const std::string& member : members) sources.push_back({image, member});
+      continue;
+    }
+    sources.push_back({image, ""});
+  }
+  return sources;
+}
+
+// The first letter of A..J the drive map leaves free, for the images.
+std::optional<uint8_t> FreeDrive() {
+  for (uint8_t drive = 0; drive < 10; ++drive)
+    if (dos::MountedDrive(drive) == nullptr) return drive;
+  return std::nullopt;
+}
+
+bool FindDisk(const std::string& name, DiskRecord& disk) {
+  int32_t number = 0;
+  FindExactKey(Catalogue().DiskTable, kDiskNameIndex, number, name);
+  return dbOk && ReadDiskRecord(number, disk);
+}
+
+// The image's file name as a diskette name: without extension, in capitals, at
+// most 11 characters.
+std::string NameOfFile(const ImageSource& source) {
+  const fs::path file = source.member.empty() ? fs::path(source.hostPath) : fs::path(source.member);
+  return TruncateText(cp437::UpperCase(cp437::FromUtf8(file.stem().string())), kDiskNameMax);
+}
+
+enum class Outcome { kRead, kSkipped, kFailed };
+
+class BatchRun {
+ public:
+  BatchRun(const BatchReadInOptions& options, std::FILE* err, BatchPresenter& screen)
+      : options_(options), err_(err), screen_(screen), terminal_(isatty(fileno(err)) != 0) {}
+
+  Outcome ReadOne(const ImageSource& source, uint8_t drive, std::string& reason) {
+    dos::MountDrive(drive, source.member.empty() ? dos::MakeImageDrive(source.hostPath)
+                                                 : dos::MakeZipMemberDrive(source.hostPath, source.member));
+    ScanDrives();  // the read-in walks only the drives it knows
+    const Outcome outcome = ReadMounted(source, drive, reason);
+    dos::MountDrive(drive, nullptr);
+    ScanDrives();
+    return outcome;
+  }
+
+  void Progress(std::size_t done, std::size_t all, const std::string& current, bool force) {
+    if (!terminal_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastProgress_ < std::chrono::milliseconds(100)) return;
+    lastProgress_ = now;
+    std::fprintf(err_, "\r\033[K%zu/%zu Images, %lld Dateien  %s", done, all, files_, current.c_str());
+    std::fflush(err_);
+  }
+  void EndProgress() {
+    if (terminal_) std::fputs("\r\033[K", err_);
+  }
+
+  long long files() const { return files_; }
+
+ private:
+  Outcome ReadMounted(const ImageSource& source, uint8_t drive, std::string& reason) {
+    const char letter = static_cast<char>('A' + drive);
+    const auto number = static_cast<uint8_t>(drive + 1);
+    const int32_t capacity = dos::DiskCapacity(number);
+    if (capacity < 0) {
+      reason = cp437::ToUtf8(ErrorText(dos::kNotReady));
+      return Outcome::kFailed;
+    }
+    ReadIn().readInSession = {};
+    DiskRecord disk;
+    ClearDiskRecord(disk);
+    disk.serialNumber = static_cast<int32_t>(DiskSerialNumber(number));
+    disk.capacity = capacity;
+    disk.freeBytes = dos::DiskFree(number);
+    disk.readDate = ReadDateText(TodayDayNumber());
+
+    // The volume label, else the file's name, else the next automatic name; a
+    // catalogued diskette of the same name, serial number and capacity is this one.
+    std::string name;
+    const std::string label = ReadVolumeLabel(letter);
+    for (const std::string& candidate : {label == kNoLabel ? std::string() : label, NameOfFile(source)}) {
+      if (candidate.empty()) continue;
+      DiskRecord catalogued;
+      if (!FindDisk(candidate, catalogued)) {
+        name = candidate;
+        break;
+      }
+      if (catalogued.serialNumber == disk.serialNumber && catalogued.capacity == capacity) {
+        if (!options_.readAgain) return Outcome::kSkipped;
+        ReadIn().readInSession.rereading = true;
+        for (int slot = 1; slot <= 4; ++slot) disk.UserField(slot) = catalogued.UserField(slot);
+        name = candidate;
+        break;
+      }
+    }
+    if (name.empty()) name = NextDiskNumber();
+    Catalogue().currentDiskName = name;
+    disk.diskName = name;
+    for (int slot = 1; slot <= 4; ++slot)
+      if (!options_.userFields[slot - 1].empty()) disk.UserField(slot) = options_.userFields[slot - 1];
+
+    screen_.TakeMessage();
+    const ReadInResult result = ReadDisketteInto(letter, disk);
+    if (!StoreReadIn(result)) {
+      reason = cp437::ToUtf8(screen_.TakeMessage());
+      if (reason.empty()) reason = "nicht eingelesen";
+      return Outcome::kFailed;
+    }
+    files_ += result.fileCount;
+    return Outcome::kRead;
+  }
+
+  const BatchReadInOptions& options_;
+  std::FILE* err_;
+  BatchPresenter& screen_;
+  bool terminal_;
+  long long files_ = 0;
+  std::chrono::steady_clock::time_point lastProgress_{};
+};
+
+// Opens the catalogue for writing, or creates it when asked and missing; false
+// with the reason.
+bool OpenForWriting(const std::string& dosName, bool create, std::string& reason) {
+  CatalogueState& catalogue = Catalogue();
+  catalogue.diskDataName = WithExtension(dosName, "DSD");
+  catalogue.fileDataName = WithExtension(dosName, "DFD");
+  const bool exists = FileExists(catalogue.diskDataName) || FileExists(catalogue.fileDataName);
+  if (!exists && create) {
+    CreateTableFile(catalogue.DiskTable, dosName, *LayoutOf(kDiskTableKind));
+    if (dbOk) CreateTableFile(catalogue.FileTable, dosName, *LayoutOf(kFileTableKind));
+  } else {
+    OpenTableFile(catalogue.DiskTable, dosName, *LayoutOf(kDiskTableKind));
+    if (dbOk) OpenTableFile(catalogue.FileTable, dosName, *LayoutOf(kFileTableKind));
+  }
+  if (!dbOk) {
+    reason = cp437::ToUtf8(ErrorText(dbError));
+    return false;
+  }
+  catalogue.catalogueOpen = true;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ImagesOf(const std::vector<std::string>& places, bool recursive) {
+  std::vector<std::string> images;
+  for (const std::string& place : places) {
+    std::error_code error;
+    if (!fs::is_directory(place, error)) {
+      images.push_back(place);
+      continue;
+    }
+    std::vector<std::string> found;
+    const auto take = [&](const fs::directory_entry& entry) {
+      if (entry.is_regular_file(error) && IsImageName(entry.path())) found.push_back(entry.path().string());
+    };
+    if (recursive)
+      for (const auto& entry : fs::recursive_directory_iterator(place, error)) take(entry);
+    else
+      for (const auto& entry : fs::directory_iterator(place, error)) take(entry);
+    std::sort(found.begin(), found.end());
+    images.insert(images.end(), found.begin(), found.end());
+  }
+  return images;
+}
+
+int BatchReadIn(const std::string& catalogueDosName, const BatchReadInOptions& options,
+                uint8_t configuredArchiveMode, std::FILE* err) {
+  auto owned = std::make_unique<BatchPresenter>();
+  BatchPresenter& screen = *owned;
+  screen::SetPresenter(std::move(owned));
+  // Without anyone to ask, "Auslesen mit Nachfrage" reads every archive.
+  const uint8_t mode = options.archiveMode.value_or(configuredArchiveMode);
+  Settings().ArchiveMode = mode == ArchiveNone ? ArchiveNone : ArchiveAll;
+
+  std::string reason;
+  if (!OpenForWriting(catalogueDosName, options.create, reason)) {
+    std::fprintf(err, "kartei: %s\n", reason.c_str());
+    return kExitFailed;
+  }
+  const std::optional<uint8_t> drive = FreeDrive();
+  if (!drive) {
+    std::fprintf(err, "kartei: kein Laufwerksbuchstabe A: bis J: frei für die Images\n");
+    return kExitFailed;
+  }
+  const std::vector<ImageSource> sources = Sources(ImagesOf(options.places, options.recursive));
+  BatchRun run(options, err, screen);
+  std::size_t read = 0, skipped = 0, failed = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    run.Progress(i, sources.size(), sources[i].Shown(), i == 0);
+    switch (run.ReadOne(sources[i], *drive, reason)) {
+      case Outcome::kRead: ++read; break;
+      case Outcome::kSkipped: ++skipped; break;
+      case Outcome::kFailed:
+        ++failed;
+        run.EndProgress();
+        std::fprintf(err, "%s: %s\n", sources[i].Shown().c_str(), reason.c_str());
+        break;
+    }
+  }
+  run.EndProgress();
+  CloseRecordFile(Catalogue().FileTable);
+  const bool filesClosed = dbOk;
+  CloseRecordFile(Catalogue().DiskTable);
+  if (!filesClosed || !dbOk) {
+    std::fprintf(err, "kartei: %s\n", cp437::ToUtf8(ErrorText(dbError)).c_str());
+    return kExitFailed;
+  }
+  std::fprintf(err, "%zu eingelesen, %zu übersprungen, %zu fehlerhaft; %lld Dateien\n", read, skipped,
+               failed, run.files());
+  return failed > 0 ? kExitPartly : kExitOk;
+}
+
+}  // namespace karto
