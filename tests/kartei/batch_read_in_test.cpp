@@ -109,6 +109,16 @@ TEST_F(KarteiReadIn, ASecondWriterIsRefused) {
       << outcome.err;
 }
 
+TEST_F(KarteiReadIn, AFullCatalogueTakesNoMoreDiskettes) {
+  std::vector<DiskRecord> disks;
+  for (int i = 1; i <= kMaxDiskettes; ++i) disks.push_back(Disk("D" + std::to_string(i), i));
+  MakeCatalogue("KAT", disks, {});
+  Image("a.img", "SPIEL", "11111111", "A.TXT");
+  const Outcome outcome = Run({"einlesen", "KAT", "a.img"});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find("a.img: Datei enthält bereits 9999 Disketten!"), std::string::npos) << outcome.err;
+}
+
 // The records of the screen's read-in (driven by keys on the headless presenter)
 // and of the batch read-in of the same image, byte for byte; only the read-in
 // date may differ (a run across midnight), so it is set alike before comparing.
