@@ -1,4 +1,12 @@
-// kartei ausgeben against the sqlite3 program: a catalogue of 1,000,000 files
+// kartei against its peers, each side a process started the way a user starts it.
+//
+// Read-in: 1,000 images of 1.44 MB with 100 files each (one tree copied, each
+// copy with a serial number of its own), warm in the page cache, read into a
+// fresh catalogue by `kartei einlesen`, against a shell loop of `mdir -/ -a` over
+// the same images whose listing awk turns into CSV rows that the sqlite3 program
+// imports into a table.
+//
+// Export: kartei ausgeben against the sqlite3 program: a catalogue of 1,000,000 files
 // (10,000 diskettes of 100) written out as CSV, both as processes started the
 // way a user starts them, with the page cache warm (each side once before it is
 // timed). The peer holds the same rows in one table with an index on the
@@ -11,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,23 +156,6 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& directo
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bench::SideResult Measure(const std::vector<std::string>& argv, const std::string& directory,
-                          const std::string& outFile, int runs) {
-  bench::SideResult result;
-  std::vector<double> times;
-  double seconds = 0, megabytes = 0;
-  if (!RunProgram(argv, directory, outFile, seconds, megabytes)) return result;  // warms the cache
-  for (int run = 0; run < runs; ++run) {
-    if (!RunProgram(argv, directory, outFile, seconds, megabytes)) return result;
-    times.push_back(seconds);
-    result.peakMegabytes = std::max(result.peakMegabytes, megabytes);
-  }
-  result.phaseSeconds = {bench::Median(times)};
-  result.runs = runs;
-  result.ok = true;
-  return result;
-}
-
 std::size_t CountLines(const std::string& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) return 0;
@@ -175,7 +167,84 @@ std::size_t CountLines(const std::string& file) {
 
 }  // namespace
 
+constexpr int kImages = 1000;
+
+// The images: one made by mkfs.fat and mcopy with 100 files in two folders,
+// copied with the serial number (boot sector offset 39) changed.
+bool BuildImages(const std::string& directory) {
+  const std::string make =
+      "cd '" + directory + "' && export MTOOLS_SKIP_CHECK=1 && mkdir -p imgs src/SUB && "
+      "for i in $(seq 1 60); do head -c $((i * 97)) /dev/urandom > src/F$i.DAT; done && "
+      "for i in $(seq 1 40); do head -c $((i * 131)) /dev/urandom > src/SUB/S$i.TXT; done && "
+      "mkfs.fat -C base.img 1440 >/dev/null && mcopy -s -i base.img src/* :: >/dev/null";
+  if (std::system(make.c_str()) != 0) return false;
+  std::FILE* in = std::fopen((directory + "/base.img").c_str(), "rb");
+  if (in == nullptr) return false;
+  std::vector<unsigned char> image(1474560);
+  const bool read = std::fread(image.data(), 1, image.size(), in) == image.size();
+  std::fclose(in);
+  if (!read) return false;
+  for (int i = 0; i < kImages; ++i) {
+    const uint32_t serial = 0x10000000u + static_cast<uint32_t>(i);
+    for (int b = 0; b < 4; ++b) image[39 + b] = static_cast<unsigned char>(serial >> (8 * b));
+    char name[64];
+    std::snprintf(name, sizeof name, "/imgs/D%04d.img", i);
+    std::FILE* out = std::fopen((directory + name).c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(image.data(), 1, image.size(), out) == image.size();
+    if (std::fclose(out) != 0 || !written) return false;
+  }
+  return true;
+}
+
+// A side `runs` times after one run that warms the cache, its standard output in
+// outFile; the shell command `fresh` runs before every run, untimed.
+bench::SideResult Measure(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::string& outFile, const std::string& fresh, int runs) {
+  bench::SideResult result;
+  std::vector<double> times;
+  for (int run = 0; run <= runs; ++run) {
+    double seconds = 0, megabytes = 0;
+    if (std::system(("cd '" + directory + "' && " + fresh).c_str()) != 0 ||
+        !RunProgram(argv, directory, outFile, seconds, megabytes))
+      return result;
+    if (run == 0) continue;
+    times.push_back(seconds);
+    result.peakMegabytes = std::max(result.peakMegabytes, megabytes);
+  }
+  result.phaseSeconds = {bench::Median(times)};
+  result.runs = runs;
+  result.ok = true;
+  return result;
+}
+
+void CompareReadIn(int runs) {
+  const std::string directory = bench::MakeTemporaryDirectory("kartei-readin-bench");
+  if (!BuildImages(directory)) {
+    std::printf("benchmark failed (building the images)\n");
+    bench::RemoveDirectory(directory);
+    return;
+  }
+  const bench::SideResult karto = Measure({KARTEI_EXECUTABLE, "einlesen", "--anlegen", "KAT", "imgs"},
+                                          directory, directory + "/readin.out", "rm -f KAT.*", runs);
+  const std::string loop = R"(for f in imgs/*.img; do echo "#$f"; mdir -/ -a -i "$f" ::; done | )"
+      R"(awk '/^#/ { disk = substr($0, 2); next } )"
+      R"(NF >= 4 && !/Directory for|bytes free|files +[0-9]+ bytes/ )"
+      R"({ gsub(/"/, "\"\""); print "\"" disk "\",\"" $0 "\"" }' > list.csv && )"
+      R"(sqlite3 peer.db 'CREATE TABLE listing(disk TEXT, line TEXT)' '.import --csv list.csv listing')";
+  const bench::SideResult peer = Measure({"bash", "-c", "export MTOOLS_SKIP_CHECK=1; " + loop}, directory,
+                                         directory + "/readin.out", "rm -f peer.db list.csv", runs);
+  bench::PrintComparison({"read in 1,000 images of 100 files"}, "mdir -/ -a loop + awk + sqlite3 .import",
+                         karto, peer, bench::Cache::kWarm);
+  const std::string count = "cd '" + directory + "' && sqlite3 peer.db 'SELECT count(*) FROM listing'";
+  std::printf("rows stored by the peer: ");
+  std::fflush(stdout);
+  if (std::system(count.c_str()) != 0) std::printf("?\n");
+  bench::RemoveDirectory(directory);
+}
+
 int main() {
+  CompareReadIn(bench::RunsFromEnvironment(3));
   const std::string directory = bench::MakeTemporaryDirectory("kartei-bench");
   const std::string database = directory + "/kat.db";
   std::printf("building a catalogue of %d files and the same rows in SQLite ...\n", kDiskettes * kFilesPerDiskette);
@@ -187,12 +256,12 @@ int main() {
   }
   const int runs = bench::RunsFromEnvironment(3);
   const bench::SideResult karto =
-      Measure({KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory, directory + "/karto.csv", runs);
+      Measure({KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory, directory + "/karto.csv", "true", runs);
   const bench::SideResult peer = Measure(
       {"sqlite3", "-csv", "-header", database,
        "SELECT disk, directory, name, extension, size, date, time, archive, description"
        " FROM files ORDER BY disk"},
-      directory, directory + "/sqlite.csv", runs);
+      directory, directory + "/sqlite.csv", "true", runs);
   bench::PrintComparison({"export 1,000,000 files to CSV"}, "sqlite3 -csv (CLI, index on disk)", karto, peer,
                          bench::Cache::kWarm);
   const std::size_t kartoLines = CountLines(directory + "/karto.csv");

@@ -1,10 +1,12 @@
 #include "catalogue/index_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "engine/btree.h"
 #include "engine/status.h"
+#include "platform/dos.h"
 
 namespace karto {
 
@@ -16,6 +18,10 @@ bool IndexBuilder::Begin(RecordFile* table, int index) {
   direct_ = false;
   firstFailure_ = 0;
   refused_.clear();
+  runs_.reset();
+  // One batch's room at once: growing by doubling would hold the old and the new
+  // room at the same time. Pages never written are not taken from the system.
+  Reserve(runLimit_);
   ResetStatus();
   // An empty index stays untouched, so a catalogue nobody changed stays clean.
   if (IndexEntryCount(table, index) > 0) ClearIndex(table, index);
@@ -24,7 +30,7 @@ bool IndexBuilder::Begin(RecordFile* table, int index) {
 
 void IndexBuilder::Reserve(size_t count) {
   try {
-    entries_.reserve(count);
+    entries_.reserve(std::min(count, runLimit_));
   } catch (const std::bad_alloc&) {
     // The entries then grow as they come, or go in directly.
   }
@@ -36,15 +42,50 @@ void IndexBuilder::Add(std::string_view key, int32_t recordNumber) {
     InsertDirectly(key, recordNumber);
     return;
   }
+  if (entries_.size() >= runLimit_ && !Spill()) {
+    GoDirect();
+    InsertDirectly(key, recordNumber);
+    return;
+  }
   try {
     entries_.push_back({StoredKey::From(key), recordNumber});
   } catch (const std::bad_alloc&) {
-    // What was collected goes in one by one, and so does everything after it.
-    direct_ = true;
-    for (const Entry& entry : entries_) InsertDirectly(entry.key.text(), entry.recordNumber);
-    std::vector<Entry>().swap(entries_);
+    GoDirect();
     InsertDirectly(key, recordNumber);
   }
+}
+
+std::string IndexBuilder::SpillDirectory() const {
+  if (!spillDirectory_.empty()) return spillDirectory_;
+  const char* temporary = std::getenv("TMPDIR");
+  return temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+}
+
+bool IndexBuilder::Spill() {
+  try {
+    if (!runs_) {
+      auto runs = std::make_unique<RunFile>();
+      if (!runs->Open(SpillDirectory())) return false;
+      runs_ = std::move(runs);
+    }
+    std::sort(entries_.begin(), entries_.end(), EntryBefore);
+    if (!runs_->Append(entries_)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  entries_.clear();
+  return true;
+}
+
+void IndexBuilder::GoDirect() {
+  direct_ = true;
+  if (runs_ && runs_->StartMerge(4096))
+    for (Entry entry; runs_->Next(entry);) InsertDirectly(entry.key.text(), entry.recordNumber);
+  // A run that cannot be read back is lost to the index: the build fails.
+  if (runs_ && runs_->failed() && firstFailure_ == 0) firstFailure_ = dos::kReadFault;
+  runs_.reset();
+  for (const Entry& entry : entries_) InsertDirectly(entry.key.text(), entry.recordNumber);
+  std::vector<Entry>().swap(entries_);
 }
 
 bool IndexBuilder::InsertDirectly(std::string_view key, int32_t recordNumber) {
@@ -72,30 +113,57 @@ bool IndexBuilder::FinishDirectly(const DuplicateEntry& duplicate) {
 bool IndexBuilder::Finish(const DuplicateEntry& duplicate) {
   ResetStatus();
   if (direct_) return FinishDirectly(duplicate);
-  if (entries_.empty()) return true;
+  if (entries_.empty() && !runs_) return true;
+  // With runs spilled, the last batch is a run too and all of them are merged.
+  if (runs_ && !entries_.empty() && !Spill()) {
+    GoDirect();
+    return FinishDirectly(duplicate);
+  }
   // Record numbers order equal keys in every index, so that in one without
   // duplicates the first of them is the one with the smallest record number.
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    return CompareEntries(a.key.bytes, a.recordNumber, b.key.bytes, b.recordNumber, true) < 0;
-  });
+  if (!runs_) std::sort(entries_.begin(), entries_.end(), EntryBefore);
+  // The batch's memory goes before the merge; the runs are read back in pieces
+  // that together take a quarter of it.
+  const bool merging = runs_ != nullptr;
+  if (merging) std::vector<Entry>().swap(entries_);
+  if (merging && !runs_->StartMerge(runLimit_ / 4 / std::max<size_t>(runs_->RunCount(), 1))) {
+    runs_.reset();
+    return Fail(dos::kReadFault);
+  }
   const bool skipEqual = table_->sections[index_].allowDuplicates == 0 && duplicate;
   size_t at = 0;
+  Entry current{}, previous{};
+  bool first = true;
+  const auto nextSorted = [&](Entry& entry) {
+    if (merging) return runs_->Next(entry);
+    if (at == entries_.size()) return false;
+    entry = entries_[at++];
+    return true;
+  };
   BuildIndex(table_, index_, [&](int32_t& recordNumber, std::string_view& key) {
     // Sorted, equal keys stand side by side: every one after the first is refused.
-    for (; at < entries_.size(); ++at) {
-      const Entry& entry = entries_[at];
-      if (skipEqual && at > 0 && CompareKeys(entry.key.bytes, entries_[at - 1].key.bytes) == 0) {
-        duplicate(entry.key.text(), entry.recordNumber);
+    while (nextSorted(current)) {
+      const bool equal = !first && CompareKeys(current.key.bytes, previous.key.bytes) == 0;
+      previous = current;
+      first = false;
+      if (skipEqual && equal) {
+        duplicate(current.key.text(), current.recordNumber);
         continue;
       }
-      recordNumber = entry.recordNumber;
-      key = std::string_view(reinterpret_cast<const char*>(entry.key.bytes + 1), entry.key.length());
-      ++at;
+      recordNumber = current.recordNumber;
+      key = std::string_view(reinterpret_cast<const char*>(current.key.bytes + 1), current.key.length());
       return true;
     }
     return false;
   });
+  const bool readFailed = merging && runs_->failed();
+  runs_.reset();
   std::vector<Entry>().swap(entries_);
+  // A run that could not be read back leaves an index short of entries: it goes.
+  if (readFailed) {
+    if (dbOk) ClearIndex(table_, index_);
+    return Fail(dos::kReadFault);
+  }
   return dbOk;
 }
 

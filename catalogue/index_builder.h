@@ -10,15 +10,22 @@
 //     builder.Finish();                                 // dbOk / dbError: the outcome
 //   }
 //
-// Where memory for the entries runs out, the builder inserts them one by one
-// instead, with the same result.
+// At most a fixed number of entries is held in memory (16 MB of them): beyond
+// it, each full batch is sorted and spilled as a run to a nameless temporary
+// file, and Finish merges the runs into the index. Where memory for the entries
+// runs out, or the temporary file cannot be written, the builder inserts them one
+// by one instead, with the same result.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue/run_file.h"
 #include "engine/page_layout.h"
 #include "engine/record_file.h"
 
@@ -46,13 +53,23 @@ class IndexBuilder {
   bool Finish(const DuplicateEntry& duplicate = nullptr);
   size_t Count() const { return added_; }
 
+  // The entries held in memory before a run is spilled, and the host directory
+  // of the temporary file ($TMPDIR, else /tmp, unless set). Set before Begin.
+  void SetRunLimit(size_t entries) { runLimit_ = std::max<size_t>(entries, 1); }
+  void SetSpillDirectory(std::string directory) { spillDirectory_ = std::move(directory); }
+  static constexpr size_t kDefaultRunLimit = (16u << 20) / sizeof(BuilderEntry);
+
  private:
-  struct Entry {
-    StoredKey key;
-    int32_t recordNumber;
-  };
+  using Entry = BuilderEntry;
   bool InsertDirectly(std::string_view key, int32_t recordNumber);
   bool FinishDirectly(const DuplicateEntry& duplicate);
+  // Everything collected and spilled so far goes in one by one, and so does
+  // everything after it.
+  void GoDirect();
+  // The full batch in memory as a sorted run in the temporary file; false when
+  // it could not be written.
+  bool Spill();
+  std::string SpillDirectory() const;
 
   RecordFile* table_ = nullptr;
   int index_ = 0;
@@ -62,6 +79,9 @@ class IndexBuilder {
   uint16_t firstFailure_ = 0;  // of a direct insertion
   // Entries a direct insertion found already there (10230), for the Finish.
   std::vector<Entry> refused_;
+  size_t runLimit_ = kDefaultRunLimit;
+  std::string spillDirectory_;
+  std::unique_ptr<RunFile> runs_;
 };
 
 }  // namespace karto

@@ -37,6 +37,7 @@ namespace karto {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace cp437_literals;
 
 // The screen in memory: a message waits for a key, which is given at once, and
 // what the message said is kept as the reason of the image's failure.
@@ -138,6 +139,10 @@ class BatchRun {
 
  private:
   Outcome ReadMounted(const ImageSource& source, uint8_t drive, std::string& reason) {
+    if (IndexEntryCount(Catalogue().DiskTable, kDiskNameIndex) >= kMaxDiskettes) {
+      reason = cp437::ToUtf8("Datei enthält bereits "_cp) + std::to_string(kMaxDiskettes) + " Disketten!";
+      return Outcome::kFailed;
+    }
     const char letter = static_cast<char>('A' + drive);
     const auto number = static_cast<uint8_t>(drive + 1);
     const int32_t capacity = dos::DiskCapacity(number);

@@ -28,7 +28,7 @@ constexpr char kUsage[] =
     "KATALOG ist der Name der Katalogdateien ohne Endung (NAME.DSD, NAME.DFD).\n";
 
 // The options of a command: each name (with its aliases) and whether it takes a value.
-struct OptionSpec {
+struct OptionForm {
   std::vector<std::string> names;
   bool takesValue = false;
 };
@@ -40,7 +40,7 @@ struct ParsedLine {
 };
 
 ParsedLine Parse(const std::vector<std::string>& arguments, std::size_t from,
-                 const std::vector<OptionSpec>& specs) {
+                 const std::vector<OptionForm>& forms) {
   ParsedLine line;
   for (std::size_t i = from; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
@@ -48,23 +48,23 @@ ParsedLine Parse(const std::vector<std::string>& arguments, std::size_t from,
       line.operands.push_back(word);
       continue;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : specs)
+    const OptionForm* form = nullptr;
+    for (const OptionForm& candidate : forms)
       for (const std::string& name : candidate.names)
-        if (name == word) spec = &candidate;
-    if (spec == nullptr) {
+        if (name == word) form = &candidate;
+    if (form == nullptr) {
       line.failure = "Unbekannte Option: " + word;
       return line;
     }
     std::string value;
-    if (spec->takesValue) {
+    if (form->takesValue) {
       if (++i == arguments.size()) {
         line.failure = "Option ohne Wert: " + word;
         return line;
       }
       value = arguments[i];
     }
-    line.options[spec->names.front()] = value;
+    line.options[form->names.front()] = value;
   }
   return line;
 }

@@ -1,5 +1,5 @@
 // kartei einlesen: images made here (labels, none, equal ones, a damaged one, a
-// zipped one) read in one run, named as the read-in names them, skipped when read
+// zipped one, ImageDisk and TeleDisk ones) read in one run, named as the read-in names them, skipped when read
 // again, and stored with the very records the screen's read-in stores.
 #include <cstdlib>
 
@@ -58,21 +58,26 @@ TEST_F(KarteiReadIn, AFolderOfImagesIsNamedSkippedAndItsFailureNamed) {
   Image("gepackt.img", "", "44444444", "D.TXT");
   Shell(dir_, "zip -q bilder/gepackt.zip gepackt.img && rm gepackt.img");
   Image("bilder/tiefer/unten.img", "UNTEN", "55555555", "E.TXT");
+  Image("raw.img", "ARCHIV", "66666666", "F.TXT");
+  Shell(dir_, "dsktrans -itype raw -otype imd raw.img bilder/archiv.imd && rm raw.img");
+  Image("raw.img", "TELE", "77777777", "G.TXT");
+  Shell(dir_, "dsktrans -itype raw -otype tele raw.img bilder/tele.td0 && rm raw.img");
   Shell(dir_, "echo kein image > bilder/notiz.txt");
 
   Outcome outcome = Run({"einlesen", "--anlegen", "KAT", "bilder"});
   EXPECT_EQ(outcome.exitCode, 1) << outcome.err;  // the damaged image failed
   EXPECT_NE(outcome.err.find("bilder/kaputt.img: "), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.err.find("4 eingelesen, 0 übersprungen, 1 fehlerhaft; 4 Dateien"), std::string::npos)
+  EXPECT_NE(outcome.err.find("6 eingelesen, 0 übersprungen, 1 fehlerhaft; 6 Dateien"), std::string::npos)
       << outcome.err;
-  EXPECT_EQ(Diskettes(), "GEPACKT:D.TXT\nGLEICH:C.TXT\nOHNE:B.TXT\nSPIEL:A.TXT\n");
+  EXPECT_EQ(Diskettes(), "ARCHIV:F.TXT\nGEPACKT:D.TXT\nGLEICH:C.TXT\nOHNE:B.TXT\nSPIEL:A.TXT\nTELE:G.TXT\n");
 
-  // Again, recursively: the four are there already, the one below is new.
+  // Again, recursively: the six are there already, the one below is new.
   outcome = Run({"read", "-r", "KAT", "bilder"});
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find("1 eingelesen, 4 übersprungen, 1 fehlerhaft; 1 Dateien"), std::string::npos)
+  EXPECT_NE(outcome.err.find("1 eingelesen, 6 übersprungen, 1 fehlerhaft; 1 Dateien"), std::string::npos)
       << outcome.err;
-  EXPECT_EQ(Diskettes(), "GEPACKT:D.TXT\nGLEICH:C.TXT\nOHNE:B.TXT\nSPIEL:A.TXT\nUNTEN:E.TXT\n");
+  EXPECT_EQ(Diskettes(),
+            "ARCHIV:F.TXT\nGEPACKT:D.TXT\nGLEICH:C.TXT\nOHNE:B.TXT\nSPIEL:A.TXT\nTELE:G.TXT\nUNTEN:E.TXT\n");
 }
 
 TEST_F(KarteiReadIn, ReadAgainTakesTheNewContentsAndTheUserFieldsGiven) {
@@ -102,6 +107,16 @@ TEST_F(KarteiReadIn, ASecondWriterIsRefused) {
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_NE(outcome.err.find("Datei wird von einem anderen Programm benutzt!"), std::string::npos)
       << outcome.err;
+}
+
+TEST_F(KarteiReadIn, AFullCatalogueTakesNoMoreDiskettes) {
+  std::vector<DiskRecord> disks;
+  for (int i = 1; i <= kMaxDiskettes; ++i) disks.push_back(Disk("D" + std::to_string(i), i));
+  MakeCatalogue("KAT", disks, {});
+  Image("a.img", "SPIEL", "11111111", "A.TXT");
+  const Outcome outcome = Run({"einlesen", "KAT", "a.img"});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find("a.img: Datei enthält bereits 9999 Disketten!"), std::string::npos) << outcome.err;
 }
 
 // The records of the screen's read-in (driven by keys on the headless presenter)
