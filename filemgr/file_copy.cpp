@@ -21,7 +21,9 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target, uin
     if (error != dos::kOk || read == 0) break;
     error = dos::Write(out, buffer.data(), read, written);
     if (error == dos::kOk && written < read) error = dos::kDiskFull;
-    if (error != dos::kOk) break;
+    // Both kinds of drive fill the buffer unless the file ends: a short read was
+    // the last, and asking once more for the end would cost a call per file.
+    if (error != dos::kOk || read < buffer.size()) break;
   }
   dos::Close(in);
   // Closing puts the whole file in place; after a failure nothing of it is there.

@@ -543,7 +543,9 @@ class DirectoryDrive final : public Drive {
   }
 
   static uint16_t OpenRegular(const std::string& host, int flags, mode_t mode, std::unique_ptr<DriveFile>& file) {
-    // Non-blocking for the open only: a pipe put in place of the file must not hang it.
+    // Non-blocking, so that a pipe put in place of the file cannot hang the open.
+    // Only a regular file is kept, and on one the flag changes nothing, so it
+    // stays set rather than cost two more calls per file.
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (fd < 0) return ErrorFromErrno(errno, kFileNotFound);
     struct stat st {};
@@ -551,7 +553,6 @@ class DirectoryDrive final : public Drive {
       ::close(fd);
       return kAccessDenied;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file = MakeHostFile(fd);
     return kOk;
   }

@@ -150,5 +150,28 @@ TEST_F(KilledCopyTest, KilledAnywhereLeavesTheWholeFileOrNone) {
   }
 }
 
+// Whole files of every length around the copy buffer's: the last piece of a
+// file, short or as long as the buffer, goes on the target too.
+TEST_F(KilledCopyTest, EveryLengthAroundTheBufferIsCopiedWhole) {
+  const std::string image = Host("lengths.img");
+  Run("mkfs.fat -C -F 12 " + Quoted(image) + " 1440 >/dev/null");
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  drive_.MakeDirectory("DEST");
+  const std::size_t lengths[] = {0, 1, kCopyBufferSize - 1, kCopyBufferSize, kCopyBufferSize + 1,
+                                 2 * kCopyBufferSize, 2 * kCopyBufferSize + 7};
+  std::vector<char> buffer;  // one buffer for all, as a copy of marked files has
+  for (const std::size_t length : lengths) {
+    SCOPED_TRACE(length);
+    std::string source(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) source[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    drive_.Write("SOURCE.DAT", source);
+    ASSERT_EQ(CopyOneFile("C:\\SOURCE.DAT", "A:\\TARGET.DAT", 0, buffer).stage, CopyResult::kDone);
+    ASSERT_EQ(CopyOneFile("C:\\SOURCE.DAT", "C:\\DEST\\TARGET.DAT", 0, buffer).stage, CopyResult::kDone);
+    EXPECT_EQ(CommandOutput("mtype -i " + Quoted(image) + " ::TARGET.DAT"), source);
+    EXPECT_EQ(ReadFile(Host("DEST/TARGET.DAT")), source);
+  }
+  EXPECT_EQ(Joined(FsckComplaints(image, true)), "");
+}
+
 }  // namespace
 }  // namespace karto::testing
