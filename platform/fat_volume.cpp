@@ -320,7 +320,16 @@ uint16_t FatVolume::ReadDirectory(uint32_t firstCluster, Directory*& directory) 
 void FatVolume::ListRecord(Directory& directory, uint32_t record) {
   auto at = std::lower_bound(directory.slots.begin(), directory.slots.end(), record,
                              [](const Slot& s, uint32_t r) { return s.record < r; });
-  if (at != directory.slots.end() && at->record == record) at = directory.slots.erase(at);
+  if (at != directory.slots.end() && at->record == record) {
+    auto [from, to] = directory.recordsByName.equal_range(at->entry.name);
+    for (; from != to; ++from) {
+      if (from->second == record) {
+        directory.recordsByName.erase(from);
+        break;
+      }
+    }
+    at = directory.slots.erase(at);
+  }
   const uint8_t* raw = &directory.records[std::size_t{record} * kRecordSize];
   if (record >= directory.endMark || raw[0] == kDeleted || IsLongNameRecord(raw[11])) return;
   Slot slot;
@@ -334,7 +343,23 @@ void FatVolume::ListRecord(Directory& directory, uint32_t record) {
   slot.directory = directory.clusters.empty() ? 0 : directory.clusters.front();
   slot.record = record;
   slot.recordOffset = RecordOffset(directory, record);
+  directory.recordsByName.emplace(slot.entry.name, record);
   directory.slots.insert(at, std::move(slot));
+}
+
+// A damaged directory may list one name twice; the first in record order wins,
+// as a walk through the records would find it.
+const FatVolume::Slot* FatVolume::Named(const Directory& directory, std::string_view name) {
+  const Slot* first = nullptr;
+  auto [from, to] = directory.recordsByName.equal_range(std::string(name));
+  for (; from != to; ++from) {
+    const auto at = std::lower_bound(directory.slots.begin(), directory.slots.end(), from->second,
+                                     [](const Slot& s, uint32_t r) { return s.record < r; });
+    if (at == directory.slots.end() || at->record != from->second || (at->entry.attributes & kVolumeLabel) != 0)
+      continue;
+    if (first == nullptr || at->record < first->record) first = &*at;
+  }
+  return first;
 }
 
 uint16_t FatVolume::ResolveDirectory(std::string_view path, uint32_t& firstCluster) {
@@ -350,10 +375,8 @@ uint16_t FatVolume::ResolveDirectory(std::string_view path, uint32_t& firstClust
     Directory* directory = nullptr;
     const uint16_t error = ReadDirectory(walked.back(), directory);
     if (error != kOk) return error;
-    const auto it = std::find_if(directory->slots.begin(), directory->slots.end(), [&](const Slot& s) {
-      return (s.entry.attributes & kVolumeLabel) == 0 && s.entry.name == part;
-    });
-    if (it == directory->slots.end() || (it->entry.attributes & kDirectory) == 0) return kPathNotFound;
+    const Slot* it = Named(*directory, part);
+    if (it == nullptr || (it->entry.attributes & kDirectory) == 0) return kPathNotFound;
     // A damaged directory can name itself or one above it: a tree without end.
     if (!IsDataCluster(it->firstCluster) ||
         std::find(walked.begin(), walked.end(), it->firstCluster) != walked.end())
@@ -392,13 +415,10 @@ uint16_t FatVolume::Find(const std::string& path, Slot& slot) {
   error = ReadDirectory(cluster, directory);
   if (error != kOk) return error;
   const std::string_view name = std::string_view(path).substr(cut + 1);
-  for (const Slot& s : directory->slots) {
-    if ((s.entry.attributes & kVolumeLabel) == 0 && s.entry.name == name) {
-      slot = s;
-      return kOk;
-    }
-  }
-  return kFileNotFound;
+  const Slot* found = Named(*directory, name);
+  if (found == nullptr) return kFileNotFound;
+  slot = *found;
+  return kOk;
 }
 
 uint16_t FatVolume::WriteBootLabel(std::string_view label11) {

@@ -32,6 +32,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drive.h"
@@ -170,6 +171,9 @@ class FatVolume {
     std::vector<uint8_t> records;    // every record, the end mark and what lies behind it
     std::vector<uint32_t> clusters;  // its chain (empty for the root)
     std::vector<Slot> slots;         // listed entries in record order
+    // The record of each listed entry by its name, so that a lookup in a large
+    // directory does not compare every name (a copy of many files looks up each).
+    std::unordered_multimap<std::string, uint32_t> recordsByName;
     uint32_t endMark = 0;            // first record of 00h (or the record count)
     bool brokenChain = false;        // the chain breaks behind the end mark
   };
@@ -186,6 +190,9 @@ class FatVolume {
   uint16_t ReadDirectory(uint32_t firstCluster, Directory*& directory);
   uint16_t ReadRootRecords(std::vector<uint8_t>& records);
   uint16_t ResolveDirectory(std::string_view path, uint32_t& firstCluster);
+  // The first listed entry of that name, in record order, that is not a volume
+  // label; null when there is none.
+  static const Slot* Named(const Directory& directory, std::string_view name);
   uint16_t WriteBootLabel(std::string_view label11);
 
   // FAT table (fat_table.cpp).

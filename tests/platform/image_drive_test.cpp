@@ -373,6 +373,52 @@ TEST_F(ImageDriveTest, StoredNamesAsDosShowsThem) {
   EXPECT_EQ(content, "second");
 }
 
+// A damaged directory can list one name twice: the first in record order is the
+// file of that name, and the second takes its place once the first is gone. A
+// volume label of the same name is never the file.
+TEST_F(ImageDriveTest, NameListedTwiceIsTheFirstUntilThatOneIsGone) {
+  const fs::path image = dir_ / "twice.img";
+  Run("mkfs.fat -C -F 12 -n TWIN " + image.string() + " 1440 >/dev/null");
+  CopyIn(image, "a", "first", "A");
+  CopyIn(image, "b", "second", "B");
+  CopyIn(image, "c", "third", "C");
+  std::string bytes = Bytes(image);
+  bytes.replace(RootRecord(bytes, "B          "), 11, "A          ");
+  bytes.replace(RootRecord(bytes, "C          "), 11, "TWIN       ");
+  PutBytes(image, bytes);
+  auto drive = dos::MakeImageDrive(image.string());
+  struct Step {
+    const char* change;  // deleted or renamed before the look, or null
+    const char* name;
+    uint16_t error;
+    const char* content;
+  };
+  const Step steps[] = {
+      {nullptr, "\\A", dos::kOk, "first"},
+      {nullptr, "\\TWIN", dos::kOk, "third"},
+      {"delete \\A", "\\A", dos::kOk, "second"},
+      {"rename \\A", "\\A", dos::kFileNotFound, ""},
+      {nullptr, "\\D", dos::kOk, "second"},
+      {"delete \\TWIN", "\\TWIN", dos::kFileNotFound, ""},
+  };
+  for (const Step& step : steps) {
+    const std::string change = step.change != nullptr ? step.change : "";
+    uint16_t changed = dos::kOk;
+    if (change == "delete \\A") changed = drive->DeleteFile("\\A");
+    if (change == "rename \\A") changed = drive->Rename("\\A", "\\D");
+    if (change == "delete \\TWIN") changed = drive->DeleteFile("\\TWIN");
+    ASSERT_EQ(changed, dos::kOk) << change;
+    std::string content;
+    EXPECT_EQ(ReadAll(*drive, step.name, content), step.error) << change << " " << step.name;
+    if (step.error == dos::kOk) {
+      EXPECT_EQ(content, step.content) << change << " " << step.name;
+    }
+  }
+  std::vector<DirEntry> root;
+  ASSERT_EQ(drive->ListDirectory("\\", root), dos::kOk);
+  EXPECT_EQ(Names(root), (std::vector<std::string>{"TWIN", "D"}));  // the label, then the renamed file
+}
+
 TEST_F(ImageDriveTest, DirectoryNamingItselfOrItsParentIsAReadError) {
   const fs::path image = dir_ / "cycle.img";
   Run("mkfs.fat -C -F 12 " + image.string() + " 1440 >/dev/null");
