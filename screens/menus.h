@@ -1,8 +1,8 @@
 // The fixed menus of the catalogue, called by name by the features.
 //
 // Each fills the shared menuRecord, sets helpContext, runs the menu as a window
-// with shadow and frame and returns the result code of RunMenu (0 ESC, 1..count,
-// 11/12 for the arrows where they close the menu). Menus marked "remembered" open
+// with shadow and frame and returns its MenuResult (the entry 1..count, kMenuEscape,
+// or kMenuLeft/kMenuRight where the arrows close the menu). Menus marked "remembered" open
 // on the entry chosen last (initially 1). The window stays open unless the
 // description says it closes; the caller closes it or leaves it to
 // CloseAllWindows.
