@@ -43,7 +43,7 @@ std::string_view WhyNoDiskettes() {
 
 // Fills the shared record and runs the pull-down; returns RunMenu's result.
 template <std::size_t N>
-int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
+MenuResult ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
                  const Entry (&entries)[N], int selection) {
   StartMenu(Toolkit().menuRecord, "", x, y, width, N);
   for (std::size_t i = 0; i < N; ++i) {
@@ -53,7 +53,7 @@ int ShowPullDown(int x, int y, int width, uint8_t context, bool closeWithArrows,
   }
   Toolkit().helpContext = context;
   RunMenu(Toolkit().menuRecord, true, selection, {.arrowsClose = closeWithArrows});
-  return selection;
+  return static_cast<MenuResult>(selection);
 }
 
 bool IsEntry(int result, std::size_t count) {

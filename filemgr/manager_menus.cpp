@@ -33,15 +33,15 @@ enum Menu { kDirectories = 1, kFiles = 2, kOther = 3, kSortMenu = 4 };
 
 int& Remembered(int menu) { return ManagerSettings().menuItems[static_cast<std::size_t>(menu - 1)]; }
 
-// Runs the prepared shared menu record with the remembered item; 0 for ESC.
-int RunPrepared(int menu, bool arrows, int initial) {
+// Runs the prepared shared menu record with the remembered item.
+MenuResult RunPrepared(int menu, bool arrows, int initial) {
   Toolkit().helpContext = menu == kSortMenu ? kHelpPanelSort : kMenuHelp[static_cast<std::size_t>(menu - 1)];
   MenuOptions options;
   options.arrowsClose = arrows;
   int selection = initial;
   RunMenu(Toolkit().menuRecord, true, selection, options);
   CloseWindow();
-  return selection;
+  return static_cast<MenuResult>(selection);
 }
 
 // One entry of a pull-down: its hot text (MarkedText), the key that chooses it

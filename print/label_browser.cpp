@@ -188,17 +188,17 @@ void LabelBrowser::ToggleMark() {
 }
 
 void LabelBrowser::Delete() {
-  switch (MenuLabelDelete(AnyMarked())) {
-    case 1:
+  switch (const int entry = MenuLabelDelete(AnyMarked()); entry) {
+    case kDeleteShownLabel:
       DeleteLabel(Labels().currentLabel, record_);
       FlushRecordFile(Table());
       any_ = Settle(PastEnd::kLast);
       break;
-    case 2:
+    case kDeleteMarkedLabels:
       ProcessMarkedLabels(true);
       any_ = First();
       break;
-    case 3:
+    case kDeleteAllMarks:
       UnmarkAllLabels();
       if (index_ == kLabelMarkIndex) any_ = First();
       break;

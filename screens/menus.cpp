@@ -45,28 +45,28 @@ void FillMenu(std::string_view title, int x, int y, int width,
   Toolkit().helpContext = context;
 }
 
-int Run(int selection, const MenuOptions& options = {}) {
+MenuResult Run(int selection, const MenuOptions& options = {}) {
   RunMenu(Toolkit().menuRecord, true, selection, options);
-  return selection;
+  return static_cast<MenuResult>(selection);
 }
 
 // Runs the filled menu on the remembered entry and remembers a new choice.
-int RunRemembered(int& choice, const MenuOptions& options = {}) {
+MenuResult RunRemembered(int& choice, const MenuOptions& options = {}) {
   choice = std::clamp(choice, 1, static_cast<int>(Toolkit().menuRecord.count));
-  const int result = Run(choice, options);
+  const MenuResult result = Run(choice, options);
   if (result >= 1 && result <= Toolkit().menuRecord.count) choice = result;
   return result;
 }
 
-int RunAndClose(int selection) {
-  const int result = Run(selection);
+MenuResult RunAndClose(int selection) {
+  const MenuResult result = Run(selection);
   CloseWindow();
   return result;
 }
 
 }  // namespace
 
-int MenuFileSort(int x, int y, bool withSearch) {
+MenuResult MenuFileSort(int x, int y, bool withSearch) {
   FillMenu({}, x, y, 14,
            {"~D~iskettennamen", "Datei-~N~amen", "Datei-~E~ndung", "Datei-~G~röße"_cp,
             "Datei-~Z~eit", "~A~rchive", "Datei~s~uche"},
@@ -75,7 +75,7 @@ int MenuFileSort(int x, int y, bool withSearch) {
   return RunRemembered(MenuChoices().fileSort);
 }
 
-int MenuDiskSort(int x, int y) {
+MenuResult MenuDiskSort(int x, int y) {
   FillMenu({}, x, y, 15,
            {"~D~iskettennamen", "~F~eldnamen ...", "~K~apazität/Typ"_cp, "~Q~uell-Laufwerk",
             "~E~rfassungsdatum"},
@@ -83,7 +83,7 @@ int MenuDiskSort(int x, int y) {
   return RunRemembered(MenuChoices().diskSort);
 }
 
-int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) {
+MenuResult MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) {
   StartMenu(Toolkit().menuRecord, {}, x, y, 13, 4);
   for (int k = 1; k <= 4; ++k)
     SetMenuEntry(Toolkit().menuRecord, k,
@@ -91,20 +91,20 @@ int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames) 
   return RunRemembered(MenuChoices().field);
 }
 
-int MenuLabelScope(int x, int y) {
+MenuResult MenuLabelScope(int x, int y) {
   FillMenu("┤ Auswahl aus ... ├"_cp, x, y, 19, {"~a~llen Etiketts", "~m~arkierten Etiketts"},
            kHelpLabelScope);
   return Run(1);
 }
 
-int MenuLabelPrint(bool anyMarked) {
+MenuResult MenuLabelPrint(bool anyMarked) {
   FillMenu("┤ Drucke ... ├─────"_cp, 45, 12, 18, {"~g~ezeigtes Etikett", "~m~arkierte Etiketts"},
            kHelpLabelPrint);
   if (!anyMarked) DisableMenuEntry(Toolkit().menuRecord, 2, kNoLabelMarked);
   return RunAndClose(1);
 }
 
-int MenuLabelDelete(bool anyMarked) {
+MenuResult MenuLabelDelete(bool anyMarked) {
   FillMenu("┤ Lösche ... ├─────"_cp, 45, 12, 18,
            {"~g~ezeigtes Etikett", "~m~arkierte Etiketts", "~a~lle Markierungen"},
            kHelpLabelDelete);
@@ -113,7 +113,7 @@ int MenuLabelDelete(bool anyMarked) {
   return RunAndClose(1);
 }
 
-int MenuNameConflict(std::string_view title, bool replaceAllowed) {
+MenuResult MenuNameConflict(std::string_view title, bool replaceAllowed) {
   const std::string shown = TruncateText(title, 75);
   FillMenu(shown, 5, 12, static_cast<int>(shown.size()),
            {"Disketten-Name ~e~ingeben", "Namen von KARTO ~v~ergeben",
@@ -123,41 +123,41 @@ int MenuNameConflict(std::string_view title, bool replaceAllowed) {
   return Run(1);
 }
 
-int MenuOutputTarget() {
+MenuResult MenuOutputTarget() {
   FillMenu("Ausgabeziel:", 30, 12, 11, {"~D~rucker", "~T~extdatei"}, kHelpOutputTarget);
   return RunRemembered(MenuChoices().outputTarget);
 }
 
-int MenuListContent() {
+MenuResult MenuListContent() {
   FillMenu(" Dateiliste ausgeben mit: ", 23, 8, 26,
            {"~G~röße, Datum und Uhrzeit"_cp, "~D~ateibeschreibungen", "~B~eides  (in Schmalschrift)"},
            kHelpListContent);
   return RunRemembered(MenuChoices().listContent, {.arrowsClose = true});
 }
 
-int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
+MenuResult MenuLabelFormat(int x, int y, uint8_t& labelFormat,
                     const std::array<std::string, 8>& formatNames) {
   StartMenu(Toolkit().menuRecord, " Etikett-Format: ", x, y, 17, 8);
   for (int k = 1; k <= 8; ++k)
     SetMenuEntry(Toolkit().menuRecord, k, MarkedText("~" + std::to_string(k) + "~ ") + formatNames[k - 1]);
   Toolkit().helpContext = kHelpLabelFormat;
   int choice = labelFormat;
-  const int result = RunRemembered(choice);
+  const MenuResult result = RunRemembered(choice);
   labelFormat = static_cast<uint8_t>(choice);
   return result;
 }
 
-int MenuLineSpacing(int x, int y) {
+MenuResult MenuLineSpacing(int x, int y) {
   FillMenu(" Zeilenabstand: ", x, y, 13, {"~8~ Zeilen/Zoll", "~6~ Zeilen/Zoll"}, kHelpLineSpacing);
   return RunRemembered(MenuChoices().lineSpacing);
 }
 
-int MenuFont(int x, int y) {
+MenuResult MenuFont(int x, int y) {
   FillMenu("Schrift:", x, y, 6, {"~P~ica", "~E~lite", "~S~chmal"}, kHelpFont);
   return RunRemembered(MenuChoices().font);
 }
 
-int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEntry, 8>& effects) {
+MenuResult MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEntry, 8>& effects) {
   StartMenu(Toolkit().menuRecord, "Druckeffekte:", x, y, 10, 8);
   for (int k = 1; k <= 8; ++k) {
     const PrintEffectEntry& effect = effects[k - 1];
@@ -167,7 +167,7 @@ int MenuPrintEffects(int x, int y, int selection, const std::array<PrintEffectEn
   return Run(selection);
 }
 
-int MenuPrintQuality(int x, int y) {
+MenuResult MenuPrintQuality(int x, int y) {
   FillMenu({}, x, y, 5, {"~D~raft", "~L~Q"}, kHelpPrintQuality);
   return RunRemembered(MenuChoices().printQuality);
 }
@@ -176,7 +176,7 @@ int AskReadArchive() {
   FillMenu("Archiv auslesen?", 9, 4, 18,
            {"~J~a", "~N~ein", "Inhalt auf~l~isten", "Einlesen ~a~bbrechen"}, kHelpReadArchive);
   Beep(100, 20, Toolkit().soundOn);
-  const int result = RunRemembered(MenuChoices().readArchive);
+  const MenuResult result = RunRemembered(MenuChoices().readArchive);
   CloseWindow();
   return result;
 }

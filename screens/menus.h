@@ -1,8 +1,8 @@
 // The fixed menus of the catalogue, called by name by the features.
 //
 // Each fills the shared menuRecord, sets helpContext, runs the menu as a window
-// with shadow and frame and returns the result code of RunMenu (0 ESC, 1..count,
-// 11/12 for the arrows where they close the menu). Menus marked "remembered" open
+// with shadow and frame and returns its MenuResult (the entry 1..count, kMenuEscape,
+// or kMenuLeft/kMenuRight where the arrows close the menu). Menus marked "remembered" open
 // on the entry chosen last (initially 1). The window stays open unless the
 // description says it closes; the caller closes it or leaves it to
 // CloseAllWindows.
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "ui/menu.h"
 
 namespace karto {
 
@@ -33,30 +35,32 @@ extern const std::array<PrintEffectEntry, 8> kPrintEffectEntries;
 
 // File orders; "Dateisuche" as a seventh entry when withSearch. Remembered, lowered
 // to the entry count when larger.
-int MenuFileSort(int x, int y, bool withSearch);
-int MenuDiskSort(int x, int y);  // remembered
+MenuResult MenuFileSort(int x, int y, bool withSearch);
+MenuResult MenuDiskSort(int x, int y);  // remembered
 // "1 " .. "4 " and the captions; helpContext unchanged. Remembered.
-int MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames = kDefaultFieldNames);
-int MenuLabelScope(int x, int y);  // allen / markierten Etiketts; opens on 1
+MenuResult MenuFieldChoice(int x, int y, const std::array<std::string, 4>& fieldNames = kDefaultFieldNames);
+MenuResult MenuLabelScope(int x, int y);  // allen / markierten Etiketts; opens on 1
 // At (45, 12); opens on 1 and closes its window. The entries for marked labels
 // can be chosen only when a label is marked.
-int MenuLabelPrint(bool anyMarked);
-int MenuLabelDelete(bool anyMarked);
+MenuResult MenuLabelPrint(bool anyMarked);
+MenuResult MenuLabelDelete(bool anyMarked);
+// The entries of MenuLabelDelete.
+inline constexpr int kDeleteShownLabel = 1, kDeleteMarkedLabels = 2, kDeleteAllMarks = 3;
 // At (5, 12), as wide as the title; opens on 1. "Löschen und neu einlesen" can be
 // chosen only when replaceAllowed.
-int MenuNameConflict(std::string_view title, bool replaceAllowed);
+MenuResult MenuNameConflict(std::string_view title, bool replaceAllowed);
 // Where a file list goes, numbered as the entries of MenuOutputTarget.
 enum class ListTarget : uint8_t { kPrinter = 1, kTextFile = 2 };
-int MenuOutputTarget();  // Drucker / Textdatei; remembered
-int MenuListContent();   // the arrows close it; remembered
+MenuResult MenuOutputTarget();  // Drucker / Textdatei; remembered
+MenuResult MenuListContent();   // the arrows close it; remembered
 // Opens on labelFormat (1..8) and stores a choice there.
-int MenuLabelFormat(int x, int y, uint8_t& labelFormat,
+MenuResult MenuLabelFormat(int x, int y, uint8_t& labelFormat,
                     const std::array<std::string, 8>& formatNames = kLabelFormatNames);
-int MenuLineSpacing(int x, int y);  // 8 / 6 Zeilen/Zoll; remembered
-int MenuFont(int x, int y);         // Pica / Elite / Schmal; remembered
-int MenuPrintEffects(int x, int y, int selection,
+MenuResult MenuLineSpacing(int x, int y);  // 8 / 6 Zeilen/Zoll; remembered
+MenuResult MenuFont(int x, int y);         // Pica / Elite / Schmal; remembered
+MenuResult MenuPrintEffects(int x, int y, int selection,
                      const std::array<PrintEffectEntry, 8>& effects = kPrintEffectEntries);
-int MenuPrintQuality(int x, int y);  // Draft / LQ; remembered
+MenuResult MenuPrintQuality(int x, int y);  // Draft / LQ; remembered
 // Ja / Nein / Inhalt auflisten / Einlesen abbrechen at (9, 4); beeps first,
 // remembered, closes its window.
 int AskReadArchive();

@@ -40,10 +40,9 @@ struct MenuOptions {
   bool menuTitle = true;     // the opening menu shows "MENÜ" in the title field
 };
 
-// Result codes besides 1..count.
-inline constexpr int kMenuEscape = 0;
-inline constexpr int kMenuLeft = 11;
-inline constexpr int kMenuRight = 12;
+// What a run of a menu answers: the entry chosen (1..count), or how the menu was
+// left: ESC, or Left and Right where the arrows close it.
+enum MenuResult : int { kMenuEscape = 0, kMenuLeft = 11, kMenuRight = 12 };
 
 // The menu key line: Enter symbol "-Auswahl", "ESC-Abbruch", keys marked.
 std::string MenuKeyLine();
