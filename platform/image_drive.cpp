@@ -188,8 +188,18 @@ class SettleOnReturn {
   FileImage& image_;
 };
 
+// Every call that writes stamps its file; the local time of one second is worked
+// out once, not for each of the many files a copy writes within it.
 uint16_t Now(uint16_t& time, uint16_t& date) {
-  PackDosTime(std::time(nullptr), time, date);
+  static std::time_t packedSecond = -1;
+  static uint16_t packedTime = 0, packedDate = 0;
+  const std::time_t now = std::time(nullptr);
+  if (now != packedSecond) {
+    PackDosTime(now, packedTime, packedDate);
+    packedSecond = now;
+  }
+  time = packedTime;
+  date = packedDate;
   return kOk;
 }
 
