@@ -10,11 +10,7 @@
 #include "platform/drive_map.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> problems;
-  dos::LoadDriveMap(problems);
-  // The drive map is the platform's, not part of the conversion's console texts.
-  for (const std::string& problem : problems)
-    std::fprintf(stderr, "%s\n", cp437::ToUtf8(problem).c_str());
+  dos::LoadDriveMapOnConsole();
   karto::InitRecordEngine();
   std::vector<std::string> parameters;
   for (int i = 1; i < argc; ++i) parameters.push_back(cp437::FromUtf8(argv[i]));

@@ -6,14 +6,10 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "kartei/command_line.h"
-#include "platform/cp437.h"
 #include "platform/drive_map.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> problems;
-  dos::LoadDriveMap(problems);
-  for (const std::string& problem : problems)
-    std::fprintf(stderr, "%s\n", cp437::ToUtf8(problem).c_str());
+  dos::LoadDriveMapOnConsole();
   karto::InitRecordEngine();
   if (karto::InitPageCache() == 0) {
     std::fprintf(stderr, "kartei: zu wenig Speicher\n");

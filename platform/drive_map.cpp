@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -266,6 +267,12 @@ bool LoadDriveMap(std::vector<std::string>& problems, const std::optional<std::s
   }
   InstallDriveMap(map);
   return read.found;
+}
+
+void LoadDriveMapOnConsole() {
+  std::vector<std::string> problems;
+  LoadDriveMap(problems);
+  for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", cp437::ToUtf8(problem).c_str());
 }
 
 bool DosNameOfHostPath(const std::string& hostPath, std::string& dosName) {

@@ -51,6 +51,10 @@ std::string CommandRefusal(unsigned owner, unsigned mode);
 // archive, a stick) — and installs it; without a map only C: (the host root) is
 // installed. Returns whether a map was read.
 bool LoadDriveMap(std::vector<std::string>& problems, const std::optional<std::string>& namedFile = std::nullopt);
+// For the console programs (WANDLER, kartei): loads the map from KARTO's own places
+// and writes its problems to standard error, in the terminal's encoding — they are
+// the platform's, not part of a program's own texts.
+void LoadDriveMapOnConsole();
 
 // Mounts every mapped letter (a place that is missing now is a drive without a
 // diskette), C: as the host root unless mapped otherwise, sets the printer
