@@ -91,6 +91,13 @@ class InterruptedReadIn : public testing::ReadInTest {
     ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   }
 
+  // The rebuild's report names the diskette HALB, and it alone, as incomplete.
+  void ExpectNamedIncomplete() const {
+    const std::vector<uint8_t> msg = HostBytes("KAT.MSG");
+    EXPECT_EQ(std::string(msg.begin(), msg.end()),
+              std::string("Diskette »HALB« unvollständig eingelesen\r\n"_cp));
+  }
+
   std::map<std::string, std::vector<uint8_t>> original_;
 };
 
@@ -119,9 +126,7 @@ TEST_F(InterruptedReadIn, KilledAtAnyWriteIsNamedOrAbsentAndCanBeReadAgain) {
     } else {
       EXPECT_EQ(disks[0].fileCount, 0);
       ++named;
-      const std::vector<uint8_t> msg = HostBytes("KAT.MSG");
-      EXPECT_EQ(std::string(msg.begin(), msg.end()),
-                std::string("Diskette »HALB« unvollständig eingelesen\r\n"_cp));
+      ExpectNamedIncomplete();
       EXPECT_TRUE(screen_->Showed("Katalog »KAT« wiederaufgebaut, 1 unvollständig: KAT.MSG"_cp))
           << screen_->History();
       ASSERT_TRUE(DeleteDiskette("HALB", false));
@@ -179,9 +184,7 @@ TEST_F(InterruptedReadIn, KilledReReadLeavesTheOldOrTheNewDisketteNeverNeither) 
     } else {
       EXPECT_EQ(disks[0].fileCount, 0);
       ++named;
-      const std::vector<uint8_t> msg = HostBytes("KAT.MSG");
-      EXPECT_EQ(std::string(msg.begin(), msg.end()),
-                std::string("Diskette »HALB« unvollständig eingelesen\r\n"_cp));
+      ExpectNamedIncomplete();
     }
     ExpectSoundCatalogue();
   }
