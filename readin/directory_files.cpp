@@ -2,6 +2,7 @@
 // collected in pendingList, then written sorted by name.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_state.h"
 #include "catalogue/error_texts.h"
@@ -129,12 +130,8 @@ void ReadDirectoryFiles(const std::string& path) {
     ReadIn().readInSession.abort = true;
 }
 
-bool WritePendingEntries(const std::string& path) {
-  ReadIn().pendingList.SortByName();
-  const std::string directory = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
-  FileRecord record;
-  ClearFileRecord(record);
-  // One directory is one batch: its records are written together at its end.
+bool WriteFileRecords(const std::vector<FileRecord>& records) {
+  // The records are one batch: they reach the file together at its end.
   RecordFile* table = Catalogue().FileTable;
   BeginRecordBatch(table);
   const auto endBatch = [table](bool written) {
@@ -144,6 +141,23 @@ bool WritePendingEntries(const std::string& path) {
     if (!written) Fail(code);  // the failure of the record stays the one reported
     return written && dbOk;
   };
+  for (const FileRecord& record : records) {
+    int32_t number = 0;
+    if (!AddFileRecord(record, number)) {
+      // The store leaves the message to its caller for file records.
+      ShowErrorText(dbError);
+      return endBatch(false);
+    }
+  }
+  return endBatch(true);
+}
+
+bool WritePendingEntries(const std::string& path) {
+  ReadIn().pendingList.SortByName();
+  const std::string directory = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+  FileRecord record;
+  ClearFileRecord(record);
+  std::vector<FileRecord> records;
   for (const PendingEntry& entry : ReadIn().pendingList) {
     record.diskName = Catalogue().currentDiskName;
     record.fileName = entry.fileName;
@@ -153,18 +167,16 @@ bool WritePendingEntries(const std::string& path) {
     record.timeStamp = static_cast<int32_t>(entry.timeStamp);
     record.archiveName = entry.archiveName;
     record.description = entry.description;
-    if (ReadIn().readInSession.rereading) {
-      ReadIn().readInSession.heldFiles.push_back(record);
-      continue;
-    }
-    int32_t number = 0;
-    if (!AddFileRecord(record, number)) {
-      // The store leaves the message to its caller for file records.
-      ShowErrorText(dbError);
-      return endBatch(false);
-    }
+    records.push_back(record);
   }
-  return endBatch(true);
+  // A diskette read again is held until the whole of it has been read.
+  if (ReadIn().readInSession.rereading) {
+    std::vector<FileRecord>& held = ReadIn().readInSession.heldFiles;
+    held.insert(held.end(), records.begin(), records.end());
+    return true;
+  }
+  // One directory is one batch.
+  return WriteFileRecords(records);
 }
 
 bool SetDiskFileCount(uint16_t fileCount) {

@@ -81,19 +81,7 @@ bool StoreReadAgain(DiskRecord disk, uint16_t fileCount) {
     if (!ReadFileRecord(number, file)) return Failed();
     if (!DeleteFileRecord(file, number)) return false;
   }
-  RecordFile* table = Catalogue().FileTable;
-  BeginRecordBatch(table);
-  for (const FileRecord& file : files) {
-    int32_t number = 0;
-    if (!AddFileRecord(file, number)) {
-      const uint16_t code = dbError;
-      EndRecordBatch(table);
-      Fail(code);
-      return Failed();
-    }
-  }
-  EndRecordBatch(table);
-  if (!dbOk) return Failed();
+  if (!WriteFileRecords(files)) return false;
   if (!WriteDiskFileCount(diskNumber, fileCount)) return Failed();
   FlushAllRecordFiles();
   if (!dbOk) return Failed();

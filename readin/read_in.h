@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/records.h"
 
@@ -53,6 +54,8 @@ bool EditDiskData(DiskRecord& record);
 void ReadDirectoryFiles(const std::string& path);
 // Writes pendingList sorted by name as FileRecords of currentDiskName.
 bool WritePendingEntries(const std::string& path);
+// Adds the file records as one batch; false when one could not be written (shown).
+bool WriteFileRecords(const std::vector<FileRecord>& records);
 // Stores the count in the diskette's record; a count of 0 drops the diskette with
 // the message that it is empty, and answers false.
 bool SetDiskFileCount(uint16_t fileCount);
