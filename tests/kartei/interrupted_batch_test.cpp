@@ -15,21 +15,16 @@
 #include "kartei/batch_read_in.h"
 #include "kartei/progress_line.h"
 #include "platform/cp437.h"
-#include "screens/rebuild_commands.h"
 #include "tests/readin/read_in_fixture.h"
+#include "tests/support/kill_at_write.h"
 
 using namespace cp437_literals;
 
 namespace karto {
 namespace {
 
-int writesLeft = 0;
-
-// Counts writes; at the last one the process ends at once, as a kill ends it.
-uint16_t KillAtLastWrite(dos::Operation operation, dos::Handle) {
-  if (operation == dos::Operation::kWrite && --writesLeft == 0) _exit(10);
-  return 0;
-}
+using testing::KillAtLastWrite;
+using testing::WritesLeft;
 
 class InterruptedBatch : public testing::ReadInTest {
  protected:
@@ -66,11 +61,11 @@ class InterruptedBatch : public testing::ReadInTest {
       BatchReadInOptions options;
       options.places = {Host("bilder")};
       options.readers = 2;
-      writesLeft = kill > 0 ? kill : 1 << 30;
+      WritesLeft() = kill > 0 ? kill : 1 << 30;
       dos::SetFaultInjector(KillAtLastWrite);
       const int status = BatchReadIn("C:\\KAT", options, ArchiveAll, err, progress);
       dos::SetFaultInjector(nullptr);
-      if (kill == 0) std::fprintf(shown, "\nwrites %d\n", (1 << 30) - writesLeft);
+      if (kill == 0) std::fprintf(shown, "\nwrites %d\n", (1 << 30) - WritesLeft());
       std::fclose(shown);
       _exit(status);
     }
@@ -92,13 +87,7 @@ class InterruptedBatch : public testing::ReadInTest {
   void Rebuild() {
     ResetCatalogueState();
     screen_->waits.clear();
-    screen_->Type("C:\\KAT");
-    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
-    RebuildCatalogue();
-    Catalogue().diskDataName = "C:\\KAT.DSD";
-    Catalogue().fileDataName = "C:\\KAT.DFD";
-    OpenCatalogue(false, false);
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    RebuildAndOpenKat();
   }
 
   std::map<std::string, std::vector<uint8_t>> original_;
@@ -122,7 +111,7 @@ TEST_F(InterruptedBatch, KilledAtAnyWriteKeepsEveryDisketteCountedAsDone) {
   int namedIncomplete = 0, doneBeforeKill = 0;
   for (int kill = 1; kill <= writes; kill += std::max(1, writes / 40)) {
     SCOPED_TRACE("killed at write " + std::to_string(kill) + " of " + std::to_string(writes));
-    ASSERT_EQ(RunBatch(kill), 10) << testing::ReadFile(Host("err"));
+    ASSERT_EQ(RunBatch(kill), testing::kKilledStatus) << testing::ReadFile(Host("err"));
     const int reported = ReportedDone();
     Rebuild();
     if (HasFatalFailure()) return;

@@ -127,22 +127,14 @@ class KarteiProgress : public testing::KarteiTest {
 
   // The program's standard output and error on one terminal: all it wrote there.
   std::string RunInTerminal(const std::vector<std::string>& arguments, int& exitCode) {
-    const std::string program = std::string(KARTO_BINARY_DIR) + "/kartei/kartei";
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(125);
-      setenv("KARTO_HOME", dir_.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(126);
-    }
+    if (child == 0) testing::ExecKartei(dir_, arguments);
     std::string text;
     if (child < 0) return text;
     char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     close(terminal);
     int status = 0;
     waitpid(child, &status, 0);
