@@ -1,7 +1,11 @@
 // A DOS call looks at each drive's host place once, however many of the drive's
 // services it uses. The call opens a CheckScope; a drive keeps what it found in
 // a CheckMemo and answers a second look within the same scope from it. Outside
-// every scope each look is taken afresh. The DOS services run on one thread.
+// every scope each look is taken afresh. A caller that makes a quick run of calls
+// for one purpose (the checks and opens of one file's copy) may open one scope
+// around them all, never one that lasts while the user is asked something; the
+// writes into an image look at it afresh whatever scope is open. The DOS services
+// run on one thread.
 #pragma once
 
 #include <cstdint>
