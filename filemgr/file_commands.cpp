@@ -1,4 +1,5 @@
 // Copying, moving, deleting and renaming files of the panel, and the panel mask.
+#include <optional>
 #include <vector>
 
 #include "screens/help_contexts.h"
@@ -7,6 +8,7 @@
 #include "filemgr/bottom_input.h"
 #include "filemgr/commands.h"
 #include "filemgr/file_copy.h"
+#include "platform/check_scope.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "readin/directory_tree.h"
@@ -102,19 +104,26 @@ void CopyMarkedFiles(FileManagerState& state) {
     ShowCopyValue(13, entry.name);
     const std::string source = dos::JoinPath(directory, entry.name);
     const std::string destination = dos::JoinPath(*target, entry.name);
+    // One look at each drive serves the checks and the opening of this file's
+    // copy (each write still looks afresh); none lasts across the question, while
+    // which the user may change the diskette.
+    std::optional<dos::CheckScope> oneLook(std::in_place);
     if (dos::SameFile(source, destination)) {
       ShowErrorText(kSameFile);
       break;
     }
     if (confirm && FileExists(destination)) {
+      oneLook.reset();
       const int answer = AskChoice(25, 14, "Überschreiben?"_cp, kAnswerYes, 2, false);
       if (answer == kAnswerEscape) break;
       if (answer != kAnswerYes) {
         --remaining;
         continue;
       }
+      oneLook.emplace();
     }
     const CopyResult result = CopyOneFile(source, destination, serial, buffer);
+    oneLook.reset();
     if (result.stage != CopyResult::kDone) {
       if (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource)
         ShowErrorText(result.error);

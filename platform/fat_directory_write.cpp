@@ -70,9 +70,20 @@ uint16_t FatVolume::WriteRecord(Directory& directory, uint32_t record, const uin
   // A held file's entry changes in memory only, until it is put in place.
   const uint64_t offset = RecordOffset(directory, record);
   if (!IsHeld(offset)) {
+    const uint32_t cluster = directory.clusters.empty() ? 0 : directory.clusters.front();
+    if (const uint16_t error = MarkHeldRecordsBefore(cluster, record)) return error;
     if (const uint16_t error = WriteImage(offset, bytes, kRecordSize)) return error;
   }
   std::memcpy(&directory.records[std::size_t{record} * kRecordSize], bytes, kRecordSize);
+  return kOk;
+}
+
+uint16_t FatVolume::MarkHeldRecordsBefore(uint32_t directoryCluster, uint32_t record) {
+  for (auto& [offset, held] : held_) {
+    if (held.directory != directoryCluster || held.record >= record || held.onImage != 0x00) continue;
+    if (const uint16_t error = WriteImage(offset, &kDeleted, 1)) return error;
+    held.onImage = kDeleted;
+  }
   return kOk;
 }
 
@@ -226,7 +237,7 @@ uint16_t FatVolume::Create(const std::string& path, uint8_t attributes, uint16_t
       // held file's and changes in memory only.
       if ((error = EraseLongName(slot)) != kOk) return error;
       if ((error = WriteImage(slot.recordOffset, &kDeleted, 1)) != kOk) return error;
-      held_.insert(slot.recordOffset);
+      held_[slot.recordOffset] = {slot.directory, slot.record, kDeleted};
     }
     if ((error = TruncateFile(*existing, 0, time, date)) != kOk) return error;
     existing->slot.entry.attributes = attributes;
@@ -242,24 +253,22 @@ uint16_t FatVolume::Create(const std::string& path, uint8_t attributes, uint16_t
   uint8_t bytes[kRecordSize];
   NewRecord(bytes, name, attributes, 0, time, date);
   if (held) {
-    // On the image the record is taken by a deleted entry, which keeps the end
-    // mark behind it while the file is held back.
+    // Nothing goes to the image yet: the record stays as it stands there (free,
+    // or the end mark) until an entry behind it is written or the file is put in
+    // place.
     Directory* stored = nullptr;
     if ((error = ReadDirectory(directory, stored)) != kOk) return error;
-    const uint64_t offset = RecordOffset(*stored, record);
-    uint8_t placeholder[kRecordSize];
-    std::memcpy(placeholder, bytes, kRecordSize);
-    placeholder[kNameAt] = kDeleted;
-    if ((error = WriteImage(offset, placeholder, kRecordSize)) != kOk) return error;
-    held_.insert(offset);
+    held_[RecordOffset(*stored, record)] = {directory, record, stored->records[std::size_t{record} * kRecordSize]};
   }
   if ((error = StoreEntry(directory, record, bytes)) != kOk) return error;
   return OpenEntryOf(path, file);
 }
 
 uint16_t FatVolume::PutInPlace(OpenEntry& file) {
-  if (!IsHeld(file.slot.recordOffset)) return kOk;
-  // Its data and FAT went out with its writes; what is left is the entry.
+  const auto held = held_.find(file.slot.recordOffset);
+  if (held == held_.end()) return kOk;
+  // Data, FAT, entry: a cut before the entry leaves clusters no file owns.
+  if (const uint16_t error = WritePending(file)) return error;
   if (const uint16_t error = FlushFat()) return error;
   Directory* directory = nullptr;
   if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
@@ -267,9 +276,10 @@ uint16_t FatVolume::PutInPlace(OpenEntry& file) {
   std::memcpy(record, &directory->records[std::size_t{file.slot.record} * kRecordSize], kRecordSize);
   PutName(record, file.slot.entry.name);
   PutSlot(record, file.slot);
-  held_.erase(file.slot.recordOffset);
+  const HeldRecord kept = held->second;
+  held_.erase(held);
   if (const uint16_t error = WriteRecord(*directory, file.slot.record, record)) {
-    held_.insert(file.slot.recordOffset);
+    held_[file.slot.recordOffset] = kept;
     return error;
   }
   ListRecord(*directory, file.slot.record);
@@ -277,12 +287,25 @@ uint16_t FatVolume::PutInPlace(OpenEntry& file) {
 }
 
 uint16_t FatVolume::DropHeld(OpenEntry& file) {
-  if (!IsHeld(file.slot.recordOffset)) return kOk;
+  const auto held = held_.find(file.slot.recordOffset);
+  if (held == held_.end()) return kOk;
   Directory* directory = nullptr;
   if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
-  directory->records[std::size_t{file.slot.record} * kRecordSize] = kDeleted;  // as on the image
+  // The record as on the image: the end mark again where nothing stands behind
+  // it, else a deleted entry, so that no end mark hides the entries behind it.
+  uint8_t& first = directory->records[std::size_t{file.slot.record} * kRecordSize];
+  if (held->second.onImage == 0x00 && directory->endMark == file.slot.record + 1) {
+    first = 0x00;
+    directory->endMark = file.slot.record;
+  } else {
+    if (held->second.onImage == 0x00) {
+      if (const uint16_t error = WriteImage(file.slot.recordOffset, &kDeleted, 1)) return error;
+    }
+    first = kDeleted;
+  }
   ListRecord(*directory, file.slot.record);
-  held_.erase(file.slot.recordOffset);
+  held_.erase(held);
+  file.pending.clear();
   open_.erase(file.slot.recordOffset);
   Release(file.clusters);
   file.clusters.clear();

@@ -221,7 +221,10 @@ class ImageFile : public DriveFile {
   }
   uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
     transferred = 0;
-    if (const uint16_t error = ReadyToWrite()) return error;
+    // Bytes a held file keeps in memory touch no image: Close asks for them.
+    if (!volume_->KeepsInMemory(*entry_, position, length)) {
+      if (const uint16_t error = ReadyToWrite()) return error;
+    }
     const SettleOnReturn settle(*image_);
     uint16_t time = 0, date = 0;
     Now(time, date);

@@ -143,6 +143,24 @@ class ImageWriteTest : public ::testing::Test {
     return problems;
   }
 
+  // The names in the image's root as a drive reading it afresh lists them (B:,
+  // which the tests leave free otherwise). The mtools read past an end mark, DOS
+  // stops there.
+  std::set<std::string> ListedAfresh() {
+    dos::MountDrive(1, dos::MakeImageDrive(image_));
+    std::set<std::string> names;
+    dos::FindData found;
+    for (uint16_t error = dos::FindFirst("B:\\*.*", 0, found); error == dos::kOk; error = dos::FindNext(found))
+      names.insert(found.name);
+    dos::MountDrive(1, nullptr);
+    return names;
+  }
+  static std::set<std::string> FileNames(const Model& model) {
+    std::set<std::string> names;
+    for (const auto& [name, file] : model.files) names.insert(name);
+    return names;
+  }
+
   karto::testing::TempDir temp_{"karto_imgwrite"};
   std::string image_;
 };
@@ -647,10 +665,72 @@ TEST_F(ImageWriteTest, WholeFileIsOnTheImageOnlyWhenClosed) {
   }
 }
 
+// Whole files made at the same time take the records at the directory's end, which
+// stay free on the image while the files are held: whatever is closed, dropped or
+// written in between, no entry on the image ends up behind an end mark (the tools
+// would not see it), and a held file reads back what it was given, though its last
+// bytes are in memory only.
+TEST_F(ImageWriteTest, WholeFilesMadeTogetherAreNeverHiddenBehindAnEndMark) {
+  struct Step {
+    char file;    // 'A' and 'B' whole files (made in that order), 'P' a plain one
+    bool keep;    // closed, or discarded (whole files only)
+  };
+  const std::vector<std::pair<const char*, std::vector<Step>>> orders = {
+      {"the later one closed first", {{'B', true}, {'A', true}}},
+      {"the earlier one closed first", {{'A', true}, {'B', true}}},
+      {"the earlier one dropped, the later one kept", {{'A', false}, {'B', true}}},
+      {"the later one dropped, the earlier one kept", {{'B', false}, {'A', true}}},
+      {"the later one kept, the earlier one dropped", {{'B', true}, {'A', false}}},
+      {"a plain file written while both are held", {{'P', true}, {'A', true}, {'B', false}}},
+  };
+  int made = 0;
+  for (const auto& [what, steps] : orders) {
+    SCOPED_TRACE(what);
+    Mount(MakeImage("together" + std::to_string(++made) + ".img", "-F 12", 1440));
+    const std::map<char, std::string> contents = {
+        {'A', Pattern(1500, 51)}, {'B', Pattern(70000, 52)}, {'P', Pattern(700, 53)}};
+    std::map<char, dos::Handle> handles;
+    for (const char file : {'A', 'B'}) {
+      ASSERT_EQ(dos::CreateWhole(std::string("A:\\") + file + ".DAT", 0, 0, handles[file]), dos::kOk);
+      uint32_t written = 0;
+      const std::string& content = contents.at(file);
+      ASSERT_EQ(dos::Write(handles[file], content.data(), static_cast<uint32_t>(content.size()), written), dos::kOk);
+      // Read back through its own handle, the part in memory included.
+      uint32_t at = 0, read = 0;
+      ASSERT_EQ(dos::Seek(handles[file], 0, dos::SeekOrigin::kBegin, at), dos::kOk);
+      std::string back(content.size(), '\0');
+      ASSERT_EQ(dos::Read(handles[file], back.data(), static_cast<uint32_t>(back.size()), read), dos::kOk);
+      EXPECT_TRUE(back == content) << file;
+    }
+    Model model;
+    for (const Step& step : steps) {
+      const std::string name = std::string(1, step.file) + ".DAT";
+      if (step.file == 'P') {
+        ASSERT_EQ(Put("A:\\" + name, contents.at('P')), dos::kOk);
+      } else {
+        ASSERT_EQ(step.keep ? dos::Close(handles[step.file]) : dos::Discard(handles[step.file]), dos::kOk);
+      }
+      if (step.keep) model.files[name] = {contents.at(step.file)};
+      // The files still held are no file's yet: their clusters are lost ones.
+      EXPECT_EQ(Joined(FsckComplaints(image_, true)), "") << name;
+      // What a program killed now would leave: every file closed so far, as a
+      // reader that stops at the end mark (as DOS does) finds them.
+      EXPECT_EQ(ListedAfresh(), FileNames(model)) << name;
+    }
+    EXPECT_EQ(Differences(model), "");
+    // A file made afterwards is seen as well.
+    ASSERT_EQ(Put("A:\\LAST.DAT", "last"), dos::kOk);
+    model.files["LAST.DAT"] = {"last"};
+    EXPECT_EQ(Differences(model), "");
+    EXPECT_EQ(ListedAfresh(), FileNames(model));
+  }
+}
+
 // Another diskette put in while files of the first are open for writing: an image
 // copied over the old one (cp keeps the file), the same with the old time stamp
 // kept (cp -p), or one renamed into its place. Every write of the open files is
-// refused, and the other diskette stays byte for byte as it was.
+// refused (a whole file's at its Close), and the other diskette stays byte for
+// byte as it was.
 TEST_F(ImageWriteTest, FilesOpenOnAReplacedImageNeverWriteIntoTheOtherOne) {
   const std::string other = MakeImage("other.img", "-F 12 -i 0BADF00D", 1440);
   const fs::path otherFile = temp_ / "OTHER.TXT";
@@ -693,7 +773,9 @@ TEST_F(ImageWriteTest, FilesOpenOnAReplacedImageNeverWriteIntoTheOtherOne) {
     ASSERT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kOk);
     ASSERT_EQ(dos::Write(plain, data.data(), 3000, written), dos::kOk);
     replacement.put(image);
-    EXPECT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kDisketteChanged);
+    // The whole file keeps its last bytes in memory, so its write touches no
+    // image; its Close, which would, is refused.
+    EXPECT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kOk);
     EXPECT_EQ(dos::Write(plain, data.data(), 3000, written), dos::kDisketteChanged);
     EXPECT_EQ(dos::Write(plain, data.data(), 0, written), dos::kDisketteChanged);  // a cut
     EXPECT_EQ(dos::SetFileTime(plain, 0x6000, 0x1E21), dos::kDisketteChanged);
