@@ -121,6 +121,10 @@ uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& positi
 // reserved ahead and remembered for the open file, so most calls need no system
 // call. The fault injector is asked as for a write, and its error returned.
 uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& reserved);
+// Not a DOS service: tells the drive that `length` bytes from `position` are read
+// soon (a directory drive has the host read them ahead; an image ignores it).
+// Changes nothing that a read sees.
+uint16_t WillRead(Handle handle, uint32_t position, uint32_t length);
 uint16_t Duplicate(Handle handle, Handle& copy);
 // Not a DOS service (DOS had SHARE for it): takes an advisory lock on the whole open
 // file for as long as it stays open, exclusive for a program that writes it, shared

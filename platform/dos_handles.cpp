@@ -243,6 +243,13 @@ uint16_t ReserveSpace(Handle handle, uint32_t position, uint32_t length, bool& r
   return kOk;
 }
 
+uint16_t WillRead(Handle handle, uint32_t position, uint32_t length) {
+  const auto open = Lookup(handle);
+  if (!open) return kInvalidHandle;
+  open->file->WillRead(position, Room(position, length));
+  return kOk;
+}
+
 uint16_t CommitFiles(std::span<const Handle> handles) {
   std::vector<std::shared_ptr<OpenFile>> files;
   for (const Handle handle : handles) {

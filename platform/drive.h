@@ -51,6 +51,9 @@ class DriveFile {
   // Sets aside disk space for the bytes from `position` on without changing the
   // file's length; false where the place cannot do that or the space is not there.
   virtual bool Reserve(uint32_t /*position*/, uint32_t /*length*/) { return false; }
+  // A hint that the bytes from `position` on are read soon, so that the place
+  // may start reading them in one go; a place that cannot take it ignores it.
+  virtual void WillRead(uint32_t /*position*/, uint32_t /*length*/) {}
   // An advisory lock on the file while it is open (dos::LockFile); a place that
   // keeps no locks takes none.
   virtual uint16_t Lock(bool /*exclusive*/) { return kOk; }

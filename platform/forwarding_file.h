@@ -25,6 +25,7 @@ class ForwardingFile : public DriveFile {
   uint16_t Size(uint32_t& size) override { return file_->Size(size); }
   uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
   bool Reserve(uint32_t position, uint32_t length) override { return file_->Reserve(position, length); }
+  void WillRead(uint32_t position, uint32_t length) override { file_->WillRead(position, length); }
   uint16_t Commit() override { return file_->Commit(); }
   bool CommitsOnItsOwn() const override { return file_->CommitsOnItsOwn(); }
   uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }

@@ -79,6 +79,12 @@ class HostFile final : public DriveFile {
     return result == 0;
   }
 
+  // The system reads the range in the background, in requests as large as it
+  // likes; a read of a part of it then waits for that part alone.
+  void WillRead(uint32_t position, uint32_t length) override {
+    ::posix_fadvise(fd_, static_cast<off_t>(position), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+  }
+
   bool CommitsOnItsOwn() const override { return true; }
 
   uint16_t Lock(bool exclusive) override { return LockHostRange(fd_, 0, 0, exclusive); }
