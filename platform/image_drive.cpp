@@ -108,7 +108,11 @@ class FileImage : public ImageSource {
     if (!unsettled_) return;
     ::fstat(writeFd_, &known_);
     unsettled_ = false;
+    ++settled_;
   }
+  // How often KARTO's writes have changed the image: a stat taken before the
+  // last of them no longer shows it as KARTO left it.
+  uint64_t Settled() const { return settled_; }
 
   // kOk when the image can be written now and is still the diskette KARTO read,
   // without writing anything. Asked before every change, so that write permission
@@ -171,6 +175,7 @@ class FileImage : public ImageSource {
   int fd_;
   int writeFd_ = -1;
   bool unsettled_ = false;  // written since known_ was taken
+  uint64_t settled_ = 0;
   uint64_t writableSize_ = 0;
   std::string path_;
   struct stat known_;
@@ -499,7 +504,10 @@ class ImageDrive : public Drive {
       Forget(kDisketteChanged);
       error = Mount(volume);
     }
-    return error != kOk ? error : image_->CheckWritable(&seen_);
+    if (error != kOk) return error;
+    // The stat of the Check serves unless KARTO has written since (within one
+    // scope of checks).
+    return image_->CheckWritable(seenSettled_ == image_->Settled() ? &seen_ : nullptr);
   }
 
   // Every change but the next file of a run waits until the files waiting
@@ -525,6 +533,7 @@ class ImageDrive : public Drive {
     }
     if (image_ && !image_->StillInPlace(now)) Forget(kDisketteChanged);
     seen_ = now;
+    seenSettled_ = image_ ? image_->Settled() : 0;
     return kOk;
   }
 
@@ -540,6 +549,7 @@ class ImageDrive : public Drive {
   CheckMemo checked_;
   uint16_t lost_ = kOk;  // why files that waited to go in place were lost, until told
   struct stat seen_ {};  // the image file at the last Check
+  uint64_t seenSettled_ = 0;  // the image's Settled() then
   std::shared_ptr<FileImage> image_;
   std::shared_ptr<FatVolume> volume_;
 };

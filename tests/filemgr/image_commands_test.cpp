@@ -79,6 +79,27 @@ class ImageCommandsTest : public FileManagerTest {
 
 class ImageFormatTest : public ImageCommandsTest, public ::testing::WithParamInterface<Format> {};
 
+// Several files copied within one image: each source opened on the image puts the
+// copies before it in place, which the next copy's checks must not take for
+// another diskette.
+TEST_P(ImageFormatTest, SeveralFilesCopiedWithinTheImage) {
+  const std::string image = MakeImage(
+      "disk.img", GetParam(), {{"A.TXT", "alpha"}, {"B.TXT", "bravo"}, {"C.TXT", "charlie"}, {"SUB/INNER.TXT", "inner"}});
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+  ReadAndMark({"A.TXT", "B.TXT", "C.TXT"});
+  Type("A");
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
+  Type("N");
+  CopyMarkedFiles(state_);
+  ExpectSound(image, "copy within the image");
+  EXPECT_EQ(Content(image, "SUB/A.TXT"), "alpha");
+  EXPECT_EQ(Content(image, "SUB/B.TXT"), "bravo");
+  EXPECT_EQ(Content(image, "SUB/C.TXT"), "charlie");
+}
+
 // Copy, move, rename and delete, at the root and in a subdirectory of the image.
 TEST_P(ImageFormatTest, FileCommandsFromRootAndSubdirectory) {
   const std::string image = MakeImage(
