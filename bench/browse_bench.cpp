@@ -11,6 +11,12 @@
 // from the system's file cache first (posix_fadvise DONTNEED on each file, after a
 // close and before the reopen), so that every page comes from the disk.
 //
+// How the search and the sort scale: catalogues of 100,000, 1,000,000 and 4,000,000
+// files on both sides, each phase in a child of its own per side, so that the peak
+// memory printed is that phase's (the search of "*.*" holds every file in its
+// result, the sort every file in its order). The 4,000,000 runs once, one round,
+// unless KARTO_BENCH_RUNS says otherwise.
+//
 // Without a peer, as times per key: the file list's keys on this catalogue and on
 // one of 10,000 files. (The diskette card's type-ahead recount has its own bench,
 // disk_cards_bench, with a peer.)
@@ -63,6 +69,7 @@ constexpr int kSmallSearchRounds = 15;
 constexpr int kColdSearchRounds = 5;
 constexpr int kFullSearchRounds = 5;
 constexpr int kSortRounds = 3;
+constexpr int kScaleRounds = 5;  // each phase of the scaling table, except at 4,000,000 files
 
 const std::vector<std::string> kPhases = {"search *.ZIP (1 %)", "search *.ZIP, file cache dropped",
                                           "search *.* (1,000,000 found)", "sort by size", "sort by date"};
@@ -99,9 +106,9 @@ karto::FileRecord MakeFile(int32_t number) {
 
 bool IsRare(int32_t number) { return (Mixed(number) >> 12) % 100 < kRarePerHundred; }
 
-int32_t RareCount() {
+int32_t RareCount(int32_t files) {
   int32_t count = 0;
-  for (int32_t i = 1; i <= kFiles; ++i) count += IsRare(i) ? 1 : 0;
+  for (int32_t i = 1; i <= files; ++i) count += IsRare(i) ? 1 : 0;
   return count;
 }
 
@@ -172,14 +179,14 @@ bool TimedSearch(screen::HeadlessPresenter& keys, const std::string& mask, int32
   return found && dbOk && IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) == expected;
 }
 
-bool TimedSort(int criterion, double& seconds) {
+bool TimedSort(int criterion, int32_t files, double& seconds) {
   using namespace karto;
   const double start = bench::Seconds();
   const bool sorted = SortFiles(criterion);
   FlushAllRecordFiles();
   seconds = bench::Seconds() - start;
   CloseAllWindows();
-  return sorted && dbOk && IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) == kFiles;
+  return sorted && dbOk && IndexEntryCount(Catalogue().FileTable, kFileSelectIndex) == files;
 }
 
 // A fresh engine, the program's screen settings and the catalogue opened with
@@ -226,7 +233,7 @@ std::vector<double> RunKarto(const std::string& catalogueDirectory, int32_t rare
   for (const int criterion : {kFileBySize, kFileByDate}) {
     times.assign(kSortRounds, 0);
     for (double& t : times)
-      if (!TimedSort(criterion, t)) return {};
+      if (!TimedSort(criterion, kFiles, t)) return {};
     medians.push_back(bench::Median(times));
   }
   CloseCatalogue();
@@ -308,7 +315,7 @@ std::string SqlitePath(const std::string& directory) { return directory + "/brow
 // before the rows come, as KARTO's do while diskettes are read in, so that both
 // name indexes grow the same way: one built after the rows would lie in key order
 // on disk, as no catalogue that grew by read-ins does.
-std::vector<double> BuildSqlite(const std::string& directory) {
+std::vector<double> BuildSqlite(const std::string& directory, int32_t files) {
   Sqlite sqlite;
   const double start = bench::Seconds();
   if (sqlite3_open(SqlitePath(directory).c_str(), &sqlite.db) != SQLITE_OK ||
@@ -322,7 +329,7 @@ std::vector<double> BuildSqlite(const std::string& directory) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(sqlite.db, "INSERT INTO files VALUES(?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
   sqlite.Exec("BEGIN");
-  for (int32_t i = 1; i <= kFiles; ++i) {
+  for (int32_t i = 1; i <= files; ++i) {
     const karto::FileRecord file = MakeFile(i);
     const karto::FileBytes bytes = karto::ToBytes(file);
     const std::string name = karto::FileNameKey(file);
@@ -357,6 +364,103 @@ bool SqliteSort(const Sqlite& sqlite, const char* column, double& seconds) {
   const bool ok = sqlite.Exec("DROP INDEX IF EXISTS " + name) &&
                   sqlite.Exec("CREATE INDEX " + name + " ON files(" + column + ")");
   seconds = bench::Seconds() - start;
+  return ok;
+}
+
+// ---- Scaling: one phase per child ----
+
+struct ScalePhase {
+  const char* name;
+  const char* kartoMask;  // nullptr: the sort by size
+  const char* sqlitePattern;
+  bool rare;  // finds the 1 % of "*.ZIP", else every file
+};
+const ScalePhase kScalePhases[] = {
+    {"search *.ZIP", "*.ZIP", "*.ZIP", true}, {"search *.*", "*.*", "*", false}, {"sort by size", nullptr, nullptr, false}};
+
+// The median of `rounds` runs of the phase in one child (a phase of a small
+// catalogue is short enough for the disk's syncs to vary it).
+std::vector<double> RunKartoPhase(const std::string& catalogueDirectory, const ScalePhase& phase, int32_t files,
+                                  int rounds) {
+  using namespace karto;
+  auto owned = std::make_unique<bench::KeyClock>();
+  screen::HeadlessPresenter& keys = *owned;
+  if (!OpenForBrowsing(catalogueDirectory, std::move(owned))) return {};
+  const int32_t expected = phase.rare ? RareCount(files) : files;
+  std::vector<double> times(static_cast<std::size_t>(rounds));
+  for (double& t : times)
+    if (!(phase.kartoMask != nullptr ? TimedSearch(keys, phase.kartoMask, expected, t)
+                                     : TimedSort(kFileBySize, files, t)))
+      return {};
+  CloseCatalogue();
+  return {bench::Median(times)};
+}
+
+std::vector<double> RunSqlitePhase(const std::string& catalogueDirectory, const bench::SqliteConfig& config,
+                                   int64_t pageMemory, const ScalePhase& phase, int32_t files, int rounds) {
+  Sqlite sqlite;
+  if (!sqlite.Open(SqlitePath(catalogueDirectory), config, pageMemory)) return {};
+  const int32_t expected = phase.rare ? RareCount(files) : files;
+  std::vector<double> times(static_cast<std::size_t>(rounds));
+  for (double& t : times)
+    if (!(phase.sqlitePattern != nullptr ? SqliteSearch(sqlite, phase.sqlitePattern, expected, t)
+                                         : SqliteSort(sqlite, "size", t)))
+      return {};
+  return {bench::Median(times)};
+}
+
+struct ScaleColumn {
+  int32_t files = 0;
+  std::vector<std::vector<bench::SideResult>> phases;  // per phase: karto, then each peer
+};
+
+// Builds the catalogue of `files` on both sides in `directory` (unless `built`)
+// and runs every phase on each side.
+ScaleColumn RunScale(const std::string& directory, int32_t files, bool built,
+                     const std::vector<bench::SqliteConfig>& peers, int64_t pageMemory, int runs, int rounds) {
+  ScaleColumn column;
+  column.files = files;
+  if (!built && !(bench::RunSide([&](const std::string&) { return BuildKarto(directory, files); }, 1).ok &&
+                  bench::RunSide([&](const std::string&) { return BuildSqlite(directory, files); }, 1).ok))
+    return column;
+  ::sync();  // the builds' writes reach the disk before any phase, not during the first
+  for (const ScalePhase& phase : kScalePhases)
+    column.phases.push_back(bench::RunAgainstSqlite(
+        [&](const std::string&) { return RunKartoPhase(directory, phase, files, rounds); }, peers,
+        [&](const std::string&, const bench::SqliteConfig& peer) {
+          return RunSqlitePhase(directory, peer, pageMemory, phase, files, rounds);
+        },
+        runs));
+  return column;
+}
+
+std::string ShortName(const std::string& label) { return label.substr(0, label.find(' ')); }
+
+// One line per phase and side: microseconds per file of the catalogue, then the
+// phase's peak memory; false when a side failed somewhere.
+bool PrintScaling(const std::vector<ScaleColumn>& columns, const std::vector<bench::SqliteConfig>& peers) {
+  bool ok = true;
+  std::printf("search and sort scaling (warm), microseconds per file of the catalogue (median of %d rounds, 1 at "
+              "4,000,000), peak memory of the phase's child, at",
+              kScaleRounds);
+  for (const ScaleColumn& column : columns) std::printf(" | %d files", column.files);
+  std::printf("\n");
+  std::vector<std::string> sides = {"karto"};
+  for (const bench::SqliteConfig& peer : peers) sides.push_back(ShortName(peer.label));
+  for (std::size_t phase = 0; phase < std::size(kScalePhases); ++phase)
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+      std::printf("  %s %s:", kScalePhases[phase].name, sides[side].c_str());
+      for (const ScaleColumn& column : columns) {
+        const bench::SideResult* result =
+            phase < column.phases.size() ? &column.phases[phase][side] : nullptr;
+        if (result != nullptr && result->ok)
+          std::printf(" | %.3f, %.0f MB", result->phaseSeconds[0] * 1e6 / column.files, result->peakMegabytes);
+        else
+          std::printf(" | failed");
+        ok = ok && result != nullptr && result->ok;
+      }
+      std::printf("\n");
+    }
   return ok;
 }
 
@@ -403,7 +507,7 @@ int main() {
   const int64_t pageMemory = karto::PageCacheBytes();
   karto::ReleasePageCache();
   const int runs = bench::RunsFromEnvironment(1);
-  const int32_t rare = RareCount();
+  const int32_t rare = RareCount(kFiles);
   const std::string data = bench::MakeTemporaryDirectory("karto-browse-bench");
   if (data.empty()) return 1;
   std::printf("browse: %d file records on %d diskettes, \"*.ZIP\" matches %d; medians of %d to %d rounds per run\n",
@@ -411,7 +515,8 @@ int main() {
 
   // The data is built once; each side then runs on it in children of its own.
   const bench::SideResult kartoBuild = bench::RunSide([&](const std::string&) { return BuildKarto(data, kFiles); }, 1);
-  const bench::SideResult sqliteBuild = bench::RunSide([&](const std::string&) { return BuildSqlite(data); }, 1);
+  const bench::SideResult sqliteBuild =
+      bench::RunSide([&](const std::string&) { return BuildSqlite(data, kFiles); }, 1);
   bool ok = kartoBuild.ok && sqliteBuild.ok;
   if (ok)
     std::printf("build (once, not compared): karto %.3f s, sqlite %.3f s\n", kartoBuild.phaseSeconds[0],
@@ -456,6 +561,22 @@ int main() {
     ok = false;
   }
   bench::RemoveDirectory(small);
+
+  // The scaling table: the catalogue above in the middle, one of a tenth and one
+  // of four times its size beside it, each removed when done.
+  std::vector<ScaleColumn> columns;
+  for (const int32_t files : {kFiles / 10, kFiles, 4 * kFiles}) {
+    const bool shared = files == kFiles;
+    const std::string directory = shared ? data : bench::MakeTemporaryDirectory("karto-browse-bench");
+    // The largest catalogue once, in one round unless told otherwise.
+    const bool large = files > kFiles;
+    const int runsHere = large ? bench::RunsFromEnvironment(1) : runs;
+    columns.push_back(directory.empty() ? ScaleColumn{files, {}}
+                                        : RunScale(directory, files, shared, peers, pageMemory, runsHere,
+                                                   large ? 1 : kScaleRounds));
+    if (!shared) bench::RemoveDirectory(directory);
+  }
+  ok = PrintScaling(columns, peers) && ok;
 
   bench::RemoveDirectory(data);
   return ok ? 0 : 1;

@@ -7,6 +7,7 @@
 // VACUUM, which likewise copies the rows densely and builds the indexes anew.
 // Last, the files are sorted by size ("Sortieren", the working index filled from
 // the data file and flushed); the peer creates an index on the size and commits.
+// KARTO's drive C: is mounted through the drive map, as the program mounts it.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -24,8 +25,8 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
-#include "platform/directory_drive.h"
 #include "platform/drive.h"
+#include "platform/mapped_drive.h"
 #include "screens/catalogue_files.h"
 #include "screens/working_index.h"
 
@@ -55,7 +56,7 @@ karto::FileRecord MakeFile(int32_t number) {
 
 std::vector<double> RunKarto(const std::string& directory) {
   using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   InitRecordEngine();
   if (InitPageCache() == 0) return {};
   Catalogue().diskDataName = "C:\\BENCH.DSD";

@@ -5,7 +5,9 @@
 // make the inserts and the deletions durable at the end of their phase (KARTO's
 // flush, SQLite's commit with synchronous=FULL) and get the same page memory.
 // The cost per operation is also printed for 100,000 and 4,000,000 records
-// (arguments: the record counts to run, the first one compared in full).
+// (arguments: the record counts to run, the first one compared in full). The
+// program's search and sort at the same three sizes, with their peak memory, are
+// in browse_bench's scaling table.
 #include <sqlite3.h>
 
 #include <algorithm>

@@ -171,25 +171,37 @@ bool BuildImages(const std::string& directory) {
   return true;
 }
 
-// A side `runs` times after one run that warms the cache, its standard output in
-// outFile; the shell command `fresh` runs before every run, untimed.
-bench::SideResult Measure(const std::vector<std::string>& argv, const std::string& directory,
-                          const std::string& outFile, const std::string& fresh, int runs) {
-  bench::SideResult result;
-  std::vector<double> times;
-  for (int run = 0; run <= runs; ++run) {
-    double seconds = 0, megabytes = 0;
-    if (std::system(("cd '" + directory + "' && " + fresh).c_str()) != 0 ||
-        !RunProgram(argv, directory, outFile, seconds, megabytes))
-      return result;
-    if (run == 0) continue;
-    times.push_back(seconds);
-    result.peakMegabytes = std::max(result.peakMegabytes, megabytes);
+// One side of a comparison: the program, where its standard output goes, and a
+// shell command run before each of its runs, untimed.
+struct Side {
+  std::vector<std::string> argv;
+  std::string outFile;
+  std::string fresh = "true";
+};
+
+// Both sides `runs` times after one run each that warms the cache, taking turns
+// run by run so that a change of the machine's load falls on both alike.
+std::pair<bench::SideResult, bench::SideResult> MeasureInTurn(const Side& karto, const Side& peer,
+                                                              const std::string& directory, int runs) {
+  bench::SideResult results[2];
+  std::vector<double> times[2];
+  const Side* sides[2] = {&karto, &peer};
+  for (int run = 0; run <= runs; ++run)
+    for (int s = 0; s < 2; ++s) {
+      double seconds = 0, megabytes = 0;
+      if (std::system(("cd '" + directory + "' && " + sides[s]->fresh).c_str()) != 0 ||
+          !RunProgram(sides[s]->argv, directory, sides[s]->outFile, seconds, megabytes))
+        return {};
+      if (run == 0) continue;
+      times[s].push_back(seconds);
+      results[s].peakMegabytes = std::max(results[s].peakMegabytes, megabytes);
+    }
+  for (int s = 0; s < 2; ++s) {
+    results[s].phaseSeconds = {bench::Median(times[s])};
+    results[s].runs = runs;
+    results[s].ok = true;
   }
-  result.phaseSeconds = {bench::Median(times)};
-  result.runs = runs;
-  result.ok = true;
-  return result;
+  return {results[0], results[1]};
 }
 
 void CompareReadIn(int runs) {
@@ -199,15 +211,15 @@ void CompareReadIn(int runs) {
     bench::RemoveDirectory(directory);
     return;
   }
-  const bench::SideResult karto = Measure({KARTEI_EXECUTABLE, "einlesen", "--anlegen", "KAT", "imgs"},
-                                          directory, directory + "/readin.out", "rm -f KAT.*", runs);
   const std::string loop = R"(for f in imgs/*.img; do echo "#$f"; mdir -/ -a -i "$f" ::; done | )"
       R"(awk '/^#/ { disk = substr($0, 2); next } )"
       R"(NF >= 4 && !/Directory for|bytes free|files +[0-9]+ bytes/ )"
       R"({ gsub(/"/, "\"\""); print "\"" disk "\",\"" $0 "\"" }' > list.csv && )"
       R"(sqlite3 peer.db 'CREATE TABLE listing(disk TEXT, line TEXT)' '.import --csv list.csv listing')";
-  const bench::SideResult peer = Measure({"bash", "-c", "export MTOOLS_SKIP_CHECK=1; " + loop}, directory,
-                                         directory + "/readin.out", "rm -f peer.db list.csv", runs);
+  const auto [karto, peer] = MeasureInTurn(
+      {{KARTEI_EXECUTABLE, "einlesen", "--anlegen", "KAT", "imgs"}, directory + "/readin.out", "rm -f KAT.*"},
+      {{"bash", "-c", "export MTOOLS_SKIP_CHECK=1; " + loop}, directory + "/readin.out", "rm -f peer.db list.csv"},
+      directory, runs);
   bench::PrintComparison({"read in 1,000 images of 100 files"}, "mdir -/ -a loop + awk + sqlite3 .import",
                          karto, peer, bench::Cache::kWarm);
   const std::string count = "cd '" + directory + "' && sqlite3 peer.db 'SELECT count(*) FROM listing'";
@@ -229,13 +241,13 @@ int main() {
     return 1;
   }
   const int runs = bench::RunsFromEnvironment(3);
-  const bench::SideResult karto =
-      Measure({KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory, directory + "/karto.csv", "true", runs);
-  const bench::SideResult peer = Measure(
-      {"sqlite3", "-csv", "-header", database,
-       "SELECT disk, directory, name, extension, size, date, time, archive, description"
-       " FROM files ORDER BY disk"},
-      directory, directory + "/sqlite.csv", "true", runs);
+  const auto [karto, peer] = MeasureInTurn(
+      {{KARTEI_EXECUTABLE, "ausgeben", "KAT"}, directory + "/karto.csv"},
+      {{"sqlite3", "-csv", "-header", database,
+        "SELECT disk, directory, name, extension, size, date, time, archive, description"
+        " FROM files ORDER BY disk"},
+       directory + "/sqlite.csv"},
+      directory, runs);
   bench::PrintComparison({"export 1,000,000 files to CSV"}, "sqlite3 -csv (CLI, index on disk)", karto, peer,
                          bench::Cache::kWarm);
   const std::size_t kartoLines = CountLines(directory + "/karto.csv");

@@ -6,6 +6,8 @@
 // listing with SQLite and the same page memory: the diskette's row and its files'
 // rows read in order through an index and formatted with the list's own line
 // formats and printer codes into a file; both files must hold the same bytes.
+// KARTO looks for ESC through the terminal's stand-in, so each look costs the
+// system call it costs on a terminal.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/key_clock.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/record_operations.h"
 #include "engine/page_cache.h"
@@ -63,7 +66,7 @@ std::string ReadAll(const std::string& path) {
 
 std::vector<double> RunKarto(const std::string& directory, const std::string& listing) {
   using namespace karto;
-  screen::SetPresenter(std::make_unique<screen::HeadlessPresenter>());
+  screen::SetPresenter(std::make_unique<bench::KeyClock>());
   dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   dos::SetCurrentDrive(2);
   InitRecordEngine();

@@ -143,6 +143,11 @@ bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buf
   return true;
 }
 
+void DosWillRead(DosFileHandle& file, int64_t position, uint32_t length) {
+  if (position < 0 || position > std::numeric_limits<uint32_t>::max()) return;
+  dos::WillRead(file.handle, static_cast<uint32_t>(position), length);
+}
+
 bool DosWriteAt(DosFileHandle& file, int64_t position, uint32_t length, const void* buffer) {
   if (position + length > std::numeric_limits<int32_t>::max()) return Fail(kShortWrite);
   if (!SeekTo(file, position, kShortWrite)) return false;

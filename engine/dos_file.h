@@ -45,6 +45,9 @@ bool DosWriteExact(DosFileHandle& file, const void* buffer, uint32_t length);
 // like a short transfer.
 bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buffer);
 bool DosWriteAt(DosFileHandle& file, int64_t position, uint32_t length, const void* buffer);
+// A hint that the bytes are read soon (dos::WillRead); it never fails and leaves
+// the status alone.
+void DosWillRead(DosFileHandle& file, int64_t position, uint32_t length);
 bool DosWriteZeros(DosFileHandle& file, int64_t position, uint32_t length);
 // True when disk space for the bytes was set aside without changing the file's
 // length. False when it could not be: with dbOk the caller must write at once,

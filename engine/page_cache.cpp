@@ -113,10 +113,18 @@ void MakeLeastRecent(int b) {
 
 int BufferNumber(const PageBuffer* buffer) { return static_cast<int>(buffer - cache->buffers.data()); }
 
+// Every buffer that stops holding a page goes through here, so that its pair's
+// count of cached pages stays exact.
+void Disown(int b) {
+  PageBuffer& buffer = cache->buffers[b];
+  RemoveFromBucket(b);
+  --buffer.owner->cachedPages;
+  buffer.owner = nullptr;
+}
+
 void Empty(int b) {
   PageBuffer& buffer = cache->buffers[b];
-  if (buffer.owner != nullptr) RemoveFromBucket(b);
-  buffer.owner = nullptr;
+  if (buffer.owner != nullptr) Disown(b);
   buffer.dirty = false;
   MakeLeastRecent(b);
 }
@@ -138,8 +146,7 @@ bool Evict(int b) {
   PageBuffer& buffer = cache->buffers[b];
   if (buffer.owner == nullptr) return true;
   if (buffer.dirty && !WriteBuffer(buffer)) return false;
-  RemoveFromBucket(b);
-  buffer.owner = nullptr;
+  Disown(b);
   return true;
 }
 
@@ -177,6 +184,7 @@ int TakeBuffer(int32_t size) {
 void Occupy(int b, RecordFile* file, int index, int32_t pageNumber) {
   PageBuffer& buffer = cache->buffers[b];
   buffer.owner = file;
+  ++file->cachedPages;
   buffer.indexNumber = static_cast<uint8_t>(index);
   buffer.pageNumber = pageNumber;
   buffer.dirty = false;
@@ -265,6 +273,8 @@ int InitPageCache(int buffers) {
 void ReleasePageCache() {
   if (!cache) return;
   WriteBackAll();
+  for (PageBuffer& buffer : cache->buffers)
+    if (buffer.owner != nullptr) buffer.owner->cachedPages = 0;
   cache.reset();
 }
 
@@ -317,10 +327,12 @@ bool FreePage(PageBuffer* buffer) {
 }
 
 bool FlushPages(RecordFile* file, bool drop) {
-  if (!cache) return true;
+  // The cache holds tens of thousands of buffers; a pair whose pages it does not
+  // hold (one opened and closed, or whose last pages were dropped) is not looked for.
+  if (!cache || file->cachedPages == 0) return true;
   bool ok = true;
   uint16_t firstCode = 0;
-  for (int b = 0; b < static_cast<int>(cache->buffers.size()); ++b) {
+  for (int b = 0; b < static_cast<int>(cache->buffers.size()) && file->cachedPages > 0; ++b) {
     PageBuffer& buffer = cache->buffers[b];
     if (buffer.owner != file) continue;
     if (buffer.dirty && !WriteBuffer(buffer) && ok) {

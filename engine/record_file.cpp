@@ -348,11 +348,14 @@ void CloseRecordFile(RecordFile*& file) {
   ResetStatus();
   const auto found = FindOpen(file);
   if (found == openFiles.end()) return void(Fail(kCloseOfUnopenedFile));
-  // A diskette that was taken out: keep the pair open so the user can put it
-  // back and close again.
-  if (!DosExists(file->dataFile.name) && dbError == kDriveNotReady) return;
-  if (file->indexCount > 0 && !DosExists(file->indexFile.name) && dbError == kDriveNotReady) return;
-  ResetStatus();
+  // A diskette that was taken out: keep a pair with changes open so the user can
+  // put it back and close again. A pair without changes since it was opened or
+  // flushed has nothing to write, not even its header, which says "closed" already.
+  if (file->modified) {
+    if (!DosExists(file->dataFile.name) && dbError == kDriveNotReady) return;
+    if (file->indexCount > 0 && !DosExists(file->indexFile.name) && dbError == kDriveNotReady) return;
+    ResetStatus();
+  }
 
   std::unique_ptr<RecordFile> pair = std::move(*found);
   openFiles.erase(found);
@@ -362,7 +365,7 @@ void CloseRecordFile(RecordFile*& file) {
     ok = WriteChangedIndexHeaders(file) && ok;
     ok = DosClose(file->indexFile) && ok;
   }
-  ok = (file->readOnly || WriteDataHeader(file, ok ? 0 : 1)) && ok;
+  ok = (!file->modified || WriteDataHeader(file, ok ? 0 : 1)) && ok;
   ok = DosClose(file->dataFile) && ok;
   file = nullptr;
   ResetStatus();

@@ -75,6 +75,7 @@ struct RecordFile {
   uint8_t modified = 0;
   bool readOnly = false;  // opened for reading: every change fails with kAccessDenied
   uint32_t cacheId = 0;  // tells the pages of this pair apart in the page cache
+  int32_t cachedPages = 0;  // buffers of the page cache that hold its pages
   // Data-file writes held back (engine/held_writes.h): appended slots from
   // heldFirst on, and free-chain links by slot.
   std::vector<uint8_t> heldAppends;

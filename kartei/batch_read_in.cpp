@@ -1,12 +1,11 @@
 #include "kartei/batch_read_in.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "catalogue/catalogue_state.h"
@@ -19,6 +18,8 @@
 #include "engine/record_file.h"
 #include "engine/status.h"
 #include "kartei/command_line.h"
+#include "kartei/progress_line.h"
+#include "kartei/read_ahead.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
@@ -108,31 +109,32 @@ std::string NameOfFile(const ImageSource& source) {
 
 enum class Outcome { kRead, kSkipped, kFailed };
 
+// Images read ahead of the writer, each held in memory until it is stored.
+constexpr std::size_t kImagesAhead = 4;
+// How often the diskettes stored are flushed to the disk: a crash of the system
+// (not of kartei) loses at most the diskettes of the last second.
+constexpr std::chrono::seconds kFlushPace{1};
+
+// Reading ahead waits on the disk and decodes packed images; a few threads
+// keep the writer supplied without taking the machine.
+int DefaultReaders() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(processors / 2, 1u, 4u));
+}
+
 class BatchRun {
  public:
-  BatchRun(const BatchReadInOptions& options, std::FILE* err, BatchPresenter& screen)
-      : options_(options), err_(err), screen_(screen), terminal_(isatty(fileno(err)) != 0) {}
+  BatchRun(const BatchReadInOptions& options, BatchPresenter& screen) : options_(options), screen_(screen) {}
 
-  Outcome ReadOne(const ImageSource& source, uint8_t drive, std::string& reason) {
-    dos::MountDrive(drive, source.member.empty() ? dos::MakeImageDrive(source.hostPath)
-                                                 : dos::MakeZipMemberDrive(source.hostPath, source.member));
+  // Reads the image whose drive `place` is, mounted on `drive` for the read-in.
+  Outcome ReadOne(const ImageSource& source, std::unique_ptr<dos::Drive> place, uint8_t drive,
+                  std::string& reason) {
+    dos::MountDrive(drive, std::move(place));
     ScanDrives();  // the read-in walks only the drives it knows
     const Outcome outcome = ReadMounted(source, drive, reason);
     dos::MountDrive(drive, nullptr);
     ScanDrives();
     return outcome;
-  }
-
-  void Progress(std::size_t done, std::size_t all, const std::string& current, bool force) {
-    if (!terminal_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!force && now - lastProgress_ < std::chrono::milliseconds(100)) return;
-    lastProgress_ = now;
-    std::fprintf(err_, "\r\033[K%zu/%zu Images, %lld Dateien  %s", done, all, files_, current.c_str());
-    std::fflush(err_);
-  }
-  void EndProgress() {
-    if (terminal_) std::fputs("\r\033[K", err_);
   }
 
   long long files() const { return files_; }
@@ -185,7 +187,7 @@ class BatchRun {
 
     screen_.TakeMessage();
     const ReadInResult result = ReadDisketteInto(letter, disk);
-    if (!StoreReadIn(result)) {
+    if (!StoreReadIn(result, StoreFlush::kByCaller)) {
       reason = cp437::ToUtf8(screen_.TakeMessage());
       if (reason.empty()) reason = "nicht eingelesen";
       return Outcome::kFailed;
@@ -195,11 +197,8 @@ class BatchRun {
   }
 
   const BatchReadInOptions& options_;
-  std::FILE* err_;
   BatchPresenter& screen_;
-  bool terminal_;
   long long files_ = 0;
-  std::chrono::steady_clock::time_point lastProgress_{};
 };
 
 // Opens the catalogue for writing, or creates it when asked and missing; false
@@ -250,6 +249,12 @@ std::vector<std::string> ImagesOf(const std::vector<std::string>& places, bool r
 
 int BatchReadIn(const std::string& catalogueDosName, const BatchReadInOptions& options,
                 uint8_t configuredArchiveMode, std::FILE* err) {
+  ProgressLine progress(err);
+  return BatchReadIn(catalogueDosName, options, configuredArchiveMode, err, progress);
+}
+
+int BatchReadIn(const std::string& catalogueDosName, const BatchReadInOptions& options,
+                uint8_t configuredArchiveMode, std::FILE* err, ProgressLine& progress) {
   auto owned = std::make_unique<BatchPresenter>();
   BatchPresenter& screen = *owned;
   screen::SetPresenter(std::move(owned));
@@ -268,21 +273,41 @@ int BatchReadIn(const std::string& catalogueDosName, const BatchReadInOptions& o
     return kExitFailed;
   }
   const std::vector<ImageSource> sources = Sources(ImagesOf(options.places, options.recursive));
-  BatchRun run(options, err, screen);
+  ReadAhead ahead(
+      sources.size(),
+      [&sources](std::size_t i) {
+        return sources[i].member.empty() ? dos::MakeImageDrive(sources[i].hostPath)
+                                         : dos::MakeZipMemberDrive(sources[i].hostPath, sources[i].member);
+      },
+      options.readers.value_or(DefaultReaders()), kImagesAhead);
+  BatchRun run(options, screen);
   std::size_t read = 0, skipped = 0, failed = 0;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    run.Progress(i, sources.size(), sources[i].Shown(), i == 0);
-    switch (run.ReadOne(sources[i], *drive, reason)) {
+  auto lastFlush = std::chrono::steady_clock::now();
+  bool flushFailed = false;
+  for (std::size_t i = 0; i < sources.size() && !flushFailed; ++i) {
+    progress.Show(i, sources.size(), run.files(), sources[i].Shown(), i == 0);
+    switch (run.ReadOne(sources[i], ahead.Take(i), *drive, reason)) {
       case Outcome::kRead: ++read; break;
       case Outcome::kSkipped: ++skipped; break;
       case Outcome::kFailed:
         ++failed;
-        run.EndProgress();
+        progress.Clear();
         std::fprintf(err, "%s: %s\n", sources[i].Shown().c_str(), reason.c_str());
         break;
     }
+    // The diskettes stored since the last flush are in the files already (a kill
+    // loses none of them); the flush makes them safe from a crash of the system.
+    if (std::chrono::steady_clock::now() - lastFlush >= kFlushPace) {
+      FlushAllRecordFiles();
+      flushFailed = !dbOk;
+      lastFlush = std::chrono::steady_clock::now();
+    }
   }
-  run.EndProgress();
+  progress.Clear();
+  if (flushFailed) {
+    std::fprintf(err, "kartei: %s\n", cp437::ToUtf8(ErrorText(dbError)).c_str());
+    return kExitFailed;
+  }
   CloseRecordFile(Catalogue().FileTable);
   const bool filesClosed = dbOk;
   CloseRecordFile(Catalogue().DiskTable);

@@ -20,7 +20,12 @@ struct BatchReadInOptions {
   bool readAgain = false;           // a catalogued image is read again, keeping descriptions
   std::optional<uint8_t> archiveMode;     // ArchiveAll / ArchiveNone; else the configured one
   std::array<std::string, 4> userFields;  // CP437, slot 1 first; empty ones left alone
+  // Threads that read images ahead of the one that stores them (kartei/read_ahead.h);
+  // 0 reads each image in turn; none: a few, by the processors.
+  std::optional<int> readers;
 };
+
+class ProgressLine;
 
 // The images a place list names, in sorted order within each folder: files named
 // are taken as they are, files in folders by their extension.
@@ -32,5 +37,8 @@ std::vector<std::string> ImagesOf(const std::vector<std::string>& places, bool r
 // the catalogue could not be opened or written.
 int BatchReadIn(const std::string& catalogueDosName, const BatchReadInOptions& options,
                 uint8_t configuredArchiveMode, std::FILE* err);
+// The same, with the progress drawn on `progress` (on err, or a test's stand-in).
+int BatchReadIn(const std::string& catalogueDosName, const BatchReadInOptions& options,
+                uint8_t configuredArchiveMode, std::FILE* err, ProgressLine& progress);
 
 }  // namespace karto

@@ -1,6 +1,5 @@
 #include "kartei/catalogue_reader.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "catalogue/error_texts.h"
@@ -16,26 +15,6 @@ namespace karto {
 CatalogueReader::~CatalogueReader() {
   if (files_ != nullptr) CloseRecordFile(files_);
   if (disks_ != nullptr) CloseRecordFile(disks_);
-}
-
-const uint8_t* CatalogueReader::FileRecordBytes(int32_t recordNumber) {
-  constexpr int32_t kWindowRecords = 256;
-  if (recordNumber < windowFirst_ || recordNumber >= windowFirst_ + windowCount_) {
-    windowFirst_ = recordNumber;
-    windowCount_ = std::max(0, std::min(kWindowRecords, RecordSlots(files_) - recordNumber + 1));
-    if (recordNumber < 1 || windowCount_ == 0) {
-      windowCount_ = 0;
-      Fail(kShortRead);  // a number beyond the data file: the index is damaged
-      return nullptr;
-    }
-    window_.resize(static_cast<std::size_t>(windowCount_) * kFileRecordLength);
-    ReadRecords(files_, windowFirst_, windowCount_, window_.data());
-    if (!dbOk) {
-      windowCount_ = 0;
-      return nullptr;
-    }
-  }
-  return window_.data() + static_cast<std::size_t>(recordNumber - windowFirst_) * kFileRecordLength;
 }
 
 bool CatalogueReader::Failed() {
@@ -87,7 +66,7 @@ bool CatalogueReader::ForEachDisk(const DiskVisitor& visit) {
 }
 
 bool CatalogueReader::ForEachFile(const FileVisitor& visit) {
-  const auto read = [this](int32_t recordNumber) { return FileRecordBytes(recordNumber); };
+  const auto read = [this](int32_t recordNumber) { return fileWindow_.Bytes(files_, recordNumber); };
   return WalkRecords<FileRecord>(files_, kFileDiskNameIndex, read, FileFromBytes, visit);
 }
 
@@ -97,7 +76,7 @@ bool CatalogueReader::ForEachFileOf(const std::string& diskName, const FileVisit
   if (!dbOk) return dbError == kKeyNotFound || Failed();
   std::string key = diskName;
   while (key == diskName) {
-    const uint8_t* bytes = FileRecordBytes(recordNumber);
+    const uint8_t* bytes = fileWindow_.Bytes(files_, recordNumber);
     if (bytes == nullptr) return Failed();
     if (!visit(FileFromBytes(bytes))) return true;
     NextEntry(files_, kFileDiskNameIndex, recordNumber, key);

@@ -9,6 +9,7 @@
 
 #include "catalogue/records.h"
 #include "engine/record_file.h"
+#include "engine/record_window.h"
 
 namespace karto {
 
@@ -42,10 +43,6 @@ class CatalogueReader {
 
  private:
   bool Failed();
-  // A file record's bytes, read with its neighbours: the file index mostly walks
-  // records in the order they were stored, so one read serves many. nullptr on a
-  // failure (dbError).
-  const uint8_t* FileRecordBytes(int32_t recordNumber);
   template <typename Record, typename RecordBytes>
   bool WalkRecords(RecordFile* table, int index, const RecordBytes& recordBytes,
                    Record (*fromBytes)(const uint8_t*),
@@ -54,9 +51,7 @@ class CatalogueReader {
   RecordFile* disks_ = nullptr;
   RecordFile* files_ = nullptr;
   std::string failure_;
-  std::vector<uint8_t> window_;  // file records from windowFirst_ on
-  int32_t windowFirst_ = 0;
-  int32_t windowCount_ = 0;
+  RecordWindow fileWindow_;
 };
 
 }  // namespace karto

@@ -24,7 +24,7 @@ constexpr char kUsage[] =
     "  ausgeben (export)  [-f csv|json] [--disketten] [-d DISKETTE] [-o DATEI] KATALOG\n"
     "  suchen (search)    [-m MASKE] [-t TEXT] [--csv] KATALOG\n"
     "  einlesen (read)    [--anlegen] [-r] [--archive alle|keine] [--neu-einlesen]\n"
-    "                     [--feld1 TEXT] ... [--feld4 TEXT] KATALOG IMAGE|ORDNER ...\n"
+    "                     [--feld1 TEXT] ... [--feld4 TEXT] [-j LESER] KATALOG IMAGE|ORDNER ...\n"
     "KATALOG ist der Name der Katalogdateien ohne Endung (NAME.DSD, NAME.DFD).\n";
 
 // The options of a command: each name (with its aliases) and whether it takes a value.
@@ -202,7 +202,8 @@ class Command {
                                    {{"--feld1", "--field1"}, true},
                                    {{"--feld2", "--field2"}, true},
                                    {{"--feld3", "--field3"}, true},
-                                   {{"--feld4", "--field4"}, true}});
+                                   {{"--feld4", "--field4"}, true},
+                                   {{"-j", "--leser", "--readers"}, true}});
     BatchReadInOptions options;
     options.create = line.options.contains("--anlegen");
     options.recursive = line.options.contains("-r");
@@ -220,6 +221,12 @@ class Command {
       const auto field = line.options.find("--feld" + std::to_string(slot));
       if (field != line.options.end())
         options.userFields[slot - 1] = cp437::FromUtf8(field->second).substr(0, kUserFieldMax);
+    }
+    if (line.options.contains("-j")) {
+      const std::string& count = line.options.at("-j");
+      if (count.empty() || count.size() > 2 || count.find_first_not_of("0123456789") != std::string::npos)
+        return Fail("Ungültige Zahl der Leser: " + count);
+      options.readers = std::stoi(count);
     }
     int status = kExitOk;
     const std::optional<std::string> dosName = CatalogueName(line, 0, status);

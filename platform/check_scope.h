@@ -1,7 +1,13 @@
 // A DOS call looks at each drive's host place once, however many of the drive's
 // services it uses. The call opens a CheckScope; a drive keeps what it found in
 // a CheckMemo and answers a second look within the same scope from it. Outside
-// every scope each look is taken afresh. The DOS services run on one thread.
+// every scope each look is taken afresh. A caller that makes a quick run of calls
+// for one purpose (the checks and opens of one file's copy) may open one scope
+// around them all, never one that lasts while the user is asked something; the
+// writes into an image look at it afresh whatever scope is open. The DOS services
+// run on one thread; a scope belongs to the thread that opened it, so that a drive
+// that is not mounted may be read on another thread (kartei reads images ahead)
+// without meeting it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +25,7 @@ class CheckScope {
   bool outermost_;
 };
 
-// The number of the scope open now; 0 outside every scope.
+// The number of the scope open now on this thread; 0 outside every scope.
 uint64_t CurrentCheckScope();
 
 // One drive's look at its place, kept for the scope it was taken in.

@@ -51,6 +51,9 @@ class DriveFile {
   // Sets aside disk space for the bytes from `position` on without changing the
   // file's length; false where the place cannot do that or the space is not there.
   virtual bool Reserve(uint32_t /*position*/, uint32_t /*length*/) { return false; }
+  // A hint that the bytes from `position` on are read soon, so that the place
+  // may start reading them in one go; a place that cannot take it ignores it.
+  virtual void WillRead(uint32_t /*position*/, uint32_t /*length*/) {}
   // An advisory lock on the file while it is open (dos::LockFile); a place that
   // keeps no locks takes none.
   virtual uint16_t Lock(bool /*exclusive*/) { return kOk; }
@@ -68,6 +71,10 @@ class DriveFile {
   // Drops a file made by CreateWholeFile instead of putting it in place; false
   // where the drive made it under its name at once (the caller then deletes it).
   virtual bool Discard() { return false; }
+  // Close, for a file made by CreateWholeFile, leaving it to go in place with
+  // others at the drive's PlaceWaitingFiles; a drive that cannot wait puts it in
+  // place now.
+  virtual uint16_t CloseToWait() { return Close(); }
 };
 
 class Drive {
@@ -125,6 +132,9 @@ class Drive {
   virtual uint16_t MakeDirectory(const std::string& path) = 0;
   virtual uint16_t RemoveDirectory(const std::string& path) = 0;
   virtual uint16_t SetAttributes(const std::string& path, uint8_t attributes) = 0;
+  // Puts the files closed by CloseToWait in place; the failure that kept any of
+  // them out, also one met before (a diskette changed while they waited).
+  virtual uint16_t PlaceWaitingFiles() { return kOk; }
 
   // Bytes in all and free (not clamped here).
   virtual uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) = 0;

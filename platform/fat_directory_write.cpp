@@ -70,6 +70,8 @@ uint16_t FatVolume::WriteRecord(Directory& directory, uint32_t record, const uin
   // A held file's entry changes in memory only, until it is put in place.
   const uint64_t offset = RecordOffset(directory, record);
   if (!IsHeld(offset)) {
+    const uint32_t cluster = directory.clusters.empty() ? 0 : directory.clusters.front();
+    if (const uint16_t error = MarkHeldRecordsBefore(cluster, record)) return error;
     if (const uint16_t error = WriteImage(offset, bytes, kRecordSize)) return error;
   }
   std::memcpy(&directory.records[std::size_t{record} * kRecordSize], bytes, kRecordSize);
@@ -169,6 +171,12 @@ uint16_t FatVolume::UpdateEntry(const Slot& slot) {
   return kOk;
 }
 
+void FatVolume::ComposeRecord(Directory& directory, const OpenEntry& file) {
+  uint8_t* record = &directory.records[std::size_t{file.slot.record} * kRecordSize];
+  PutName(record, file.slot.entry.name);
+  PutSlot(record, file.slot);
+}
+
 uint16_t FatVolume::LocateNew(const std::string& path, uint32_t& directoryCluster, std::string& name) {
   name = LastPart(path);
   if (path.size() < 2 || path.front() != '\\' || !IsShortName(name)) return kPathNotFound;
@@ -183,7 +191,12 @@ bool FatVolume::IsOpen(const Slot& slot) const {
 std::shared_ptr<FatVolume::OpenEntry> FatVolume::OpenFor(const Slot& slot) {
   if (const auto it = open_.find(slot.recordOffset); it != open_.end())
     if (auto open = it->second.lock()) return open;
-  if (open_.size() >= 64) std::erase_if(open_, [](const auto& item) { return item.second.expired(); });
+  // Closed files leave expired entries; they go when the map has doubled since, so
+  // that many files open at once (or waiting to go in place) cost no scan each.
+  if (open_.size() >= purgeOpenAt_) {
+    std::erase_if(open_, [](const auto& item) { return item.second.expired(); });
+    purgeOpenAt_ = std::max<std::size_t>(64, 2 * open_.size());
+  }
   auto open = std::make_shared<OpenEntry>();
   open->slot = slot;
   const uint32_t needed = ClustersFor(slot.entry.size, geometry_.ClusterBytes());
@@ -226,7 +239,7 @@ uint16_t FatVolume::Create(const std::string& path, uint8_t attributes, uint16_t
       // held file's and changes in memory only.
       if ((error = EraseLongName(slot)) != kOk) return error;
       if ((error = WriteImage(slot.recordOffset, &kDeleted, 1)) != kOk) return error;
-      held_.insert(slot.recordOffset);
+      held_[slot.recordOffset] = {slot.directory, slot.record, kDeleted};
     }
     if ((error = TruncateFile(*existing, 0, time, date)) != kOk) return error;
     existing->slot.entry.attributes = attributes;
@@ -242,51 +255,15 @@ uint16_t FatVolume::Create(const std::string& path, uint8_t attributes, uint16_t
   uint8_t bytes[kRecordSize];
   NewRecord(bytes, name, attributes, 0, time, date);
   if (held) {
-    // On the image the record is taken by a deleted entry, which keeps the end
-    // mark behind it while the file is held back.
+    // Nothing goes to the image yet: the record stays as it stands there (free,
+    // or the end mark) until an entry behind it is written or the file is put in
+    // place.
     Directory* stored = nullptr;
     if ((error = ReadDirectory(directory, stored)) != kOk) return error;
-    const uint64_t offset = RecordOffset(*stored, record);
-    uint8_t placeholder[kRecordSize];
-    std::memcpy(placeholder, bytes, kRecordSize);
-    placeholder[kNameAt] = kDeleted;
-    if ((error = WriteImage(offset, placeholder, kRecordSize)) != kOk) return error;
-    held_.insert(offset);
+    held_[RecordOffset(*stored, record)] = {directory, record, stored->records[std::size_t{record} * kRecordSize]};
   }
   if ((error = StoreEntry(directory, record, bytes)) != kOk) return error;
   return OpenEntryOf(path, file);
-}
-
-uint16_t FatVolume::PutInPlace(OpenEntry& file) {
-  if (!IsHeld(file.slot.recordOffset)) return kOk;
-  // Its data and FAT went out with its writes; what is left is the entry.
-  if (const uint16_t error = FlushFat()) return error;
-  Directory* directory = nullptr;
-  if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
-  uint8_t record[kRecordSize];
-  std::memcpy(record, &directory->records[std::size_t{file.slot.record} * kRecordSize], kRecordSize);
-  PutName(record, file.slot.entry.name);
-  PutSlot(record, file.slot);
-  held_.erase(file.slot.recordOffset);
-  if (const uint16_t error = WriteRecord(*directory, file.slot.record, record)) {
-    held_.insert(file.slot.recordOffset);
-    return error;
-  }
-  ListRecord(*directory, file.slot.record);
-  return kOk;
-}
-
-uint16_t FatVolume::DropHeld(OpenEntry& file) {
-  if (!IsHeld(file.slot.recordOffset)) return kOk;
-  Directory* directory = nullptr;
-  if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
-  directory->records[std::size_t{file.slot.record} * kRecordSize] = kDeleted;  // as on the image
-  ListRecord(*directory, file.slot.record);
-  held_.erase(file.slot.recordOffset);
-  open_.erase(file.slot.recordOffset);
-  Release(file.clusters);
-  file.clusters.clear();
-  return FlushFat();
 }
 
 uint16_t FatVolume::DeleteFile(const std::string& path) {

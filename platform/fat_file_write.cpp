@@ -49,10 +49,18 @@ uint16_t FatVolume::ReadFile(const OpenEntry& file, uint32_t position, void* buf
   const uint64_t end = std::min<uint64_t>(file.slot.entry.size, uint64_t{position} + length);
   auto* out = static_cast<char*>(buffer);
   for (uint64_t at = position; at < end;) {
+    // A held file's last bytes may still be in memory; they reach its end.
+    if (!file.pending.empty() && at >= file.pendingFrom) {
+      std::memcpy(out + transferred, file.pending.data() + (at - file.pendingFrom), end - at);
+      transferred += static_cast<uint32_t>(end - at);
+      break;
+    }
     const uint64_t index = at / clusterBytes;
     if (index >= file.clusters.size()) return file.chainError;
     const auto offset = static_cast<uint32_t>(at % clusterBytes);
-    const auto count = static_cast<uint32_t>(std::min<uint64_t>(clusterBytes - offset, end - at));
+    uint64_t stop = end;
+    if (!file.pending.empty()) stop = std::min<uint64_t>(stop, file.pendingFrom);
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(clusterBytes - offset, stop - at));
     if (const uint16_t error = ReadCluster(file.clusters[index], offset, out + transferred, count)) return error;
     transferred += count;
     at += count;
@@ -64,6 +72,10 @@ uint16_t FatVolume::WriteFile(OpenEntry& file, uint32_t position, const void* bu
                               uint16_t time, uint16_t date, uint32_t& transferred) {
   transferred = 0;
   if (file.chainError != kOk) return file.chainError;
+  const bool keep = buffer != nullptr && KeepsInMemory(file, position, length);
+  if (!keep) {
+    if (const uint16_t error = WritePending(file)) return error;
+  }
   const uint32_t clusterBytes = geometry_.ClusterBytes();
   const uint32_t size = file.slot.entry.size;
   const uint64_t end = uint64_t{position} + length;
@@ -79,11 +91,18 @@ uint16_t FatVolume::WriteFile(OpenEntry& file, uint32_t position, const void* bu
     return kOk;
   }
   uint16_t error = kOk;
-  if (position > size) error = WriteData(clusters, size, nullptr, position - size);
-  if (error == kOk) error = WriteData(clusters, position, static_cast<const uint8_t*>(buffer), fits - position);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (keep) {
+    if (file.pending.empty()) file.pendingFrom = position;
+    file.pending.insert(file.pending.end(), bytes, bytes + (fits - position));
+  } else {
+    if (position > size) error = WriteData(clusters, size, nullptr, position - size);
+    if (error == kOk) error = WriteData(clusters, position, bytes, fits - position);
+  }
   if (error == kOk && !added.empty() && !file.clusters.empty())
     SetFat(file.clusters.back(), static_cast<uint16_t>(added.front()));
-  if (error == kOk) error = FlushFat();
+  // A held file's links go out when it is put in place.
+  if (error == kOk && !IsHeld(file.slot.recordOffset)) error = FlushFat();
   if (error != kOk) {
     if (!writeFailed_) Release(added);
     return error;
@@ -101,6 +120,7 @@ uint16_t FatVolume::WriteFile(OpenEntry& file, uint32_t position, const void* bu
 
 uint16_t FatVolume::TruncateFile(OpenEntry& file, uint32_t size, uint16_t time, uint16_t date) {
   if (file.chainError != kOk) return file.chainError;
+  if (const uint16_t error = WritePending(file)) return error;
   if (size > file.slot.entry.size) {
     // Cutting behind the end makes the file longer, as DOS does.
     uint32_t written = 0;

@@ -29,7 +29,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +98,10 @@ class FatVolume {
     Slot slot;
     std::vector<uint32_t> clusters;  // the whole chain, checked when opened
     uint16_t chainError = kOk;       // why the chain ends before the file does
+    // A held file's last bytes, not yet in the image: they go out with its entry,
+    // so that a small file costs the image no write before it is put in place.
+    std::vector<uint8_t> pending;
+    uint32_t pendingFrom = 0;  // the file position of pending's first byte
   };
 
   // Reads the boot sector and the first FAT; in a hard-disk image with a partition
@@ -125,15 +128,36 @@ class FatVolume {
   // grow, refuses a new entry (kAccessDenied).
   uint16_t CreateFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
                       std::shared_ptr<OpenEntry>& file);
-  // A file held back from its directory until PutInPlace: its data and FAT are
-  // written as for any file, its entry is live in memory (KARTO lists the file) but
-  // stands on the image as a deleted one, so that a cut before PutInPlace leaves
-  // at worst clusters no file owns. An old file of that name goes at once: its
-  // entry first, then its clusters.
+  // A file held back from its directory until PutInPlace: its entry is live in
+  // memory (KARTO lists the file) but not on the image, where its record stays
+  // free (or becomes a deleted entry, once an entry behind it is written, so that
+  // no end mark hides that one); its data goes to the image when it outgrows
+  // kHeldBytes, and with its FAT links when it is put in place. A cut before
+  // PutInPlace leaves at worst clusters no file owns. An old file of that name
+  // goes at once: its entry first, then its clusters.
   uint16_t CreateHeldFile(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date,
                           std::shared_ptr<OpenEntry>& file);
-  // The one write that makes a held file: its entry with the final size.
+  // Makes a held file: its data still in memory, the FAT, then its entry with the
+  // final size.
   uint16_t PutInPlace(OpenEntry& file);
+  // A held file closed to go in place later, with the others waiting: PlaceWaiting
+  // writes the data of them all (neighbouring clusters in one write), the FAT once,
+  // then their entries (neighbouring records in one write), so that a run of small
+  // files costs the image a few writes. Until then they are listed in memory only.
+  void Wait(std::shared_ptr<OpenEntry> file);
+  bool HasWaiting() const { return !waiting_.empty(); }
+  // The bytes the waiting files keep in memory.
+  std::size_t WaitingBytes() const { return waitingBytes_; }
+  // Whether the file of that path is one waiting.
+  bool IsWaiting(const std::string& path);
+  // Puts every waiting file in place; after a failure none waits any more (the
+  // volume takes no more writes).
+  uint16_t PlaceWaiting();
+  // The most of a held file's bytes kept in memory until it is put in place.
+  static constexpr std::size_t kHeldBytes = 64 * 1024;
+  // Whether WriteFile would keep these bytes in memory, writing nothing to the
+  // image (a held file's append that fits kHeldBytes).
+  bool KeepsInMemory(const OpenEntry& file, uint32_t position, uint32_t length) const;
   // Forgets a held file: its entry goes from memory and its clusters are freed.
   uint16_t DropHeld(OpenEntry& file);
   uint16_t OpenEntryOf(const std::string& path, std::shared_ptr<OpenEntry>& file);
@@ -226,6 +250,18 @@ class FatVolume {
   uint16_t Create(const std::string& path, uint8_t attributes, uint16_t time, uint16_t date, bool held,
                   std::shared_ptr<OpenEntry>& file);
   bool IsHeld(uint64_t recordOffset) const { return held_.contains(recordOffset); }
+  // Writes a held file's bytes kept in memory to its clusters.
+  uint16_t WritePending(OpenEntry& file);
+  // Puts held files in place (platform/fat_held_files.cpp): the data they keep in
+  // memory, the FAT, their entries.
+  uint16_t PlaceHeld(const std::vector<OpenEntry*>& files);
+  uint16_t WriteAllPending(const std::vector<OpenEntry*>& files);
+  // A held file's final record, in the directory's records in memory.
+  void ComposeRecord(Directory& directory, const OpenEntry& file);
+  // A deleted entry on the image in the record of every held file of a directory
+  // before `record` whose record is still the directory's end mark there, so that
+  // an entry written at `record` is not hidden behind it.
+  uint16_t MarkHeldRecordsBefore(uint32_t directoryCluster, uint32_t record);
 
   std::shared_ptr<ImageSource> image_;
   FatGeometry geometry_;
@@ -238,7 +274,16 @@ class FatVolume {
   bool writeFailed_ = false;
   std::map<uint32_t, Directory> directories_;
   std::map<uint64_t, std::weak_ptr<OpenEntry>> open_;  // by record offset
-  std::set<uint64_t> held_;  // record offsets of held files' entries
+  std::size_t purgeOpenAt_ = 64;  // the size at which open_ is cleared of closed files
+  // A held file's record, by its image offset.
+  struct HeldRecord {
+    uint32_t directory = 0;  // start cluster of its directory (0 = root)
+    uint32_t record = 0;
+    uint8_t onImage = 0;  // the record's first byte on the image: 00h (the end mark) or E5h
+  };
+  std::map<uint64_t, HeldRecord> held_;
+  std::vector<std::shared_ptr<OpenEntry>> waiting_;  // closed held files, in closing order
+  std::size_t waitingBytes_ = 0;
 };
 
 }  // namespace dos

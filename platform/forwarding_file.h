@@ -25,12 +25,15 @@ class ForwardingFile : public DriveFile {
   uint16_t Size(uint32_t& size) override { return file_->Size(size); }
   uint16_t Truncate(uint32_t size) override { return file_->Truncate(size); }
   bool Reserve(uint32_t position, uint32_t length) override { return file_->Reserve(position, length); }
+  void WillRead(uint32_t position, uint32_t length) override { file_->WillRead(position, length); }
   uint16_t Commit() override { return file_->Commit(); }
   bool CommitsOnItsOwn() const override { return file_->CommitsOnItsOwn(); }
   uint16_t Lock(bool exclusive) override { return file_->Lock(exclusive); }
   uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
   uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
   uint16_t Close() override { return file_->Close(); }
+  // A file that overrides Close overrides this too.
+  uint16_t CloseToWait() override { return file_->CloseToWait(); }
   bool Discard() override { return file_->Discard(); }
 
  private:

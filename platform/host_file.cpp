@@ -79,6 +79,12 @@ class HostFile final : public DriveFile {
     return result == 0;
   }
 
+  // The system reads the range in the background, in requests as large as it
+  // likes; a read of a part of it then waits for that part alone.
+  void WillRead(uint32_t position, uint32_t length) override {
+    ::posix_fadvise(fd_, static_cast<off_t>(position), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+  }
+
   bool CommitsOnItsOwn() const override { return true; }
 
   uint16_t Lock(bool exclusive) override { return LockHostRange(fd_, 0, 0, exclusive); }
@@ -144,6 +150,9 @@ class WholeHostFile final : public ForwardingFile {
     temporary_.clear();
     return Placed();
   }
+
+  // A folder has no entries to write together: the file goes in place now.
+  uint16_t CloseToWait() override { return Close(); }
 
   bool Discard() override {
     if (!done_ && !temporary_.empty()) ::unlink(temporary_.c_str());

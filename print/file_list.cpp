@@ -6,6 +6,7 @@
 #include "catalogue/keys.h"
 #include "catalogue/record_operations.h"
 #include "engine/btree.h"
+#include "engine/record_window.h"
 #include "engine/status.h"
 #include "platform/cp437.h"
 #include "print/printer_codes.h"
@@ -22,6 +23,9 @@ constexpr int kDirectoryWidth = 50;
 constexpr int kFileLineMax = 132;
 constexpr int kHeaderLineMax = 80;
 constexpr int kDescriptionWidth = 60;
+// ESC is looked for after the first file line and then after every 32nd: on a
+// terminal each look is a system call, which would cost more than the line.
+constexpr int kLinesPerAbortCheck = 32;
 
 bool ShownFailure() {
   ShowErrorText(dbError);
@@ -93,16 +97,24 @@ bool WriteListHeader(ListOutput& out, const std::string& diskName,
 }
 
 bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
-  int32_t fileNumber = 0;
-  FindExactKey(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, diskName);
+  RecordFile* const files = Catalogue().FileTable;
+  // The list reads its records in runs; nothing changes the catalogue meanwhile.
+  RecordWindow window;
   FileRecord file;
-  if (!dbOk || !ReadFileRecord(fileNumber, file)) return ShownFailure();
+  const auto readFile = [&](int32_t fileNumber) {
+    const uint8_t* bytes = window.Bytes(files, fileNumber);
+    if (bytes != nullptr) file = FileFromBytes(bytes);
+    return bytes != nullptr;
+  };
+  int32_t fileNumber = 0;
+  FindExactKey(files, kFileDiskNameIndex, fileNumber, diskName);
+  if (!dbOk || !readFile(fileNumber)) return ShownFailure();
   const bool condensed = out.toPrinter() && style == kListBoth;
   if (!out.Line("") || !out.Line(DirectoryLine(file.directory))) return false;
   if (condensed && !out.Code(kCodeCondensedOn)) return false;
   bool directoryChanged = false;
   bool more = true;
-  while (more) {
+  for (int lines = 0; more; ++lines) {
     if (directoryChanged) {
       if (condensed && !out.Code(kCodeCondensedOff)) return false;
       if (!out.Line(DirectoryLine(file.directory))) return false;
@@ -111,13 +123,13 @@ bool WriteListBody(ListOutput& out, const std::string& diskName, int style) {
     if (!out.Line(FileLine(file, style))) return false;
     const std::string previousDirectory = file.directory;
     std::string key;
-    NextEntry(Catalogue().FileTable, kFileDiskNameIndex, fileNumber, key);
+    NextEntry(files, kFileDiskNameIndex, fileNumber, key);
     // The end of the index ends the list; any other failure is a damaged catalogue.
     if (!dbOk && ErrorClass() != FailureClass::kNothingFound) return ShownFailure();
-    if (dbOk && !ReadFileRecord(fileNumber, file)) return ShownFailure();
+    if (dbOk && !readFile(fileNumber)) return ShownFailure();
     more = dbOk && file.diskName == diskName;
     directoryChanged = file.directory != previousDirectory;
-    if (CheckAbort("Drucken")) break;
+    if (lines % kLinesPerAbortCheck == 0 && CheckAbort("Drucken")) break;
   }
   if (!out.Line("")) return false;
   return out.Code(kCodeCondensedOff);

@@ -190,7 +190,7 @@ void ReadInDiskette() {
   if (Hooks().editLabelForDisk) Hooks().editLabelForDisk(Catalogue().currentDiskName, true, 8, 6);
 }
 
-bool StoreReadIn(const ReadInResult& result) {
+bool StoreReadIn(const ReadInResult& result, StoreFlush flush) {
   if (result.ok && ReadIn().readInSession.rereading) {
     const bool stored = StoreReadAgain(result.disk, result.fileCount);
     ReadIn().readInSession.heldFiles.clear();
@@ -202,7 +202,7 @@ bool StoreReadIn(const ReadInResult& result) {
     // that a finished read-in never leaves the catalogue to be rebuilt.
     const bool stored = SetDiskFileCount(result.fileCount);
     ReadIn().readInSession.unfinishedDiskStored = false;
-    FlushCatalogueFiles();
+    if (flush == StoreFlush::kAtOnce || !stored) FlushCatalogueFiles();
     return stored;
   }
   if (!result.diskAdded) {

@@ -36,10 +36,16 @@ ReadInResult ReadInDrive(char driveLetter, int32_t capacity, int32_t freeBytes);
 // read-again) is stored with one record per file and archive member, or held for
 // StoreReadAgain. Archives follow Settings().ArchiveMode; a failure is shown.
 ReadInResult ReadDisketteInto(char driveLetter, const DiskRecord& disk);
+// When a diskette read in whole reaches the disk: flushed at once (the screen's
+// read-in), or by the caller's next flush (a batch flushes once for many). Until
+// then a kill loses nothing written, for every record is in the files: the
+// catalogue needs the rebuild, which names the diskette under way as incomplete.
+enum class StoreFlush : uint8_t { kAtOnce, kByCaller };
 // Completes a read-in as its result says: a whole one gets its file count (a
-// read-again replaces the catalogued diskette), an unfinished one is removed; the
-// catalogue is flushed. True when the diskette is now stored.
-bool StoreReadIn(const ReadInResult& result);
+// read-again replaces the catalogued diskette, flushed at once), an unfinished one
+// is removed; the catalogue is flushed as `flush` says. True when the diskette is
+// now stored.
+bool StoreReadIn(const ReadInResult& result, StoreFlush flush = StoreFlush::kAtOnce);
 
 // The diskette-data form for the record's four user fields, starting with the
 // values given by field number (1..4 at 0..3); false after ESC. The values it last

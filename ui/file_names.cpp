@@ -1,6 +1,9 @@
 #include "ui/file_names.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/dos.h"
 #include "platform/drive.h"
@@ -168,8 +171,75 @@ CompiledMask::CompiledMask(std::string_view mask) {
   rebuilt_[rebuiltNameLength_] = '.';
   rebuiltLength_ =
       rebuiltNameLength_ + 1 + CutAndPad(extension, extensionCut_, 3, rebuilt_ + rebuiltNameLength_ + 1);
-  anyName_ = nameCut_ >= 0 && std::all_of(rebuilt_, rebuilt_ + rebuiltNameLength_, [](char c) { return c == '?'; });
+  const auto allAsked = [](const char* from, const char* to) {
+    return std::all_of(from, to, [](char c) { return c == '?'; });
+  };
+  anyName_ = nameCut_ >= 0 && allAsked(rebuilt_, rebuilt_ + rebuiltNameLength_);
+  anyKey_ = anyName_ && extensionCut_ >= 0 && allAsked(rebuilt_ + rebuiltNameLength_ + 1, rebuilt_ + rebuiltLength_);
 }
+
+namespace {
+
+// Finding the parts of a key looks at each of its (at most 12) characters; done
+// eight at a time in two machine words, it costs a few instructions instead of a
+// comparison and a branch per character (this runs once per entry of a search).
+// Character i stands in byte i of the words, zeros behind the key.
+struct KeyWords {
+  uint64_t low = 0, high = 0;  // characters 0..7 and 8..11
+
+  explicit KeyWords(std::string_view key) {
+    const char* text = key.data();
+    const auto size = static_cast<int>(key.size());
+    // Loads of fixed size that stay inside the key, overlapping where it is
+    // shorter than they are; the bytes they share are the same.
+    if (size >= 8) {
+      low = Load<uint64_t>(text);
+      if (size > 8) high = Load<uint64_t>(text + size - 8) >> (8 * (16 - size));
+    } else if (size >= 4) {
+      low = Load<uint32_t>(text) | static_cast<uint64_t>(Load<uint32_t>(text + size - 4)) << (8 * (size - 4));
+    } else {
+      for (int i = 0; i < size; ++i) low |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    }
+  }
+
+  template <typename Word>
+  static Word Load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+      Word swapped = 0;
+      for (std::size_t i = 0; i < sizeof word; ++i) swapped = static_cast<Word>(swapped << 8 | ((word >> (8 * i)) & 0xFF));
+      word = swapped;
+    }
+    return word;
+  }
+};
+
+// The top bit of every byte of `word` that is `c`, and of no other byte.
+uint64_t BytesEqual(uint64_t word, char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t v = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  return ~(((v & kLow7) + kLow7) | v | kLow7);
+}
+
+// Where the name of a key begins (after its last "\\" or ":") and where its
+// first "." behind that stands (-1 for none). The zeros behind the key are
+// neither.
+void SplitKey(std::string_view key, int& start, int& dot) {
+  const KeyWords words(key);
+  const uint64_t cutLow = BytesEqual(words.low, '\\') | BytesEqual(words.low, ':');
+  const uint64_t cutHigh = BytesEqual(words.high, '\\') | BytesEqual(words.high, ':');
+  start = cutHigh != 0 ? 8 + std::bit_width(cutHigh) / 8 : std::bit_width(cutLow) / 8;
+  // Only the dots from `start` on count: the bytes before it are cleared.
+  const auto from = [](uint64_t bits, int first) {
+    return first <= 0 ? bits : first >= 8 ? 0 : bits & (~uint64_t{0} << (8 * first));
+  };
+  const uint64_t dotLow = from(BytesEqual(words.low, '.'), start);
+  const uint64_t dotHigh = from(BytesEqual(words.high, '.'), start - 8);
+  dot = dotLow != 0 ? std::countr_zero(dotLow) / 8 : dotHigh != 0 ? 8 + std::countr_zero(dotHigh) / 8 : -1;
+}
+
+}  // namespace
 
 namespace {
 
@@ -195,18 +265,10 @@ bool PartMatches(const char* mask, int maskLength, int cut, int width, const cha
 bool CompiledMask::Matches(std::string_view key) const {
   key = key.substr(0, std::min<std::size_t>(key.size(), kMaxKey));
   if (!hasWildcard_) return key == std::string_view(plain_, plainLength_);
-  // One pass finds the last "\\" or ":" and the first "." behind it.
+  if (anyKey_) return true;
   const int size = static_cast<int>(key.size());
   int start = 0, dot = -1;
-  for (int i = 0; i < size; ++i) {
-    const char c = key[static_cast<std::size_t>(i)];
-    if (c == '\\' || c == ':') {
-      start = i + 1;
-      dot = -1;
-    } else if (c == '.' && dot < 0) {
-      dot = i;
-    }
-  }
+  SplitKey(key, start, dot);
   const char* name = key.data() + start;
   const int rest = size - start;
   const int nameLength = dot < 0 ? rest : dot - start;

@@ -59,6 +59,7 @@ class CompiledMask {
   char rebuilt_[kBuffer] = {};  // the mask's name "." extension after cutting
   int rebuiltNameLength_ = 0;   // where the "." stands in rebuilt_
   bool anyName_ = false;        // the name part takes every name ("*", "?*" ...)
+  bool anyKey_ = false;         // and the extension part every extension ("*.*")
   int rebuiltLength_ = 0;
 };
 

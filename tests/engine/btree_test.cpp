@@ -401,5 +401,40 @@ TEST_F(EngineTest, APageThatCannotBeWrittenBackIsNotLost) {
   CloseRecordFile(file);
 }
 
+// Two pairs share a small cache, their pages evicting each other: closing one
+// drops its pages and writes its changed ones, a cache set up anew while the other
+// stays open takes over none of the old pages, and every entry reaches the disk.
+TEST_F(EngineTest, PairsSharingTheCacheEachWriteTheirOwnPages) {
+  ASSERT_EQ(InitPageCache(8), 8);
+  RecordFile* first = Create("FIRST", 21, {{8, 0}});
+  RecordFile* second = Create("SECOND", 21, {{8, 0}});
+  const std::vector<uint8_t> record(21, 0);
+  const auto insert = [&](RecordFile* file, int n) {
+    int32_t number = 0;
+    InsertRecord(file, number, record.data());
+    InsertKey(file, 1, number, Key(n));
+    ASSERT_TRUE(dbOk) << dbError;
+  };
+  for (int i = 0; i < 1000; ++i) {
+    insert(first, i * 7 % 1000);
+    insert(second, i * 3 % 1000);
+  }
+  CloseRecordFile(first);
+  ASSERT_TRUE(dbOk) << dbError;
+  for (int i = 1000; i < 1500; ++i) insert(second, i);
+  ASSERT_EQ(InitPageCache(8), 8);
+  for (int i = 1500; i < 2000; ++i) insert(second, i);
+  CloseRecordFile(second);
+  ASSERT_TRUE(dbOk) << dbError;
+  for (const auto& [name, entries] : {std::pair{"FIRST", 1000}, std::pair{"SECOND", 2000}}) {
+    const auto problems = CheckRecordFileNamed(std::string("C:\\") + name);
+    EXPECT_TRUE(problems.empty()) << name << ": " << problems.front();
+    RecordFile* file = Open(name);
+    ASSERT_TRUE(dbOk) << name << ": " << dbError;
+    EXPECT_EQ(IndexEntryCount(file, 1), entries) << name;
+    CloseRecordFile(file);
+  }
+}
+
 }  // namespace
 }  // namespace karto::testing

@@ -1,8 +1,14 @@
 // Walking a whole index page by page: the same entries in the same order as
 // stepping, while the visitor changes another index of the pair through a cache
-// too small to keep the walked pages; early ends, empty indexes and bad numbers.
+// too small to keep the walked pages; an index spread over several runs the walk
+// reads ahead, whole or cut short under the walk; early ends, empty indexes and
+// bad numbers.
 #include "engine/index_walk.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <utility>
 #include <vector>
@@ -65,6 +71,51 @@ TEST_F(IndexWalkTest, VisitsWhatSteppingVisitsWhileAnotherIndexChanges) {
   EXPECT_EQ(Entry(key, record), expected[3]);
   CloseRecordFile(file_);
   EXPECT_TRUE(CheckRecordFileNamed("C:\\WALK").empty());
+}
+
+TEST_F(IndexWalkTest, ReadsAheadOverSeveralRunsAndMeetsAFileCutShortWithTheDamageCode) {
+  // Keys of 30 characters in two indexes: frames of 4,848 bytes, so 30,000 keys
+  // fill some 700 pages, a few megabytes of file.
+  RecordFile* wide = Create("WIDE", 21, {{30, 0}, {30, 0}});
+  const std::vector<uint8_t> bytes(21, 0);
+  constexpr int kKeys = 30000;
+  for (int i = 0; i < kKeys; ++i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%030d", static_cast<int>((static_cast<int64_t>(i) * 7919) % kKeys));
+    int32_t record = 0;
+    InsertRecord(wide, record, bytes.data());
+    InsertKey(wide, 1, record, key);
+    ASSERT_TRUE(dbOk) << dbError;
+  }
+  FlushRecordFile(wide);
+  const std::vector<Entry> expected = SteppedEntries(wide, 1);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(kKeys));
+  ASSERT_GT(HostBytes("WIDE.IDX").size(), 3u << 20);
+
+  const struct {
+    const char* what;
+    bool cut;
+  } cases[] = {{"the whole file", false}, {"the file cut to half a third of the way", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Entry> walked;
+    WalkIndex(wide, 1, [&](std::string_view k, int32_t r) {
+      walked.emplace_back(std::string(k), r);
+      if (c.cut && walked.size() == kKeys / 3) {
+        const off_t size = static_cast<off_t>(HostBytes("WIDE.IDX").size());
+        EXPECT_EQ(::truncate(Host("WIDE.IDX").c_str(), size / 2), 0);
+      }
+      return true;
+    });
+    if (!c.cut) {
+      EXPECT_TRUE(dbOk) << dbError;
+      EXPECT_EQ(walked, expected);
+      continue;
+    }
+    EXPECT_EQ(dbError, kIndexPageDamaged);
+    ASSERT_LT(walked.size(), expected.size());
+    EXPECT_TRUE(std::equal(walked.begin(), walked.end(), expected.begin()));
+  }
 }
 
 TEST_F(IndexWalkTest, EndsWhenTheVisitorSaysSoAndOnEmptyOrUnknownIndexes) {

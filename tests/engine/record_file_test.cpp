@@ -320,28 +320,88 @@ TEST_F(RecordFileTest, TheExitHandlerClosesWhatIsStillOpen) {
   CloseRecordFile(file);
 }
 
-TEST_F(RecordFileTest, CloseWhileTheDriveIsGoneKeepsThePairOpen) {
-  RecordFile* file = Create("AWAY", kLength, {{6, 0}});
-  Insert(file, 3);
-  InsertKey(file, 1, 1, "KEY");
-  const std::string away = dir_ + ".away";
-  std::filesystem::rename(dir_, away);
-  RecordFile* held = file;
-  CloseRecordFile(file);
-  EXPECT_EQ(dbError, kDriveNotReady);
-  EXPECT_EQ(ErrorClass(), FailureClass::kDriveNotReady);
-  EXPECT_EQ(file, held);
-  EXPECT_TRUE(IsRecordFileOpen(file));
-  std::filesystem::rename(away, dir_);
-  CloseRecordFile(file);
-  EXPECT_TRUE(dbOk) << dbError;
-  EXPECT_EQ(file, nullptr);
-  file = Open("AWAY");
-  ASSERT_TRUE(dbOk) << dbError;
-  int32_t found = 0;
-  FindExactKey(file, 1, found, "KEY");
-  EXPECT_EQ(found, 1);
-  CloseRecordFile(file);
+// A pair with changes is kept open while its drive is gone, so that they can be
+// written once the diskette is back; a pair without changes since it was opened or
+// flushed has nothing to write and closes.
+TEST_F(RecordFileTest, CloseWhileTheDriveIsGoneKeepsOnlyAChangedPairOpen) {
+  const struct {
+    const char* what;
+    void (*since)(RecordFile*);
+    bool keptOpen;
+  } cases[] = {
+      {"changed", [](RecordFile* file) { InsertKey(file, 1, 1, "KEY"); }, true},
+      {"changed, then flushed", [](RecordFile* file) {
+         InsertKey(file, 1, 1, "KEY");
+         FlushRecordFile(file);
+       }, false},
+      {"opened again and read", [](RecordFile* file) {
+         InsertKey(file, 1, 1, "KEY");
+         CloseRecordFile(file);
+         OpenRecordFile(file, "C:\\AWAY");
+         int32_t found = 0;
+         FindExactKey(file, 1, found, "KEY");
+       }, false},
+  };
+  for (const auto& c : cases) {
+    RecordFile* file = Create("AWAY", kLength, {{6, 0}});
+    Insert(file, 3);
+    c.since(file);
+    ASSERT_TRUE(dbOk) << c.what << ": " << dbError;
+    const std::string away = dir_ + ".away";
+    std::filesystem::rename(dir_, away);
+    RecordFile* held = file;
+    CloseRecordFile(file);
+    if (c.keptOpen) {
+      EXPECT_EQ(dbError, kDriveNotReady) << c.what;
+      EXPECT_EQ(ErrorClass(), FailureClass::kDriveNotReady) << c.what;
+      EXPECT_EQ(file, held) << c.what;
+      EXPECT_TRUE(IsRecordFileOpen(file)) << c.what;
+    } else {
+      EXPECT_TRUE(dbOk) << c.what << ": " << dbError;
+      EXPECT_EQ(file, nullptr) << c.what;
+    }
+    std::filesystem::rename(away, dir_);
+    if (c.keptOpen) {
+      CloseRecordFile(file);
+      EXPECT_TRUE(dbOk) << c.what << ": " << dbError;
+      EXPECT_EQ(file, nullptr) << c.what;
+    }
+    file = Open("AWAY");
+    ASSERT_TRUE(dbOk) << c.what << ": " << dbError;
+    int32_t found = 0;
+    FindExactKey(file, 1, found, "KEY");
+    EXPECT_EQ(found, 1) << c.what;
+    CloseRecordFile(file);
+  }
+}
+
+// A medium that refuses writes after the pair was opened (a diskette whose write
+// protection was set): closing a pair without changes writes nothing and succeeds,
+// one with changes reports that its close failed.
+TEST_F(RecordFileTest, CloseOfAPairWithoutChangesWritesNothing) {
+  const auto failingWrite = [](dos::Operation operation, dos::Handle) -> uint16_t {
+    return operation == dos::Operation::kWrite ? dos::kWriteProtected : 0;
+  };
+  for (const bool changed : {false, true}) {
+    RecordFile* file = Create("PROT", kLength, {{6, 0}});
+    InsertKey(file, 1, 1, "KEY");
+    CloseRecordFile(file);
+    file = Open("PROT");
+    ASSERT_TRUE(dbOk) << dbError;
+    const auto before = HostBytes("PROT.DAT");
+    if (changed) Insert(file, 4);
+    dos::SetFaultInjector(failingWrite);
+    CloseRecordFile(file);
+    dos::SetFaultInjector(nullptr);
+    if (changed) {
+      EXPECT_EQ(dbError, kCloseFailed);
+    } else {
+      EXPECT_TRUE(dbOk) << dbError;
+      EXPECT_EQ(HostBytes("PROT.DAT"), before);
+    }
+    EXPECT_EQ(file, nullptr) << changed;
+    CloseAllRecordFiles();
+  }
 }
 
 // The program mounts every letter through the drive map: its files must set space

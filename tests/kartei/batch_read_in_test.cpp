@@ -21,6 +21,25 @@ void Shell(const std::string& dir, const std::string& command) {
   ASSERT_EQ(std::system(line.c_str()), 0) << line;
 }
 
+// The records of a data file slot by slot (the header first); in a diskette file
+// the read-in dates are set alike, for runs on both sides of midnight.
+std::vector<std::vector<uint8_t>> Slots(const std::vector<uint8_t>& bytes, std::size_t length,
+                                               bool disks) {
+  std::vector<std::vector<uint8_t>> slots;
+  for (std::size_t at = 0; at + length <= bytes.size(); at += length) {
+    std::vector<uint8_t> slot(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    if (disks && at > 0) {
+      DiskRecord disk = DiskFromBytes(slot.data());
+      disk.readDate = "\x01\x02";
+      const DiskBytes again = ToBytes(disk);
+      slot.assign(again.begin(), again.end());
+    }
+    slots.push_back(slot);
+  }
+  return slots;
+}
+
 class KarteiReadIn : public testing::KarteiTest {
  protected:
   // A 720 KB image with one file of that name; label empty for none.
@@ -80,6 +99,41 @@ TEST_F(KarteiReadIn, AFolderOfImagesIsNamedSkippedAndItsFailureNamed) {
             "ARCHIV:F.TXT\nGEPACKT:D.TXT\nGLEICH:C.TXT\nOHNE:B.TXT\nSPIEL:A.TXT\nTELE:G.TXT\nUNTEN:E.TXT\n");
 }
 
+// Images read ahead by worker threads and stored by the one writer give the very
+// catalogue that reading them one after the other gives, byte for byte: the
+// naming of equal labels and of images without one, a damaged image among them,
+// archives on a diskette, a zipped image and a zip of two, an ImageDisk image.
+TEST_F(KarteiReadIn, ImagesReadAheadGiveTheCatalogueOfImagesReadInTurn) {
+  Shell(dir_, "mkdir -p bilder");
+  for (const char* serial : {"10000001", "10000002", "10000003"})
+    Image(std::string("bilder/s") + serial + ".img", "SPIEL", serial, "S.TXT");
+  Image("bilder/ohne1.img", "", "20000001", "O.TXT");
+  Image("bilder/ohne2.img", "", "20000002", "P.TXT");
+  Shell(dir_, "head -c 3000 /dev/zero > bilder/kaputt.img");
+  Image("bilder/paket.img", "PAKETE", "30000001", "A.TXT");
+  Shell(dir_, "mkdir -p SUB && for i in 1 2 3; do echo $i > SUB/F$i.TXT; done && zip -qr PAKET.ZIP SUB && "
+              "lha a2 LISTE.LZH SUB && mcopy -i bilder/paket.img PAKET.ZIP LISTE.LZH ::");
+  Image("eins.img", "", "40000001", "E.TXT");
+  Image("zwei.img", "ZWEI", "40000002", "Z.TXT");
+  Shell(dir_, "zip -q bilder/gepackt.zip eins.img && zip -q bilder/beide.zip eins.img zwei.img");
+  Image("raw.img", "ARCHIV", "50000001", "F.TXT");
+  Shell(dir_, "dsktrans -itype raw -otype imd raw.img bilder/archiv.imd");
+
+  const Outcome inTurn = Run({"einlesen", "--anlegen", "-j", "0", "--archive", "alle", "NACHEIN", "bilder"});
+  const Outcome ahead = Run({"einlesen", "--anlegen", "-j", "3", "--archive", "alle", "VORAUS", "bilder"});
+  EXPECT_EQ(inTurn.exitCode, 1) << inTurn.err;  // the damaged image
+  EXPECT_EQ(ahead.exitCode, inTurn.exitCode) << ahead.err;
+  EXPECT_EQ(ahead.err, inTurn.err);
+  EXPECT_NE(inTurn.err.find("10 eingelesen, 0 übersprungen, 1 fehlerhaft; 12 Dateien"), std::string::npos) << inTurn.err;
+  EXPECT_EQ(Slots(HostBytes("VORAUS.DSD"), kDiskRecordLength, true),
+            Slots(HostBytes("NACHEIN.DSD"), kDiskRecordLength, true));
+  for (const char* extension : {"DSI", "DFD", "DFI"}) {
+    SCOPED_TRACE(extension);
+    EXPECT_EQ(HostBytes(std::string("VORAUS.") + extension), HostBytes(std::string("NACHEIN.") + extension));
+  }
+  EXPECT_GT(HostBytes("NACHEIN.DFD").size(), 15 * kFileRecordLength);  // the archives' members too
+}
+
 TEST_F(KarteiReadIn, ReadAgainTakesTheNewContentsAndTheUserFieldsGiven) {
   Image("a.img", "SPIEL", "11111111", "A.TXT");
   ASSERT_EQ(Run({"einlesen", "--anlegen", "--feld1", "Firma", "KAT", "a.img"}).exitCode, 0);
@@ -124,23 +178,6 @@ TEST_F(KarteiReadIn, AFullCatalogueTakesNoMoreDiskettes) {
 // date may differ (a run across midnight), so it is set alike before comparing.
 class SameRecords : public testing::ReadInTest {
  protected:
-  static std::vector<std::vector<uint8_t>> Slots(const std::vector<uint8_t>& bytes, std::size_t length,
-                                                 bool disks) {
-    std::vector<std::vector<uint8_t>> slots;
-    for (std::size_t at = 0; at + length <= bytes.size(); at += length) {
-      std::vector<uint8_t> slot(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-      if (disks && at > 0) {
-        DiskRecord disk = DiskFromBytes(slot.data());
-        disk.readDate = "\x01\x02";
-        const DiskBytes again = ToBytes(disk);
-        slot.assign(again.begin(), again.end());
-      }
-      slots.push_back(slot);
-    }
-    return slots;
-  }
-
   void Compare() {
     MountImage();
     screen_->Keys({testing::Letter('A'), testing::kF2Key});

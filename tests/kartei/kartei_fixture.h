@@ -31,26 +31,32 @@ struct Outcome {
   std::string err;  // standard error
 };
 
+inline std::string KarteiProgram() { return std::string(KARTO_BINARY_DIR) + "/kartei/kartei"; }
+
+// In a child: becomes build/kartei/kartei in the directory, KARTO_HOME there.
+[[noreturn]] inline void ExecKartei(const std::string& dir, const std::vector<std::string>& arguments) {
+  const std::string program = KarteiProgram();
+  if (chdir(dir.c_str()) != 0) _exit(125);
+  setenv("KARTO_HOME", dir.c_str(), 1);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(126);
+}
+
 // Runs build/kartei/kartei in the directory, KARTO_HOME there.
 inline Outcome RunKarteiProgram(const std::string& dir, const std::vector<std::string>& arguments) {
-  const std::string program = std::string(KARTO_BINARY_DIR) + "/kartei/kartei";
   Outcome outcome;
-  if (access(program.c_str(), X_OK) != 0) {
-    ADD_FAILURE() << program << " is not built";
+  if (access(KarteiProgram().c_str(), X_OK) != 0) {
+    ADD_FAILURE() << KarteiProgram() << " is not built";
     return outcome;
   }
   const std::string outFile = dir + "/.out", errFile = dir + "/.err";
   const pid_t child = fork();
   if (child == 0) {
-    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr) ||
-        chdir(dir.c_str()) != 0)
-      _exit(125);
-    setenv("KARTO_HOME", dir.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(126);
+    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(125);
+    ExecKartei(dir, arguments);
   }
   int status = 0;
   waitpid(child, &status, 0);

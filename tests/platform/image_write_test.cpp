@@ -143,6 +143,24 @@ class ImageWriteTest : public ::testing::Test {
     return problems;
   }
 
+  // The names in the image's root as a drive reading it afresh lists them (B:,
+  // which the tests leave free otherwise). The mtools read past an end mark, DOS
+  // stops there.
+  std::set<std::string> ListedAfresh() {
+    dos::MountDrive(1, dos::MakeImageDrive(image_));
+    std::set<std::string> names;
+    dos::FindData found;
+    for (uint16_t error = dos::FindFirst("B:\\*.*", 0, found); error == dos::kOk; error = dos::FindNext(found))
+      names.insert(found.name);
+    dos::MountDrive(1, nullptr);
+    return names;
+  }
+  static std::set<std::string> FileNames(const Model& model) {
+    std::set<std::string> names;
+    for (const auto& [name, file] : model.files) names.insert(name);
+    return names;
+  }
+
   karto::testing::TempDir temp_{"karto_imgwrite"};
   std::string image_;
 };
@@ -647,10 +665,165 @@ TEST_F(ImageWriteTest, WholeFileIsOnTheImageOnlyWhenClosed) {
   }
 }
 
+// Whole files made at the same time take the records at the directory's end, which
+// stay free on the image while the files are held: whatever is closed, dropped or
+// written in between, no entry on the image ends up behind an end mark (the tools
+// would not see it), and a held file reads back what it was given, though its last
+// bytes are in memory only.
+TEST_F(ImageWriteTest, WholeFilesMadeTogetherAreNeverHiddenBehindAnEndMark) {
+  struct Step {
+    char file;    // 'A' and 'B' whole files (made in that order), 'P' a plain one
+    bool keep;    // closed, or discarded (whole files only)
+  };
+  const std::vector<std::pair<const char*, std::vector<Step>>> orders = {
+      {"the later one closed first", {{'B', true}, {'A', true}}},
+      {"the earlier one closed first", {{'A', true}, {'B', true}}},
+      {"the earlier one dropped, the later one kept", {{'A', false}, {'B', true}}},
+      {"the later one dropped, the earlier one kept", {{'B', false}, {'A', true}}},
+      {"the later one kept, the earlier one dropped", {{'B', true}, {'A', false}}},
+      {"a plain file written while both are held", {{'P', true}, {'A', true}, {'B', false}}},
+  };
+  int made = 0;
+  for (const auto& [what, steps] : orders) {
+    SCOPED_TRACE(what);
+    Mount(MakeImage("together" + std::to_string(++made) + ".img", "-F 12", 1440));
+    const std::map<char, std::string> contents = {
+        {'A', Pattern(1500, 51)}, {'B', Pattern(70000, 52)}, {'P', Pattern(700, 53)}};
+    std::map<char, dos::Handle> handles;
+    for (const char file : {'A', 'B'}) {
+      ASSERT_EQ(dos::CreateWhole(std::string("A:\\") + file + ".DAT", 0, 0, handles[file]), dos::kOk);
+      uint32_t written = 0;
+      const std::string& content = contents.at(file);
+      ASSERT_EQ(dos::Write(handles[file], content.data(), static_cast<uint32_t>(content.size()), written), dos::kOk);
+      // Read back through its own handle, the part in memory included.
+      uint32_t at = 0, read = 0;
+      ASSERT_EQ(dos::Seek(handles[file], 0, dos::SeekOrigin::kBegin, at), dos::kOk);
+      std::string back(content.size(), '\0');
+      ASSERT_EQ(dos::Read(handles[file], back.data(), static_cast<uint32_t>(back.size()), read), dos::kOk);
+      EXPECT_TRUE(back == content) << file;
+    }
+    Model model;
+    for (const Step& step : steps) {
+      const std::string name = std::string(1, step.file) + ".DAT";
+      if (step.file == 'P') {
+        ASSERT_EQ(Put("A:\\" + name, contents.at('P')), dos::kOk);
+      } else {
+        ASSERT_EQ(step.keep ? dos::Close(handles[step.file]) : dos::Discard(handles[step.file]), dos::kOk);
+      }
+      if (step.keep) model.files[name] = {contents.at(step.file)};
+      // The files still held are no file's yet: their clusters are lost ones.
+      EXPECT_EQ(Joined(FsckComplaints(image_, true)), "") << name;
+      // What a program killed now would leave: every file closed so far, as a
+      // reader that stops at the end mark (as DOS does) finds them.
+      EXPECT_EQ(ListedAfresh(), FileNames(model)) << name;
+    }
+    EXPECT_EQ(Differences(model), "");
+    // A file made afterwards is seen as well.
+    ASSERT_EQ(Put("A:\\LAST.DAT", "last"), dos::kOk);
+    model.files["LAST.DAT"] = {"last"};
+    EXPECT_EQ(Differences(model), "");
+    EXPECT_EQ(ListedAfresh(), FileNames(model));
+  }
+}
+
+// Whole files closed to go in place together: none is on the image before they
+// are put there (the tools see nothing, a reader of the image afresh lists
+// nothing, fsck finds at most lost clusters), KARTO lists them all the while, and
+// PlaceClosedFiles, or any other change of the drive, puts every one in place.
+// A name made again while its file waits goes in place after it.
+TEST_F(ImageWriteTest, FilesClosedToWaitGoInPlaceTogether) {
+  struct Way {
+    const char* what;
+    std::function<uint16_t()> place;  // puts them in place, changing what else it says
+    const char* alsoMade;             // a file the way makes itself, or null
+  };
+  const std::vector<Way> ways = {
+      {"put in place", [] { return dos::PlaceClosedFiles(); }, nullptr},
+      {"a plain file made", [] { return Put("A:\\PLAIN.DAT", "plain"); }, "PLAIN.DAT"},
+      {"a file opened", [] {
+         dos::Handle handle = dos::kNoHandle;
+         const uint16_t error = dos::Open("A:\\F1.DAT", dos::OpenMode::kRead, handle);
+         if (error == dos::kOk) dos::Close(handle);
+         return error;
+       }, nullptr},
+  };
+  int made = 0;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    Mount(MakeImage("wait" + std::to_string(++made) + ".img", "-F 16", 16384));
+    Model model;
+    // Small ones, one larger than a held file keeps in memory, and F1 made twice.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"F1.DAT", Pattern(100, 61)},   {"F2.DAT", Pattern(2500, 62)}, {"F3.DAT", Pattern(90000, 63)},
+        {"F4.DAT", Pattern(0, 64)},     {"F1.DAT", Pattern(4100, 65)}, {"F5.DAT", Pattern(2048, 66)},
+    };
+    for (const auto& [name, content] : files) {
+      dos::Handle handle = dos::kNoHandle;
+      ASSERT_EQ(dos::CreateWhole("A:\\" + name, 0, 0, handle), dos::kOk) << name;
+      uint32_t written = 0;
+      if (!content.empty()) {
+        ASSERT_EQ(dos::Write(handle, content.data(), static_cast<uint32_t>(content.size()), written), dos::kOk);
+      }
+      ASSERT_EQ(dos::CloseToPlaceLater(handle), dos::kOk) << name;
+      model.files[name] = {content};
+      dos::FindData found;
+      ASSERT_EQ(dos::FindFirst("A:\\" + name, 0, found), dos::kOk) << name;
+      EXPECT_EQ(found.size, content.size()) << name;
+    }
+    // F1.DAT made again put the four before it in place, then took the first
+    // F1.DAT off the image, as making a file of an old one's name does.
+    EXPECT_EQ(ListedAfresh(), (std::set<std::string>{"F2.DAT", "F3.DAT", "F4.DAT"}));
+    EXPECT_EQ(Joined(FsckComplaints(image_, true)), "");
+    ASSERT_EQ(way.place(), dos::kOk);
+    if (way.alsoMade != nullptr) model.files[way.alsoMade] = {"plain"};
+    EXPECT_EQ(Differences(model), "");
+    EXPECT_EQ(ListedAfresh(), FileNames(model));
+    EXPECT_EQ(dos::PlaceClosedFiles(), dos::kOk);  // nothing waits any more
+  }
+}
+
+// Another diskette put in while files of the first wait to go in place: they are
+// never written into it, and putting them in place says why they are lost, once.
+TEST_F(ImageWriteTest, FilesWaitingForAReplacedImageNeverGoIntoTheOtherOne) {
+  const std::string other = MakeImage("other.img", "-F 12 -i 0BADF00D", 1440);
+  const std::string otherBytes = ImageBytes(other);
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> replacements = {
+      {"copied over it",
+       [&](const std::string& image) { std::ofstream(image, std::ios::binary | std::ios::trunc) << otherBytes; }},
+      {"renamed into its place",
+       [&](const std::string& image) {
+         fs::copy_file(other, temp_ / "moved.img", fs::copy_options::overwrite_existing);
+         fs::rename(temp_ / "moved.img", image);
+       }},
+  };
+  int made = 0;
+  for (const auto& [how, put] : replacements) {
+    SCOPED_TRACE(how);
+    const std::string image = MakeImage("first" + std::to_string(++made) + ".img", "-F 12 -i 12345678", 1440);
+    dos::MountDrive(0, dos::MakeMappedDrive(image, false));
+    image_ = image;
+    for (const char* name : {"A:\\ONE.DAT", "A:\\TWO.DAT"}) {
+      dos::Handle handle = dos::kNoHandle;
+      ASSERT_EQ(dos::CreateWhole(name, 0, 0, handle), dos::kOk);
+      uint32_t written = 0;
+      ASSERT_EQ(dos::Write(handle, "waiting", 7, written), dos::kOk);
+      ASSERT_EQ(dos::CloseToPlaceLater(handle), dos::kOk);
+    }
+    put(image);
+    dos::FindData found;
+    (void)dos::FindFirst("A:\\*.*", 0, found);  // the drive notices the other diskette
+    EXPECT_EQ(dos::PlaceClosedFiles(), dos::kDisketteChanged);
+    EXPECT_EQ(dos::PlaceClosedFiles(), dos::kOk);
+    dos::UnmountAllDrives();
+    EXPECT_TRUE(ImageBytes(image) == otherBytes);
+  }
+}
+
 // Another diskette put in while files of the first are open for writing: an image
 // copied over the old one (cp keeps the file), the same with the old time stamp
 // kept (cp -p), or one renamed into its place. Every write of the open files is
-// refused, and the other diskette stays byte for byte as it was.
+// refused (a whole file's at its Close), and the other diskette stays byte for
+// byte as it was.
 TEST_F(ImageWriteTest, FilesOpenOnAReplacedImageNeverWriteIntoTheOtherOne) {
   const std::string other = MakeImage("other.img", "-F 12 -i 0BADF00D", 1440);
   const fs::path otherFile = temp_ / "OTHER.TXT";
@@ -693,7 +866,9 @@ TEST_F(ImageWriteTest, FilesOpenOnAReplacedImageNeverWriteIntoTheOtherOne) {
     ASSERT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kOk);
     ASSERT_EQ(dos::Write(plain, data.data(), 3000, written), dos::kOk);
     replacement.put(image);
-    EXPECT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kDisketteChanged);
+    // The whole file keeps its last bytes in memory, so its write touches no
+    // image; its Close, which would, is refused.
+    EXPECT_EQ(dos::Write(whole, data.data(), 3000, written), dos::kOk);
     EXPECT_EQ(dos::Write(plain, data.data(), 3000, written), dos::kDisketteChanged);
     EXPECT_EQ(dos::Write(plain, data.data(), 0, written), dos::kDisketteChanged);  // a cut
     EXPECT_EQ(dos::SetFileTime(plain, 0x6000, 0x1E21), dos::kDisketteChanged);

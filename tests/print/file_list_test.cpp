@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -273,6 +275,71 @@ TEST_F(FileList, CurrentDiskListNeedsNoChoiceAndEscStopsTheBody) {
   EXPECT_TRUE(out.Close());
   EXPECT_TRUE(screen_->Showed("Drucken abgebrochen!")) << screen_->History();
   EXPECT_EQ(Printed(), Crlf("") + Crlf("  \\" + Dashes(49)) + Crlf(kStyles[0].files[0]) + Crlf("") + kCondensedOff);
+}
+
+// BIG: 600 files in six directories, stored between the files of another diskette,
+// so that its records fill several of the runs the list reads.
+class LongFileList : public FileList {
+ protected:
+  static constexpr int kFiles = 600;
+  void SetUp() override {
+    FileList::SetUp();
+    CreateCatalogue("KAT");
+    AddDisk(Disk("BIG", 1457664, kFiles));
+    AddDisk(Disk("OTHER"));
+    AddDisk(Disk("LEER", 1457664, 0));
+    for (int i = 0; i < kFiles; ++i) {
+      FileRecord file = File("BIG", "F" + std::to_string(i), i % 2 ? "TXT" : "EXE", i * 37);
+      file.directory = "\\DIR" + std::to_string(i / 100);
+      AddFile(file);
+      big_.push_back(file);
+      if (i % 3 == 0) AddFile(File("OTHER", "O" + std::to_string(i), "DOC"));
+    }
+  }
+  std::vector<FileRecord> big_;
+};
+
+TEST_F(LongFileList, ListOfFilesInSeveralRunsHoldsEachFileOnceInOrder) {
+  std::string expected = Crlf("");
+  for (std::size_t i = 0; i < big_.size(); ++i) {
+    if (i == 0 || big_[i].directory != big_[i - 1].directory) expected += Crlf(DirectoryLine(big_[i].directory));
+    expected += Crlf(FileLine(big_[i], kListSizeAndDate));
+  }
+  expected += Crlf("") + kCondensedOff;
+  dos::Handle handle = dos::kNoHandle;
+  ASSERT_EQ(dos::Open("LPT1", dos::OpenMode::kWrite, handle), dos::kOk);
+  ListOutput out(handle, true);
+  EXPECT_TRUE(WriteListBody(out, "BIG", kListSizeAndDate)) << screen_->History();
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(Printed(), expected);
+}
+
+// A diskette without files, and a data file cut short behind the catalogue's back
+// in the middle of the list: each shows its message after the header, and the
+// list is not reported as done.
+TEST_F(LongFileList, FailureInTheBodyIsShownInsteadOfSuccess) {
+  const struct {
+    const char* what;
+    const char* disk;
+    int32_t slotsKept;  // of the file data, 0 for all
+    uint16_t shown;
+  } cases[] = {
+      {"a diskette without files", "LEER", 0, kKeyNotFound},
+      {"the file data cut short after the first run", "BIG", 300, kShortRead},
+  };
+  for (const auto& c : cases) {
+    WriteHostBytes("printer.prn", {});
+    if (c.slotsKept > 0) {
+      ASSERT_EQ(::truncate(Host("KAT.DFD").c_str(), static_cast<off_t>(c.slotsKept + 1) * kFileRecordLength), 0);
+    }
+    screen_->Keys({Letter('G'), screen::kBiosEnter});
+    PrintFileList(ListTarget::kPrinter, c.disk);
+    EXPECT_TRUE(screen_->Showed(ErrorText(c.shown))) << c.what << "\n" << screen_->History();
+    EXPECT_EQ(screen_->TimesShown("Drucken beendet ..."), 0) << c.what;
+    const std::string printed = Printed();
+    EXPECT_NE(printed.find(std::string("Datei-Liste für Diskette: "_cp) + c.disk), std::string::npos) << c.what;
+    EXPECT_EQ(printed.find(FileLine(big_.back(), kListSizeAndDate)), std::string::npos) << c.what;
+  }
 }
 
 TEST(ListHeader, CountsLineKeepsItsEndWithinEightyColumns) {

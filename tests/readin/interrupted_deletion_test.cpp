@@ -11,21 +11,16 @@
 #include "engine/btree.h"
 #include "platform/cp437.h"
 #include "readin/delete_diskette.h"
-#include "screens/rebuild_commands.h"
 #include "tests/readin/read_in_fixture.h"
+#include "tests/support/kill_at_write.h"
 
 using namespace cp437_literals;
 
 namespace karto {
 namespace {
 
-int writesLeft = 0;
-
-// Counts writes; at the last one the process ends at once, as a kill ends it.
-uint16_t KillAtLastWrite(dos::Operation operation, dos::Handle) {
-  if (operation == dos::Operation::kWrite && --writesLeft == 0) _exit(10);
-  return 0;
-}
+using testing::KillAtLastWrite;
+using testing::WritesLeft;
 
 class InterruptedDeletion : public testing::ReadInTest {
  protected:
@@ -57,15 +52,6 @@ class InterruptedDeletion : public testing::ReadInTest {
     return std::string(bytes.begin(), bytes.end());
   }
 
-  void RebuildFromTheMenu() {
-    screen_->Type("C:\\KAT");
-    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
-    RebuildCatalogue();
-    Catalogue().diskDataName = "C:\\KAT.DSD";
-    Catalogue().fileDataName = "C:\\KAT.DFD";
-    OpenCatalogue(false, false);
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
-  }
 };
 
 TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
@@ -83,11 +69,11 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
   restore();
   OpenCatalogue(false, false);
   ASSERT_TRUE(Catalogue().catalogueOpen);
-  writesLeft = 1 << 30;
+  WritesLeft() = 1 << 30;
   dos::SetFaultInjector(KillAtLastWrite);
   ASSERT_TRUE(DeleteDiskette("WEG", false));
   dos::SetFaultInjector(nullptr);
-  const int writes = (1 << 30) - writesLeft;
+  const int writes = (1 << 30) - WritesLeft();
   CloseCatalogue();
 
   int brokenOff = 0;  // kills that left the diskette with part of its files
@@ -98,16 +84,16 @@ TEST_F(InterruptedDeletion, KilledAtAnyWriteCanSimplyBeRepeated) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       OpenCatalogue(false, false);
-      writesLeft = kill;
+      WritesLeft() = kill;
       dos::SetFaultInjector(KillAtLastWrite);
       DeleteDiskette("WEG", false);
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::kKilledStatus) << status;
     ResetCatalogueState();
-    RebuildFromTheMenu();
+    RebuildAndOpenKat();
 
     DiskRecord weg;
     const bool named = HostExists("KAT.MSG") && ReportText().find("»WEG«"_cp) != std::string::npos;

@@ -12,8 +12,8 @@
 #include "platform/cp437.h"
 #include "readin/delete_diskette.h"
 #include "readin/read_in.h"
-#include "screens/rebuild_commands.h"
 #include "tests/readin/read_in_fixture.h"
+#include "tests/support/kill_at_write.h"
 
 using namespace cp437_literals;
 
@@ -23,13 +23,8 @@ namespace {
 using testing::kF2Key;
 using testing::Letter;
 
-int writesLeft = 0;
-
-// Counts writes; at the last one the process ends at once, as a kill ends it.
-uint16_t KillAtLastWrite(dos::Operation operation, dos::Handle) {
-  if (operation == dos::Operation::kWrite && --writesLeft == 0) _exit(10);
-  return 0;
-}
+using testing::KillAtLastWrite;
+using testing::WritesLeft;
 
 class InterruptedReadIn : public testing::ReadInTest {
  protected:
@@ -74,21 +69,17 @@ class InterruptedReadIn : public testing::ReadInTest {
     ASSERT_GE(child, 0);
     if (child == 0) {
       OpenKat();
-      writesLeft = kill;
+      WritesLeft() = kill;
       dos::SetFaultInjector(KillAtLastWrite);
       work();
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::kKilledStatus) << status;
     ResetCatalogueState();
     screen_->waits.clear();
-    screen_->Type("C:\\KAT");
-    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
-    RebuildCatalogue();
-    OpenKat();
-    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
+    RebuildAndOpenKat();
   }
 
   // The rebuild's report names the diskette HALB, and it alone, as incomplete.
@@ -104,11 +95,11 @@ class InterruptedReadIn : public testing::ReadInTest {
 TEST_F(InterruptedReadIn, KilledAtAnyWriteIsNamedOrAbsentAndCanBeReadAgain) {
   OpenKat();
   ASSERT_TRUE(Catalogue().catalogueOpen);
-  writesLeft = 1 << 30;
+  WritesLeft() = 1 << 30;
   dos::SetFaultInjector(KillAtLastWrite);
   ReadIn();
   dos::SetFaultInjector(nullptr);
-  const int writes = (1 << 30) - writesLeft;
+  const int writes = (1 << 30) - WritesLeft();
   ASSERT_EQ(FileRecords().size(), static_cast<std::size_t>(kFiles)) << screen_->History();
 
   int named = 0;  // kills that left an incomplete diskette for the rebuild to name
@@ -163,11 +154,11 @@ TEST_F(InterruptedReadIn, KilledReReadLeavesTheOldOrTheNewDisketteNeverNeither) 
 
   Restore();
   OpenKat();
-  writesLeft = 1 << 30;
+  WritesLeft() = 1 << 30;
   dos::SetFaultInjector(KillAtLastWrite);
   readAgain();
   dos::SetFaultInjector(nullptr);
-  const int writes = (1 << 30) - writesLeft;
+  const int writes = (1 << 30) - WritesLeft();
   ASSERT_EQ(FileRecords().size(), static_cast<std::size_t>(kFiles + 1)) << screen_->History();
 
   int named = 0;

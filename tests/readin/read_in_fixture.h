@@ -16,6 +16,7 @@
 #include "readin/read_in_state.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
+#include "screens/rebuild_commands.h"
 #include "tests/catalogue/catalogue_fixture.h"
 #include "tests/readin/scratch_dir.h"
 
@@ -104,6 +105,17 @@ class ReadInTest : public CatalogueTest {
   void ExpectSoundCatalogue() {
     ExpectIndexesMatchData();
     CatalogueTest::ExpectSoundCatalogue("KAT");
+  }
+  // "Katalog wiederaufbauen" of C:\KAT (closed), answered as the user answers it;
+  // then the catalogue is opened again.
+  void RebuildAndOpenKat() {
+    screen_->Type("C:\\KAT");
+    screen_->Keys({screen::kBiosEnter, screen::kBiosEnter, screen::kBiosEnter});
+    RebuildCatalogue();
+    Catalogue().diskDataName = "C:\\KAT.DSD";
+    Catalogue().fileDataName = "C:\\KAT.DFD";
+    OpenCatalogue(false, false);
+    ASSERT_TRUE(Catalogue().catalogueOpen) << screen_->History();
   }
 };
 

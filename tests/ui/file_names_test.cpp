@@ -43,6 +43,19 @@ TEST(MaskTest, WildcardsMatchAsTheCatalogueSearchDoes) {
       {"A?*.*", "A", true},           {"AB*.*", "A", false},         {"*.T?T", "A.T.T", false},
       {"*.TT", "A.T.T", true},        {"*.TXT", "A..TXT", false},    {"ABCDEFG?.*", "ABCDEFGHIJ", true},
       {"AB?.*", "ABCDEFGHIJ", false}, {"X?.C", "C:\\DOS\\XY.C", true}, {"?.*", "", false},
+      // the parts are found eight characters at a time: keys of every length up to
+      // 12 and past it, a "\\" or ":" before or behind the eighth, a "." before one
+      {"*.C", ".C", true},            {"*.C", "A.C", true},          {"*.C", "AB.C", true},
+      {"*.C", "ABCDE.C", true},       {"*.C", "ABCDEF.C", true},     {"*.C", "ABCDEFG.C", true},
+      {"*.C", "ABCDEFGH.C", true},    {"*.C", "ABCDEFGH.CC", false}, {"*.TXT", "ABCDEFGH.TXTX", true},
+      {"*.C", "A.B\\XY.C", true},     {"*.B", "A.B\\XY.C", false},   {"*.", "A.B:CD", true},
+      {"*.B", "A.B:CD", false},       {"*.C", "ABCDEFG:X.C", true},  {"*.H", "ABCDEFGH:X.C", false},
+      {"X.*", "ABCDEFGH:X.C", true},  {"X.*", "ABCDEFGH\\XY", false}, {"?.C", "C:\\ABCDE\\X.C", true},
+      // "*." takes the names without extension; "*.*" every key, "." or not
+      {"*.", "README", true},         {"*.", "README.TXT", false},   {"*.", "A.", true},
+      {"*.*", "", true},              {"*.*", "C:\\X", true},        {"*.*", "A..B", true},
+      {"*.?", "A.B", true},           {"*.?", "A", false},           {"*.?", "A.BC", false},
+      {"*.??", "A.B", false},         {"*.E?E", "SETUP.EXE", true},  {"*.EXE", "SETUP", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchMask(c.mask, c.key), c.matches) << c.mask << " ~ " << c.key;
