@@ -14,8 +14,8 @@
 // the peer is `mcopy -m` of the same files onto the same kind of image in a pane.
 //
 // The catalogue's jobs (search, list to a text file, sort) against the sqlite3
-// program: bench/catalogue_jobs.h. Every line names the machine's load average
-// before and after, and the time of one look at the pane.
+// program: bench/catalogue_jobs.h. The first line gives the time of one look at
+// the pane (the clocks' resolution), the last the machine's load before and after.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
