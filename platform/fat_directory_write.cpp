@@ -60,6 +60,10 @@ uint64_t FatVolume::RecordOffset(const Directory& directory, uint32_t record) co
 
 uint16_t FatVolume::WriteImage(uint64_t offset, const void* data, std::size_t length) {
   if (writeFailed_) return kWriteFault;
+  if (bootSectorFirst_) {
+    bootSectorFirst_ = false;
+    if (const uint16_t error = CheckBootSector()) return error;
+  }
   const uint16_t error = image_->WriteAt(offset, data, length);
   // What is in memory may now differ from the image; only a fresh load is sure.
   if (error != kOk) writeFailed_ = true;

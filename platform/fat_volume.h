@@ -183,6 +183,18 @@ class FatVolume {
   // kOk while the image's boot sector (its BPB and serial number) is still the one
   // that was loaded; kDisketteChanged when another diskette's image stands there.
   uint16_t CheckBootSector();
+  // While one lives, the volume's first write looks at the boot sector first and
+  // writes nothing on another diskette: for a change that mostly writes nothing.
+  class BootSectorFirst {
+   public:
+    explicit BootSectorFirst(FatVolume& volume) : volume_(volume) { volume_.bootSectorFirst_ = true; }
+    ~BootSectorFirst() { volume_.bootSectorFirst_ = false; }
+    BootSectorFirst(const BootSectorFirst&) = delete;
+    BootSectorFirst& operator=(const BootSectorFirst&) = delete;
+
+   private:
+    FatVolume& volume_;
+  };
 
   // Volume label as the extended-FCB calls handle it, with the boot sector's label
   // field kept in step as the mtools do.
@@ -272,6 +284,7 @@ class FatVolume {
   uint32_t freeClusters_ = 0;
   uint32_t nextFree_ = 2;  // where the search for free clusters goes on, as DOS does
   bool writeFailed_ = false;
+  bool bootSectorFirst_ = false;  // see BootSectorFirst
   std::map<uint32_t, Directory> directories_;
   std::map<uint64_t, std::weak_ptr<OpenEntry>> open_;  // by record offset
   std::size_t purgeOpenAt_ = 64;  // the size at which open_ is cleared of closed files

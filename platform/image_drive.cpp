@@ -378,20 +378,25 @@ class ImageDrive : public Drive {
   }
   uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
                            std::unique_ptr<DriveFile>& file) override {
-    return Change(
-        [&](FatVolume& volume, uint16_t time, uint16_t date) {
-          // Asked of the diskette the change has just loaded, before its first write.
-          if (serial != 0 && volume.geometry().serial != serial) return uint16_t{kDisketteChanged};
-          // A file of that name waiting to go in place goes first (with the others).
-          if (volume.IsWaiting(path)) {
-            if (const uint16_t error = volume.PlaceWaiting()) return error;
-          }
-          std::shared_ptr<FatVolume::OpenEntry> entry;
-          const uint16_t error = volume.CreateHeldFile(path, attributes, time, date, entry);
-          if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_, true);
-          return error;
-        },
-        false);
+    // The next file of a run: the files waiting before it stay waiting. Mostly
+    // it writes nothing now: the boot sector is looked at before a first write,
+    // if any (an old file of that name taken off, the directory grown).
+    std::shared_ptr<FatVolume> volume;
+    if (const uint16_t error = MountForWriting(volume, false)) return error;
+    const SettleOnReturn settle(*image_);
+    const FatVolume::BootSectorFirst lookFirst(*volume);
+    // Asked of the diskette the change has just loaded, before its first write.
+    if (serial != 0 && volume->geometry().serial != serial) return kDisketteChanged;
+    // A file of that name waiting to go in place goes first (with the others).
+    if (volume->IsWaiting(path)) {
+      if (const uint16_t error = volume->PlaceWaiting()) return error;
+    }
+    uint16_t time = 0, date = 0;
+    Now(time, date);
+    std::shared_ptr<FatVolume::OpenEntry> entry;
+    const uint16_t error = volume->CreateHeldFile(path, attributes, time, date, entry);
+    if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_, true);
+    return error;
   }
   uint16_t DeleteFile(const std::string& path) override {
     return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.DeleteFile(path); });
@@ -498,9 +503,11 @@ class ImageDrive : public Drive {
 
   // A change starts from the diskette now in the drive: one put in place within
   // the time stamp's tick still has another boot sector (serial number).
-  uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume) {
+  // `lookAtBootSector` false: for a change that has the volume look at it before
+  // its first write (FatVolume::BootSectorFirst).
+  uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume, bool lookAtBootSector = true) {
     uint16_t error = Mount(volume);
-    if (error == kOk && (error = volume->CheckBootSector()) == kDisketteChanged) {
+    if (error == kOk && lookAtBootSector && (error = volume->CheckBootSector()) == kDisketteChanged) {
       Forget(kDisketteChanged);
       error = Mount(volume);
     }
@@ -510,13 +517,10 @@ class ImageDrive : public Drive {
     return image_->CheckWritable(seenSettled_ == image_->Settled() ? &seen_ : nullptr);
   }
 
-  // Every change but the next file of a run waits until the files waiting
-  // before it are in place.
+  // A change waits until the files waiting before it are in place.
   template <typename Call>
-  uint16_t Change(Call call, bool afterWaiting = true) {
-    if (afterWaiting) {
-      if (const uint16_t error = PlaceWaitingFiles()) return error;
-    }
+  uint16_t Change(Call call) {
+    if (const uint16_t error = PlaceWaitingFiles()) return error;
     std::shared_ptr<FatVolume> volume;
     if (const uint16_t error = MountForWriting(volume)) return error;
     const SettleOnReturn settle(*image_);

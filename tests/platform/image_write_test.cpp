@@ -896,6 +896,32 @@ TEST_F(ImageWriteTest, TheBootSectorTellsAnotherDiskette) {
   EXPECT_EQ(volume->CheckBootSector(), dos::kDisketteChanged);
 }
 
+// A change that mostly writes nothing (a whole file made) looks at the boot sector
+// only before a first write: made in a directory with room, nothing is read or
+// written; one that grows the directory by a cluster writes nothing into another
+// diskette put in within the tick.
+TEST_F(ImageWriteTest, AChangeThatWritesLooksAtTheBootSectorFirst) {
+  const std::string image = MakeImage("first.img", "-F 12 -i 12345678", 1440);
+  ASSERT_EQ(std::system(("mmd -i '" + image + "' ::SUB").c_str()), 0);
+  const std::string bytes = ImageBytes(image);
+  auto memory = std::make_shared<dos::MemoryImage>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  std::shared_ptr<dos::FatVolume> volume;
+  ASSERT_EQ(dos::FatVolume::Load(memory, volume), dos::kOk);
+  const uint8_t otherSerial[4] = {0x0D, 0xF0, 0xAD, 0x0B};
+  ASSERT_EQ(memory->WriteAt(0x27, otherSerial, sizeof otherSerial), dos::kOk);
+  const std::vector<uint8_t> swapped = memory->bytes();
+  std::shared_ptr<dos::FatVolume::OpenEntry> file;
+  // SUB's first cluster holds 16 records: "." and "..", then room for 14.
+  for (int n = 0; n < 14; ++n) {
+    const dos::FatVolume::BootSectorFirst lookFirst(*volume);
+    ASSERT_EQ(volume->CreateHeldFile("\\SUB\\F" + std::to_string(n) + ".DAT", 0, 0, 0, file), dos::kOk) << n;
+  }
+  EXPECT_TRUE(memory->bytes() == swapped);
+  const dos::FatVolume::BootSectorFirst lookFirst(*volume);
+  EXPECT_EQ(volume->CreateHeldFile("\\SUB\\GROWS.DAT", 0, 0, 0, file), dos::kDisketteChanged);
+  EXPECT_TRUE(memory->bytes() == swapped);
+}
+
 TEST_F(ImageWriteTest, JoinPathPutsOneSeparator) {
   const std::vector<std::array<const char*, 3>> cases = {
       {"A:\\", "NAME.TXT", "A:\\NAME.TXT"},     {"A:\\DIR", "NAME.TXT", "A:\\DIR\\NAME.TXT"},
