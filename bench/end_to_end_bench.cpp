@@ -12,6 +12,10 @@
 // copied with Ins onto A:\FILES of a fresh FAT16 image, timed from the N that
 // answers "Mit Bestätigung?" to the panel drawn again without the copy window;
 // the peer is `mcopy -m` of the same files onto the same kind of image in a pane.
+//
+// The catalogue's jobs (search, list to a text file, sort) against the sqlite3
+// program: bench/catalogue_jobs.h. The first line gives the time of one look at
+// the pane (the clocks' resolution), the last the machine's load before and after.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +23,9 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/catalogue_comparison.h"
 #include "bench/fat_images.h"
+#include "bench/pane_clock.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -27,36 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 using tmux_support::Quote;
 
-constexpr double kTimeLimit = 120;
-
-// Polls the screen without pausing until `done` holds for its rows (CP437); the
-// seconds from `start`, or a negative number after the time limit.
-template <typename Done>
-double SecondsUntilScreen(const TmuxSession& session, Done done, double start) {
-  while (bench::Seconds() - start < kTimeLimit)
-    if (done(session.Rows())) return bench::Seconds() - start;
-  return -1;
-}
-
-bool Holds(const std::vector<std::string>& rows, const std::string& text) {
-  for (const std::string& row : rows)
-    if (row.find(text) != std::string::npos) return true;
-  return false;
-}
-
-double SecondsUntil(const TmuxSession& session, const std::string& text, double start) {
-  return SecondsUntilScreen(session, [&](const std::vector<std::string>& rows) { return Holds(rows, text); }, start);
-}
-
-bool Shows(const TmuxSession& session, const std::string& text) { return session.WaitFor(text, kTimeLimit); }
+using bench::Holds;
+using bench::SecondsUntil;
+using bench::SecondsUntilScreen;
+using bench::Shows;
 
 // A home for KARTO in `directory` with A: the image and C: the folder `c`.
 std::string KartoCommand(const std::string& directory, const std::string& image, const fs::path& c) {
-  const fs::path home = fs::path(directory) / "home";
-  fs::create_directories(home);
-  fs::create_symlink(KARTO_HELP_FILE, home / "KARTO.HLP");
-  std::ofstream(home / "KARTO.DRV") << "A: " << image << "\nC: " << c.string() << "\n";
-  return "cd " + Quote(c.string()) + " && exec env KARTO_HOME=" + Quote(home.string()) + " " + KARTO_EXECUTABLE;
+  return bench::KartoCommand(directory, "A: " + image + "\nC: " + c.string() + "\n", c.string());
 }
 
 std::vector<double> RunKartoReadIn(const std::string& image, const std::string& directory) {
@@ -150,6 +134,14 @@ std::vector<double> RunMcopy(const std::string& sources, const std::string& dire
   return {seconds};
 }
 
+// The machine's load average over the last minute.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string load;
+  in >> load;
+  return load.empty() ? "?" : load;
+}
+
 std::vector<double> RunMdir(const std::string& image, const std::string& directory, bool toScreen) {
   const TmuxSession session(directory, "read go; MTOOLS_SKIP_CHECK=1 mdir -/ -a -i " + Quote(image) + " ::" +
                                            (toScreen ? "" : " >/dev/null"));
@@ -176,6 +168,7 @@ int main() {
   bench::RunCommand("sync");
   const std::string image = images + "/" + bench::kFat16Image.image;
   const int runs = bench::RunsFromEnvironment(5);
+  const std::string loadBefore = LoadAverage();
   const std::string sources = images + "/src";
   if (!MakeSources(sources)) return 1;
   const std::vector<bench::SideResult> results =
@@ -192,7 +185,9 @@ int main() {
       return 1;
     }
   // The processes timed are not the bench's children, so no memory line.
-  std::printf("end to end, tmux 80x25, median of %d runs each, sides in turn\n", runs);
+  const TmuxSession idle("/", "exec sleep 600");
+  std::printf("end to end, tmux 80x25, median of %d runs each, sides in turn; one look at the pane %.1f ms\n", runs,
+              bench::CaptureSeconds(idle, 50) * 1000);
   const char* const peers[] = {"mdir -/ -a listing into the pane", "mdir -/ -a >/dev/null in the pane"};
   for (int p = 0; p < 2; ++p) {
     const double mine = results[0].phaseSeconds[0], theirs = results[1 + p].phaseSeconds[0];
@@ -203,5 +198,7 @@ int main() {
   std::printf("file-manager copy, 1,000 files onto A:\\FILES, key to finished screen (warm): karto %.3f s, "
               "mcopy -m in the pane %.3f s, ratio %.2f\n",
               mine, theirs, mine / theirs);
-  return 0;
+  const bool catalogueJobs = bench::CompareCatalogueJobs(runs);
+  std::printf("load average (1 min): %s before, %s after\n", loadBefore.c_str(), LoadAverage().c_str());
+  return catalogueJobs ? 0 : 1;
 }

@@ -24,15 +24,8 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "catalogue/catalogue_state.h"
-#include "catalogue/record_operations.h"
-#include "catalogue/tables.h"
-#include "engine/page_cache.h"
-#include "engine/record_file.h"
-#include "engine/status.h"
+#include "bench/catalogue_builder.h"
 #include "kartei/record_rows.h"
-#include "platform/directory_drive.h"
-#include "platform/dos.h"
 
 namespace {
 
@@ -68,34 +61,15 @@ karto::FileRecord MakeFile(int d, int number) {
 }
 
 bool BuildKarto(const std::string& directory) {
-  using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
-  dos::SetCurrentDrive(2);
-  InitRecordEngine();
-  if (InitPageCache() == 0) return false;
-  CatalogueState& catalogue = Catalogue();
-  CreateTableFile(catalogue.DiskTable, "C:\\KAT", *LayoutOf(kDiskTableKind));
-  if (!dbOk) return false;
-  CreateTableFile(catalogue.FileTable, "C:\\KAT", *LayoutOf(kFileTableKind));
-  if (!dbOk) return false;
-  for (int d = 0; d < kDiskettes; ++d) {
-    DiskRecord disk;
+  const auto disk = [](int d) {
+    karto::DiskRecord disk;
     disk.diskName = DiskName(d);
     disk.capacity = 1457664;
     disk.sourceDrive = 'A';
     disk.fileCount = kFilesPerDiskette;
-    int32_t number = 0;
-    if (!AddDiskRecord(disk, number)) return false;
-    BeginRecordBatch(catalogue.FileTable);
-    for (int f = 0; f < kFilesPerDiskette; ++f)
-      if (!AddFileRecord(MakeFile(d, f), number)) return false;
-    EndRecordBatch(catalogue.FileTable);
-    if (!dbOk) return false;
-  }
-  CloseRecordFile(catalogue.FileTable);
-  CloseRecordFile(catalogue.DiskTable);
-  ReleasePageCache();
-  return dbOk;
+    return disk;
+  };
+  return bench::BuildCatalogue(directory, "C:\\KAT", {kDiskettes, kFilesPerDiskette, disk, MakeFile});
 }
 
 bool BuildSqlite(const std::string& path) {

@@ -1,5 +1,8 @@
 #include "engine/index_header.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/page_layout.h"
 #include "engine/status.h"
 
@@ -34,11 +37,9 @@ bool WriteChangedIndexHeaders(RecordFile* file) {
   return ok || Fail(firstCode);
 }
 
-bool ReadIndexHeader(RecordFile* file, int index) {
-  SectionHeader& s = file->sections[index];
-  uint8_t bytes[kIndexHeaderSize];
-  if (!DosReadAt(file->indexFile, s.frameOffset, kIndexHeaderSize, bytes))
-    return Fail(kIndexDamagedOrMissing);
+namespace {
+
+bool LoadIndexHeader(SectionHeader& s, const uint8_t* bytes) {
   s.freeHead = LoadInt32(bytes + 0);
   s.freeCount = LoadInt32(bytes + 4);
   s.slotsUsed = LoadInt32(bytes + 8);
@@ -52,6 +53,28 @@ bool ReadIndexHeader(RecordFile* file, int index) {
                               (s.freeHead == -1 || (s.freeHead >= 1 && s.freeHead <= s.slotsUsed)) &&
                               s.rootPage >= 0 && s.rootPage <= s.slotsUsed && s.entryCount >= 0;
   return countsPossible || Fail(kIndexDamagedOrMissing);
+}
+
+}  // namespace
+
+bool ReadIndexHeaders(RecordFile* file, uint32_t fileSize) {
+  // Each header opens its index's page of frame 0, the pages one after another and
+  // none longer than the largest page size, so one read of this reach holds them all.
+  const int64_t reach = static_cast<int64_t>(file->indexCount - 1) * kMaxPageSize + kIndexHeaderSize;
+  const auto length = static_cast<uint32_t>(std::min<int64_t>(reach, fileSize));
+  std::vector<uint8_t> bytes(length);
+  if (!DosReadAt(file->indexFile, 0, length, bytes.data())) return Fail(kIndexDamagedOrMissing);
+  file->frameSize = 0;
+  file->frameCount = 0;
+  for (int k = 1; k <= file->indexCount; ++k) {
+    SectionHeader& s = file->sections[k];
+    s.frameOffset = file->frameSize;
+    if (static_cast<int64_t>(s.frameOffset) + kIndexHeaderSize > length) return Fail(kIndexDamagedOrMissing);
+    if (!LoadIndexHeader(s, bytes.data() + s.frameOffset)) return false;
+    file->frameSize += s.slotSize;
+    file->frameCount = std::max(file->frameCount, s.slotsUsed);
+  }
+  return true;
 }
 
 }  // namespace karto

@@ -8,8 +8,11 @@ namespace karto {
 bool WriteIndexHeader(RecordFile* file, int index);
 // Writes every index header that changed since it was last written.
 bool WriteChangedIndexHeaders(RecordFile* file);
-// Reads index k's header into its section (keyLength from the page size); a header
-// no sound index can have fails with 10120 (page size) or 10010 (counts).
-bool ReadIndexHeader(RecordFile* file, int index);
+// Reads the headers of all indexes of an opened pair with one read of the index
+// file (fileSize bytes long) into their sections, with each index's place in the
+// frame, the frame's size and the pages counted (keyLength from the page size). A
+// header no sound index can have fails with 10120 (page size) or 10010 (counts), a
+// file too short for the headers with 10010.
+bool ReadIndexHeaders(RecordFile* file, uint32_t fileSize);
 
 }  // namespace karto

@@ -52,9 +52,7 @@ bool DataFileHoldsItsSlots(DosFileHandle& dataFile, const SectionHeader& s, bool
 
 // The index file grows a whole frame at a time, so one cut short (half a copy, a
 // full disk) lacks pages its headers count.
-bool IndexFileHoldsItsFrames(RecordFile* file) {
-  uint32_t size = 0;
-  if (!DosFileSize(file->indexFile, size)) return false;
+bool IndexFileHoldsItsFrames(const RecordFile* file, uint32_t size) {
   return (static_cast<int64_t>(file->frameCount) + 1) * file->frameSize <= size || Fail(kIndexDamagedOrMissing);
 }
 
@@ -307,13 +305,11 @@ void OpenRecordFile(RecordFile*& file, std::string_view name, RecordFileAccess a
       Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);
   }
-  for (int k = 1; k <= indexCount; ++k) {
-    pair->sections[k].frameOffset = pair->frameSize;
-    if (!ReadIndexHeader(pair.get(), k)) return Abandon(pair.get(), false);
-    pair->frameSize += pair->sections[k].slotSize;
-    pair->frameCount = std::max(pair->frameCount, pair->sections[k].slotsUsed);
-  }
-  if (indexCount > 0 && !IndexFileHoldsItsFrames(pair.get())) return Abandon(pair.get(), false);
+  uint32_t indexFileSize = 0;
+  if (indexCount > 0 && (!DosFileSize(pair->indexFile, indexFileSize) ||
+                         !ReadIndexHeaders(pair.get(), indexFileSize) ||
+                         !IndexFileHoldsItsFrames(pair.get(), indexFileSize)))
+    return Abandon(pair.get(), false);
   if (!closedProperly) {
     Fail(kIndexDamagedOrMissing);
     return Abandon(pair.get(), false);

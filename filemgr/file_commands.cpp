@@ -11,6 +11,7 @@
 #include "platform/check_scope.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/screen.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
 #include "readin/read_in_state.h"
@@ -53,6 +54,16 @@ uint16_t WriteTest() {
   if (const uint16_t error = dos::Create(name, 0, handle)) return error;
   dos::Close(handle);
   return dos::Delete(name);
+}
+
+// The copies waiting to go in place together (onto an image) are put there before
+// the screen shows how far a copy is, and before every question and message, so
+// that no file is seen done that is not on the diskette. False, with the failure
+// shown, when one of them could not go.
+bool PlaceWaitingCopies() {
+  const uint16_t error = dos::PlaceClosedFiles();
+  if (error != dos::kOk) ShowErrorText(error);
+  return error == dos::kOk;
 }
 
 // Deleting needs a diskette that is there and writable.
@@ -109,11 +120,13 @@ void CopyMarkedFiles(FileManagerState& state) {
     // which the user may change the diskette.
     std::optional<dos::CheckScope> oneLook(std::in_place);
     if (dos::SameFile(source, destination)) {
-      ShowErrorText(kSameFile);
+      oneLook.reset();
+      if (PlaceWaitingCopies()) ShowErrorText(kSameFile);
       break;
     }
     if (confirm && FileExists(destination)) {
       oneLook.reset();
+      if (!PlaceWaitingCopies()) break;
       const int answer = AskChoice(25, 14, "Überschreiben?"_cp, kAnswerYes, 2, false);
       if (answer == kAnswerEscape) break;
       if (answer != kAnswerYes) {
@@ -122,16 +135,19 @@ void CopyMarkedFiles(FileManagerState& state) {
       }
       oneLook.emplace();
     }
-    const CopyResult result = CopyOneFile(source, destination, serial, buffer);
+    const CopyResult result = CopyOneFile(source, destination, serial, buffer, Placing::kWithOthers);
     oneLook.reset();
     if (result.stage != CopyResult::kDone) {
-      if (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource)
+      if (PlaceWaitingCopies() && (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource))
         ShowErrorText(result.error);
       break;
     }
     --remaining;
-    if (CheckAbort("Kopieren")) break;
+    // ESC is looked for as often as the screen is shown.
+    if (screen::RefreshDue() && (!PlaceWaitingCopies() || CheckAbort("Kopieren"))) break;
   }
+  // After a failure shown above nothing waits any more.
+  PlaceWaitingCopies();
   // The panel is not read again: the marks stay for a copy elsewhere.
   state.driveInfo = true;
 }

@@ -5,7 +5,7 @@
 namespace karto {
 
 CopyResult CopyOneFile(const std::string& source, const std::string& target, uint32_t targetSerial,
-                       std::vector<char>& buffer) {
+                       std::vector<char>& buffer, Placing placing) {
   if (buffer.empty()) buffer.resize(kCopyBufferSize);
   dos::Handle in = dos::kNoHandle, out = dos::kNoHandle;
   if (const uint16_t error = dos::OpenEntry(source, dos::OpenMode::kRead, in))
@@ -27,7 +27,7 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target, uin
   }
   dos::Close(in);
   // Closing puts the whole file in place; after a failure nothing of it is there.
-  if (error == dos::kOk) error = dos::Close(out);
+  if (error == dos::kOk) error = placing == Placing::kAtClose ? dos::Close(out) : dos::CloseToPlaceLater(out);
   else dos::Discard(out);
   if (error == dos::kOk) return {};
   return {CopyResult::kTransfer, error};

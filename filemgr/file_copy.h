@@ -10,6 +10,10 @@ namespace karto {
 
 inline constexpr std::size_t kCopyBufferSize = 50000;
 
+// When the copy takes its name: as it is closed, or later, with the other copies
+// waiting, at dos::PlaceClosedFiles (a run of small files onto an image).
+enum class Placing : uint8_t { kAtClose, kWithOthers };
+
 struct CopyResult {
   enum Stage : uint8_t { kDone, kOpenSource, kCreateTarget, kTransfer };
   Stage stage = kDone;
@@ -24,6 +28,6 @@ struct CopyResult {
 // it is whole: a failure, or a kill on the way, leaves no part of it under that
 // name.
 CopyResult CopyOneFile(const std::string& source, const std::string& target, uint32_t targetSerial,
-                       std::vector<char>& buffer);
+                       std::vector<char>& buffer, Placing placing = Placing::kAtClose);
 
 }  // namespace karto

@@ -159,6 +159,16 @@ uint16_t CreateVolumeLabel(uint8_t drive, std::string_view label) {
   return place ? place->CreateVolumeLabel(label) : uint16_t{kInvalidDrive};
 }
 
+uint16_t PlaceClosedFiles() {
+  uint16_t first = kOk;
+  for (uint8_t drive = 0; drive < kDriveCount; ++drive) {
+    Drive* place = MountedDrive(drive);
+    const uint16_t error = place ? place->PlaceWaitingFiles() : uint16_t{kOk};
+    if (first == kOk) first = error;
+  }
+  return first;
+}
+
 uint32_t LinksLeftOut(uint8_t drive) {
   const Drive* place = MountedDrive(drive);
   return place ? place->LinksLeftOut() : 0;

@@ -98,6 +98,17 @@ uint16_t CreateWhole(std::string_view path, uint8_t attributes, uint32_t serial,
 // Closes a handle of CreateWhole without putting its file in place: the name is
 // left as CreateWhole found it (an image: without the old file).
 uint16_t Discard(Handle handle);
+// Not DOS services: Close for a handle of CreateWhole whose file may wait to go in
+// place with others, so that a run of small files costs an image a few writes
+// for them all: PlaceClosedFiles puts every waiting file in place, and so does
+// any other change of its drive (or a file opened there). Until then a waiting
+// file is listed by KARTO but not on the image; a cut leaves at worst clusters
+// no file owns. A folder puts the file in place at once. A caller shows no file
+// as done before PlaceClosedFiles has put it in place.
+uint16_t CloseToPlaceLater(Handle handle);
+// The first failure that kept a waiting file out (kDisketteChanged when another
+// diskette was put in meanwhile, which is never written).
+uint16_t PlaceClosedFiles();
 // A short count at the end of the file is not an error.
 uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred);
 // Writing 0 bytes cuts the file at the current position, as DOS does.

@@ -35,11 +35,12 @@ struct OpenFile {
   // The file's name on its drive when CreateWhole made it.
   std::optional<std::string> wholePath;
 
-  // The end of the last handle: the stamp goes on last, then the file is closed.
-  uint16_t Finish() {
+  // The end of the last handle: the stamp goes on last, then the file is closed
+  // (`later`: left to go in place with others).
+  uint16_t Finish(bool later = false) {
     if (stamp) file->SetTime(stamp->first, stamp->second);
     stamp.reset();
-    return file->Close();
+    return later ? file->CloseToWait() : file->Close();
   }
   ~OpenFile() {
     if (stamp && file) file->SetTime(stamp->first, stamp->second);
@@ -150,14 +151,19 @@ uint16_t CreateWhole(std::string_view path, uint8_t attributes, uint32_t serial,
   return OpenWith(path, Operation::kCreate, OpenMode::kReadWrite, attributes, Devices::kEntry, handle, true, serial);
 }
 
-uint16_t Close(Handle handle) {
+namespace {
+uint16_t CloseHandle(Handle handle, bool later) {
   std::shared_ptr<OpenFile> open = Lookup(handle);
   if (!open) return kInvalidHandle;
   handles[handle - kFirstHandle].reset();
   // Closing one of several handles of a file makes DOS write it out.
   if (open.use_count() > 1) return open->file->Commit();
-  return open->Finish();
+  return open->Finish(later);
 }
+}  // namespace
+
+uint16_t Close(Handle handle) { return CloseHandle(handle, false); }
+uint16_t CloseToPlaceLater(Handle handle) { return CloseHandle(handle, true); }
 
 uint16_t Discard(Handle handle) {
   std::shared_ptr<OpenFile> open = Lookup(handle);

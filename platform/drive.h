@@ -71,6 +71,10 @@ class DriveFile {
   // Drops a file made by CreateWholeFile instead of putting it in place; false
   // where the drive made it under its name at once (the caller then deletes it).
   virtual bool Discard() { return false; }
+  // Close, for a file made by CreateWholeFile, leaving it to go in place with
+  // others at the drive's PlaceWaitingFiles; a drive that cannot wait puts it in
+  // place now.
+  virtual uint16_t CloseToWait() { return Close(); }
 };
 
 class Drive {
@@ -128,6 +132,9 @@ class Drive {
   virtual uint16_t MakeDirectory(const std::string& path) = 0;
   virtual uint16_t RemoveDirectory(const std::string& path) = 0;
   virtual uint16_t SetAttributes(const std::string& path, uint8_t attributes) = 0;
+  // Puts the files closed by CloseToWait in place; the failure that kept any of
+  // them out, also one met before (a diskette changed while they waited).
+  virtual uint16_t PlaceWaitingFiles() { return kOk; }
 
   // Bytes in all and free (not clamped here).
   virtual uint16_t SpaceInfo(uint64_t& capacity, uint64_t& free) = 0;

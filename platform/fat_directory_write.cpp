@@ -60,6 +60,10 @@ uint64_t FatVolume::RecordOffset(const Directory& directory, uint32_t record) co
 
 uint16_t FatVolume::WriteImage(uint64_t offset, const void* data, std::size_t length) {
   if (writeFailed_) return kWriteFault;
+  if (bootSectorFirst_) {
+    bootSectorFirst_ = false;
+    if (const uint16_t error = CheckBootSector()) return error;
+  }
   const uint16_t error = image_->WriteAt(offset, data, length);
   // What is in memory may now differ from the image; only a fresh load is sure.
   if (error != kOk) writeFailed_ = true;
@@ -75,15 +79,6 @@ uint16_t FatVolume::WriteRecord(Directory& directory, uint32_t record, const uin
     if (const uint16_t error = WriteImage(offset, bytes, kRecordSize)) return error;
   }
   std::memcpy(&directory.records[std::size_t{record} * kRecordSize], bytes, kRecordSize);
-  return kOk;
-}
-
-uint16_t FatVolume::MarkHeldRecordsBefore(uint32_t directoryCluster, uint32_t record) {
-  for (auto& [offset, held] : held_) {
-    if (held.directory != directoryCluster || held.record >= record || held.onImage != 0x00) continue;
-    if (const uint16_t error = WriteImage(offset, &kDeleted, 1)) return error;
-    held.onImage = kDeleted;
-  }
   return kOk;
 }
 
@@ -180,6 +175,12 @@ uint16_t FatVolume::UpdateEntry(const Slot& slot) {
   return kOk;
 }
 
+void FatVolume::ComposeRecord(Directory& directory, const OpenEntry& file) {
+  uint8_t* record = &directory.records[std::size_t{file.slot.record} * kRecordSize];
+  PutName(record, file.slot.entry.name);
+  PutSlot(record, file.slot);
+}
+
 uint16_t FatVolume::LocateNew(const std::string& path, uint32_t& directoryCluster, std::string& name) {
   name = LastPart(path);
   if (path.size() < 2 || path.front() != '\\' || !IsShortName(name)) return kPathNotFound;
@@ -194,7 +195,12 @@ bool FatVolume::IsOpen(const Slot& slot) const {
 std::shared_ptr<FatVolume::OpenEntry> FatVolume::OpenFor(const Slot& slot) {
   if (const auto it = open_.find(slot.recordOffset); it != open_.end())
     if (auto open = it->second.lock()) return open;
-  if (open_.size() >= 64) std::erase_if(open_, [](const auto& item) { return item.second.expired(); });
+  // Closed files leave expired entries; they go when the map has doubled since, so
+  // that many files open at once (or waiting to go in place) cost no scan each.
+  if (open_.size() >= purgeOpenAt_) {
+    std::erase_if(open_, [](const auto& item) { return item.second.expired(); });
+    purgeOpenAt_ = std::max<std::size_t>(64, 2 * open_.size());
+  }
   auto open = std::make_shared<OpenEntry>();
   open->slot = slot;
   const uint32_t needed = ClustersFor(slot.entry.size, geometry_.ClusterBytes());
@@ -262,54 +268,6 @@ uint16_t FatVolume::Create(const std::string& path, uint8_t attributes, uint16_t
   }
   if ((error = StoreEntry(directory, record, bytes)) != kOk) return error;
   return OpenEntryOf(path, file);
-}
-
-uint16_t FatVolume::PutInPlace(OpenEntry& file) {
-  const auto held = held_.find(file.slot.recordOffset);
-  if (held == held_.end()) return kOk;
-  // Data, FAT, entry: a cut before the entry leaves clusters no file owns.
-  if (const uint16_t error = WritePending(file)) return error;
-  if (const uint16_t error = FlushFat()) return error;
-  Directory* directory = nullptr;
-  if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
-  uint8_t record[kRecordSize];
-  std::memcpy(record, &directory->records[std::size_t{file.slot.record} * kRecordSize], kRecordSize);
-  PutName(record, file.slot.entry.name);
-  PutSlot(record, file.slot);
-  const HeldRecord kept = held->second;
-  held_.erase(held);
-  if (const uint16_t error = WriteRecord(*directory, file.slot.record, record)) {
-    held_[file.slot.recordOffset] = kept;
-    return error;
-  }
-  ListRecord(*directory, file.slot.record);
-  return kOk;
-}
-
-uint16_t FatVolume::DropHeld(OpenEntry& file) {
-  const auto held = held_.find(file.slot.recordOffset);
-  if (held == held_.end()) return kOk;
-  Directory* directory = nullptr;
-  if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
-  // The record as on the image: the end mark again where nothing stands behind
-  // it, else a deleted entry, so that no end mark hides the entries behind it.
-  uint8_t& first = directory->records[std::size_t{file.slot.record} * kRecordSize];
-  if (held->second.onImage == 0x00 && directory->endMark == file.slot.record + 1) {
-    first = 0x00;
-    directory->endMark = file.slot.record;
-  } else {
-    if (held->second.onImage == 0x00) {
-      if (const uint16_t error = WriteImage(file.slot.recordOffset, &kDeleted, 1)) return error;
-    }
-    first = kDeleted;
-  }
-  ListRecord(*directory, file.slot.record);
-  held_.erase(held);
-  file.pending.clear();
-  open_.erase(file.slot.recordOffset);
-  Release(file.clusters);
-  file.clusters.clear();
-  return FlushFat();
 }
 
 uint16_t FatVolume::DeleteFile(const std::string& path) {

@@ -68,19 +68,6 @@ uint16_t FatVolume::ReadFile(const OpenEntry& file, uint32_t position, void* buf
   return kOk;
 }
 
-bool FatVolume::KeepsInMemory(const OpenEntry& file, uint32_t position, uint32_t length) const {
-  return IsHeld(file.slot.recordOffset) && file.chainError == kOk && position == file.slot.entry.size &&
-         file.pending.size() + length <= kHeldBytes;
-}
-
-uint16_t FatVolume::WritePending(OpenEntry& file) {
-  if (file.pending.empty()) return kOk;
-  if (const uint16_t error = WriteData(file.clusters, file.pendingFrom, file.pending.data(), file.pending.size()))
-    return error;
-  file.pending.clear();
-  return kOk;
-}
-
 uint16_t FatVolume::WriteFile(OpenEntry& file, uint32_t position, const void* buffer, uint32_t length,
                               uint16_t time, uint16_t date, uint32_t& transferred) {
   transferred = 0;

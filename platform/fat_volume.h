@@ -140,6 +140,19 @@ class FatVolume {
   // Makes a held file: its data still in memory, the FAT, then its entry with the
   // final size.
   uint16_t PutInPlace(OpenEntry& file);
+  // A held file closed to go in place later, with the others waiting: PlaceWaiting
+  // writes the data of them all (neighbouring clusters in one write), the FAT once,
+  // then their entries (neighbouring records in one write), so that a run of small
+  // files costs the image a few writes. Until then they are listed in memory only.
+  void Wait(std::shared_ptr<OpenEntry> file);
+  bool HasWaiting() const { return !waiting_.empty(); }
+  // The bytes the waiting files keep in memory.
+  std::size_t WaitingBytes() const { return waitingBytes_; }
+  // Whether the file of that path is one waiting.
+  bool IsWaiting(const std::string& path);
+  // Puts every waiting file in place; after a failure none waits any more (the
+  // volume takes no more writes).
+  uint16_t PlaceWaiting();
   // The most of a held file's bytes kept in memory until it is put in place.
   static constexpr std::size_t kHeldBytes = 64 * 1024;
   // Whether WriteFile would keep these bytes in memory, writing nothing to the
@@ -170,6 +183,18 @@ class FatVolume {
   // kOk while the image's boot sector (its BPB and serial number) is still the one
   // that was loaded; kDisketteChanged when another diskette's image stands there.
   uint16_t CheckBootSector();
+  // While one lives, the volume's first write looks at the boot sector first and
+  // writes nothing on another diskette: for a change that mostly writes nothing.
+  class BootSectorFirst {
+   public:
+    explicit BootSectorFirst(FatVolume& volume) : volume_(volume) { volume_.bootSectorFirst_ = true; }
+    ~BootSectorFirst() { volume_.bootSectorFirst_ = false; }
+    BootSectorFirst(const BootSectorFirst&) = delete;
+    BootSectorFirst& operator=(const BootSectorFirst&) = delete;
+
+   private:
+    FatVolume& volume_;
+  };
 
   // Volume label as the extended-FCB calls handle it, with the boot sector's label
   // field kept in step as the mtools do.
@@ -239,6 +264,12 @@ class FatVolume {
   bool IsHeld(uint64_t recordOffset) const { return held_.contains(recordOffset); }
   // Writes a held file's bytes kept in memory to its clusters.
   uint16_t WritePending(OpenEntry& file);
+  // Puts held files in place (platform/fat_held_files.cpp): the data they keep in
+  // memory, the FAT, their entries.
+  uint16_t PlaceHeld(const std::vector<OpenEntry*>& files);
+  uint16_t WriteAllPending(const std::vector<OpenEntry*>& files);
+  // A held file's final record, in the directory's records in memory.
+  void ComposeRecord(Directory& directory, const OpenEntry& file);
   // A deleted entry on the image in the record of every held file of a directory
   // before `record` whose record is still the directory's end mark there, so that
   // an entry written at `record` is not hidden behind it.
@@ -253,8 +284,10 @@ class FatVolume {
   uint32_t freeClusters_ = 0;
   uint32_t nextFree_ = 2;  // where the search for free clusters goes on, as DOS does
   bool writeFailed_ = false;
+  bool bootSectorFirst_ = false;  // see BootSectorFirst
   std::map<uint32_t, Directory> directories_;
   std::map<uint64_t, std::weak_ptr<OpenEntry>> open_;  // by record offset
+  std::size_t purgeOpenAt_ = 64;  // the size at which open_ is cleared of closed files
   // A held file's record, by its image offset.
   struct HeldRecord {
     uint32_t directory = 0;  // start cluster of its directory (0 = root)
@@ -262,6 +295,8 @@ class FatVolume {
     uint8_t onImage = 0;  // the record's first byte on the image: 00h (the end mark) or E5h
   };
   std::map<uint64_t, HeldRecord> held_;
+  std::vector<std::shared_ptr<OpenEntry>> waiting_;  // closed held files, in closing order
+  std::size_t waitingBytes_ = 0;
 };
 
 }  // namespace dos

@@ -32,6 +32,8 @@ class ForwardingFile : public DriveFile {
   uint16_t GetTime(uint16_t& time, uint16_t& date) override { return file_->GetTime(time, date); }
   uint16_t SetTime(uint16_t time, uint16_t date) override { return file_->SetTime(time, date); }
   uint16_t Close() override { return file_->Close(); }
+  // A file that overrides Close overrides this too.
+  uint16_t CloseToWait() override { return file_->CloseToWait(); }
   bool Discard() override { return file_->Discard(); }
 
  private:

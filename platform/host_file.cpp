@@ -151,6 +151,9 @@ class WholeHostFile final : public ForwardingFile {
     return Placed();
   }
 
+  // A folder has no entries to write together: the file goes in place now.
+  uint16_t CloseToWait() override { return Close(); }
+
   bool Discard() override {
     if (!done_ && !temporary_.empty()) ::unlink(temporary_.c_str());
     done_ = true;

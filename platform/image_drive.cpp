@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "platform/check_scope.h"
 #include "platform/fat_volume.h"
@@ -107,7 +108,11 @@ class FileImage : public ImageSource {
     if (!unsettled_) return;
     ::fstat(writeFd_, &known_);
     unsettled_ = false;
+    ++settled_;
   }
+  // How often KARTO's writes have changed the image: a stat taken before the
+  // last of them no longer shows it as KARTO left it.
+  uint64_t Settled() const { return settled_; }
 
   // kOk when the image can be written now and is still the diskette KARTO read,
   // without writing anything. Asked before every change, so that write permission
@@ -170,6 +175,7 @@ class FileImage : public ImageSource {
   int fd_;
   int writeFd_ = -1;
   bool unsettled_ = false;  // written since known_ was taken
+  uint64_t settled_ = 0;
   uint64_t writableSize_ = 0;
   std::string path_;
   struct stat known_;
@@ -187,6 +193,9 @@ class SettleOnReturn {
  private:
   FileImage& image_;
 };
+
+// The most the files waiting to go in place together keep in memory.
+constexpr std::size_t kWaitingBytes = 4 << 20;
 
 // Every call that writes stamps its file; the local time of one second is worked
 // out once, not for each of the many files a copy writes within it.
@@ -266,6 +275,17 @@ class ImageFile : public DriveFile {
     if (error == kOk) held_ = false;
     return error;
   }
+  // Nothing is written now, unless the waiting files keep too much in memory:
+  // then they all go in place.
+  uint16_t CloseToWait() override {
+    if (!held_) return kOk;
+    held_ = false;
+    volume_->Wait(entry_);
+    if (volume_->WaitingBytes() <= kWaitingBytes) return kOk;
+    if (const uint16_t error = ReadyToWrite()) return error;
+    const SettleOnReturn settle(*image_);
+    return volume_->PlaceWaiting();
+  }
   // On another diskette nothing is written: the held file's clusters are free on
   // the image it was written to only when that image comes back.
   bool Discard() override {
@@ -300,7 +320,7 @@ class ImageDrive : public Drive {
     return checked_([&] {
       struct stat now {};
       if (::stat(hostPath_.c_str(), &now) == 0) return Examine(now);
-      Forget();
+      Forget(kNotReady);
       return uint16_t{kNotReady};
     });
   }
@@ -337,6 +357,7 @@ class ImageDrive : public Drive {
   std::string HostPlace() const override { return hostPath_; }
 
   uint16_t OpenFile(const std::string& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
+    if (const uint16_t error = PlaceWaitingFiles()) return error;
     std::shared_ptr<FatVolume> volume;
     uint16_t error = mode == OpenMode::kRead ? Mount(volume) : MountForWriting(volume);
     if (error != kOk) return error;
@@ -357,14 +378,25 @@ class ImageDrive : public Drive {
   }
   uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
                            std::unique_ptr<DriveFile>& file) override {
-    return Change([&](FatVolume& volume, uint16_t time, uint16_t date) {
-      // Asked of the diskette the change has just loaded, before its first write.
-      if (serial != 0 && volume.geometry().serial != serial) return uint16_t{kDisketteChanged};
-      std::shared_ptr<FatVolume::OpenEntry> entry;
-      const uint16_t error = volume.CreateHeldFile(path, attributes, time, date, entry);
-      if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_, true);
-      return error;
-    });
+    // The next file of a run: the files waiting before it stay waiting. Mostly
+    // it writes nothing now: the boot sector is looked at before a first write,
+    // if any (an old file of that name taken off, the directory grown).
+    std::shared_ptr<FatVolume> volume;
+    if (const uint16_t error = MountForWriting(volume, false)) return error;
+    const SettleOnReturn settle(*image_);
+    const FatVolume::BootSectorFirst lookFirst(*volume);
+    // Asked of the diskette the change has just loaded, before its first write.
+    if (serial != 0 && volume->geometry().serial != serial) return kDisketteChanged;
+    // A file of that name waiting to go in place goes first (with the others).
+    if (volume->IsWaiting(path)) {
+      if (const uint16_t error = volume->PlaceWaiting()) return error;
+    }
+    uint16_t time = 0, date = 0;
+    Now(time, date);
+    std::shared_ptr<FatVolume::OpenEntry> entry;
+    const uint16_t error = volume->CreateHeldFile(path, attributes, time, date, entry);
+    if (error == kOk) file = std::make_unique<ImageFile>(volume_, std::move(entry), image_, true);
+    return error;
   }
   uint16_t DeleteFile(const std::string& path) override {
     return Change([&](FatVolume& volume, uint16_t, uint16_t) { return volume.DeleteFile(path); });
@@ -410,6 +442,22 @@ class ImageDrive : public Drive {
 
   bool IsRemovable() const override { return true; }
 
+  // The waiting files are written as a change is: into the diskette they were
+  // made on, checked first.
+  uint16_t PlaceWaitingFiles() override {
+    const uint16_t lost = std::exchange(lost_, uint16_t{kOk});
+    if (!volume_ || !volume_->HasWaiting()) return lost;
+    uint16_t error = image_->CheckWritable();
+    if (error == kOk) error = volume_->CheckBootSector();
+    if (error != kOk) {
+      Forget(kOk);  // they never go onto another diskette
+      return lost != kOk ? lost : error;
+    }
+    const SettleOnReturn settle(*image_);
+    error = volume_->PlaceWaiting();
+    return lost != kOk ? lost : error;
+  }
+
  private:
   // The volume of the diskette now in the drive, loaded at the first access and
   // again after a write that failed half-way.
@@ -432,7 +480,10 @@ class ImageDrive : public Drive {
       }
       image_ = std::make_shared<FileImage>(fd, hostPath_, known, std::move(decoded));
     }
-    if (volume_ && volume_->WriteFailed()) volume_.reset();
+    if (volume_ && volume_->WriteFailed()) {
+      if (volume_->HasWaiting() && lost_ == kOk) lost_ = kWriteFault;
+      volume_.reset();
+    }
     if (!volume_) {
       error = FatVolume::Load(image_, volume_);
       if (error != kOk) return error;
@@ -452,17 +503,24 @@ class ImageDrive : public Drive {
 
   // A change starts from the diskette now in the drive: one put in place within
   // the time stamp's tick still has another boot sector (serial number).
-  uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume) {
+  // `lookAtBootSector` false: for a change that has the volume look at it before
+  // its first write (FatVolume::BootSectorFirst).
+  uint16_t MountForWriting(std::shared_ptr<FatVolume>& volume, bool lookAtBootSector = true) {
     uint16_t error = Mount(volume);
-    if (error == kOk && (error = volume->CheckBootSector()) == kDisketteChanged) {
-      Forget();
+    if (error == kOk && lookAtBootSector && (error = volume->CheckBootSector()) == kDisketteChanged) {
+      Forget(kDisketteChanged);
       error = Mount(volume);
     }
-    return error != kOk ? error : image_->CheckWritable(&seen_);
+    if (error != kOk) return error;
+    // The stat of the Check serves unless KARTO has written since (within one
+    // scope of checks).
+    return image_->CheckWritable(seenSettled_ == image_->Settled() ? &seen_ : nullptr);
   }
 
+  // A change waits until the files waiting before it are in place.
   template <typename Call>
   uint16_t Change(Call call) {
+    if (const uint16_t error = PlaceWaitingFiles()) return error;
     std::shared_ptr<FatVolume> volume;
     if (const uint16_t error = MountForWriting(volume)) return error;
     const SettleOnReturn settle(*image_);
@@ -474,15 +532,18 @@ class ImageDrive : public Drive {
   // The image file as a stat shows it now: there, and still the diskette known.
   uint16_t Examine(const struct stat& now) {
     if (!IsImageFile(now)) {
-      Forget();
+      Forget(kNotReady);
       return kNotReady;
     }
-    if (image_ && !image_->StillInPlace(now)) Forget();
+    if (image_ && !image_->StillInPlace(now)) Forget(kDisketteChanged);
     seen_ = now;
+    seenSettled_ = image_ ? image_->Settled() : 0;
     return kOk;
   }
 
-  void Forget() {
+  // `why` is what the files waiting to go in place, now lost, are told.
+  void Forget(uint16_t why) {
+    if (volume_ && volume_->HasWaiting() && lost_ == kOk) lost_ = why;
     volume_.reset();
     image_.reset();
   }
@@ -490,7 +551,9 @@ class ImageDrive : public Drive {
   std::string hostPath_;
   std::string member_;  // the image inside a zip; empty for its only one
   CheckMemo checked_;
+  uint16_t lost_ = kOk;  // why files that waited to go in place were lost, until told
   struct stat seen_ {};  // the image file at the last Check
+  uint64_t seenSettled_ = 0;  // the image's Settled() then
   std::shared_ptr<FileImage> image_;
   std::shared_ptr<FatVolume> volume_;
 };

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "platform/check_scope.h"
 #include "platform/directory_drive.h"
 #include "platform/forwarding_file.h"
@@ -18,7 +20,7 @@ class MappedDrive final : public Drive {
     return checked_([&] {
       struct stat st {};
       if (::stat(place_.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
-        inner_.reset();
+        Retire();
         return uint16_t{kNotReady};
       }
       const bool directory = S_ISDIR(st.st_mode);
@@ -26,6 +28,7 @@ class MappedDrive final : public Drive {
       // image file by itself.
       if (!inner_ || directory != isDirectory_ || (directory && (st.st_dev != device_ || st.st_ino != inode_))) {
         if (inner_) linksLeftOutBefore_ += inner_->LinksLeftOut();
+        Retire();
         inner_ = directory ? std::shared_ptr<Drive>(MakeDirectoryDrive(place_, removable_))
                            : std::shared_ptr<Drive>(MakeImageDrive(place_));
         isDirectory_ = directory;
@@ -98,6 +101,11 @@ class MappedDrive final : public Drive {
   uint16_t CreateVolumeLabel(std::string_view label) override {
     return Forward([&](Drive& d) { return d.CreateVolumeLabel(label); });
   }
+  uint16_t PlaceWaitingFiles() override {
+    const uint16_t lost = std::exchange(lost_, uint16_t{kOk});
+    const uint16_t error = inner_ ? inner_->PlaceWaitingFiles() : uint16_t{kOk};
+    return lost != kOk ? lost : error;
+  }
   // A drive whose diskette is out is a diskette drive.
   bool IsRemovable() const override { return removable_ || !inner_ || inner_->IsRemovable(); }
 
@@ -109,6 +117,15 @@ class MappedDrive final : public Drive {
     const CheckScope scope;
     if (const uint16_t error = Check()) return error;
     return call(*inner_);
+  }
+
+  // The drive of a place that is gone or another kind now: files still waiting
+  // to go in place there are tried once more (its own checks refuse another
+  // diskette), and what kept them out is told at the next PlaceWaitingFiles.
+  void Retire() {
+    if (!inner_) return;
+    if (const uint16_t error = inner_->PlaceWaitingFiles(); error != kOk && lost_ == kOk) lost_ = error;
+    inner_.reset();
   }
 
   // Wraps a file just opened so that it keeps its drive.
@@ -123,6 +140,7 @@ class MappedDrive final : public Drive {
   bool removable_;
   CheckMemo checked_;
   std::shared_ptr<Drive> inner_;
+  uint16_t lost_ = kOk;  // why waiting files of a retired drive were lost, until told
   bool isDirectory_ = false;
   uint32_t linksLeftOutBefore_ = 0;  // counted by the drives that were in place earlier
   dev_t device_ = 0;

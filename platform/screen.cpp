@@ -52,8 +52,10 @@ void RefreshNow() {
   state.lastShown = Clock::now();
 }
 
+bool RefreshDue() { return Clock::now() - Global().lastShown >= kRefreshInterval; }
+
 void RefreshIfDue() {
-  if (Clock::now() - Global().lastShown >= kRefreshInterval) RefreshNow();
+  if (RefreshDue()) RefreshNow();
 }
 
 // An end asked for from outside (end_request.h) is carried out at the key reads:

@@ -147,6 +147,9 @@ void Bell();              // the speaker: the terminal bell
 // Shows the screen if 50 ms have passed since it was last shown; long operations
 // call this between items.
 void RefreshIfDue();
+// Whether RefreshIfDue would show the screen now: a long operation whose items are
+// quick does what must precede a showing (and polls for ESC) only then.
+bool RefreshDue();
 void RefreshNow();
 
 // Thrown by the headless presenter when the code under test waits for a key and the

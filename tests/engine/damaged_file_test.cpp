@@ -115,9 +115,13 @@ TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
     uint16_t code;
   };
   const int32_t root = Root();
+  const int32_t firstPageSize = IndexHeaderAt(index_, 0).pageSize;
   const Damage damages[] = {
       {"data file cut inside its header", [](auto& d, auto&) { d.resize(10); }, kDataFileDamaged},
       {"index file cut inside the headers", [](auto&, auto& x) { x.resize(100); }, kIndexDamagedOrMissing},
+      {"index file empty", [](auto&, auto& x) { x.clear(); }, kIndexDamagedOrMissing},
+      {"index file cut inside the second index's header",
+       [&](auto&, auto& x) { x.resize(static_cast<size_t>(firstPageSize) + 10); }, kIndexDamagedOrMissing},
       {"index file cut in half", [](auto&, auto& x) { x.resize(x.size() / 2); }, kIndexDamagedOrMissing},
       {"bytes behind the last record", [](auto& d, auto&) { d.push_back(0); }, kDataFileDamaged},
       {"record number past the data file",

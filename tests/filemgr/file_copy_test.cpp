@@ -150,6 +150,74 @@ TEST_F(KilledCopyTest, KilledAnywhereLeavesTheWholeFileOrNone) {
   }
 }
 
+// Copies that go in place together, killed at every write into the image on the
+// way: each file is afterwards whole or not there, and fsck finds at most
+// clusters that no file owns.
+TEST_F(KilledCopyTest, CopiesPutInPlaceTogetherAreWholeOrNoneWhereverKilled) {
+  const std::string image = Host("together.img");
+  Run("mkfs.fat -C -F 16 " + Quoted(image) + " 16384 >/dev/null");
+  // A subdirectory that grows by a cluster on the way, and one file longer than
+  // an image keeps in memory.
+  Run("mmd -i " + Quoted(image) + " ::DIR");
+  const std::string made = ReadFile(image);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int n = 0; n < 70; ++n) files.push_back({"F" + std::to_string(n) + ".DAT", std::string(100 + n * 53, 'a' + n % 26)});
+  files.push_back({"LARGE.DAT", std::string(90000, 'L')});
+  for (const auto& [name, content] : files) drive_.Write(name, content);
+  const auto copyAll = [&](int killAt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      operationsLeft = killAt;
+      aimAtImageWrites = true;
+      dos::SetFaultInjector(killAt > 0 ? KillBeforeOperation : nullptr);
+      std::vector<char> buffer;
+      for (const auto& [name, content] : files)
+        if (CopyOneFile("C:\\" + name, "A:\\DIR\\" + name, 0, buffer, Placing::kWithOthers).stage != CopyResult::kDone)
+          _exit(1);
+      _exit(dos::PlaceClosedFiles() == dos::kOk ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+  };
+  const auto restore = [&] {
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << made;
+    dos::MountDrive(0, dos::MakeImageDrive(image));
+  };
+  // How many writes the whole run takes.
+  restore();
+  operationsLeft = 1 << 30;
+  aimAtImageWrites = true;
+  dos::SetFaultInjector(KillBeforeOperation);
+  std::vector<char> buffer;
+  for (const auto& [name, content] : files)
+    ASSERT_EQ(CopyOneFile("C:\\" + name, "A:\\DIR\\" + name, 0, buffer, Placing::kWithOthers).stage, CopyResult::kDone);
+  ASSERT_EQ(dos::PlaceClosedFiles(), dos::kOk);
+  dos::SetFaultInjector(nullptr);
+  const int writes = (1 << 30) - operationsLeft;
+  ASSERT_GE(writes, 4);
+  for (int killAt = 1; killAt <= writes + 1; ++killAt) {
+    SCOPED_TRACE("killed before image write " + std::to_string(killAt) + " of " + std::to_string(writes));
+    restore();
+    const int status = copyAll(killAt);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_EQ(killed, killAt <= writes) << "status " << status;
+    EXPECT_EQ(Joined(FsckComplaints(image, true)), "");
+    fs::remove_all(Host("out"));
+    drive_.MakeDirectory("out");
+    CommandOutput("mcopy -n -i " + Quoted(image) + " '::DIR/*' " + Quoted(Host("out")));
+    int found = 0;
+    for (const auto& [name, content] : files) {
+      if (!fs::exists(Host("out/" + name))) continue;
+      ++found;
+      EXPECT_TRUE(ReadFile(Host("out/" + name)) == content) << name;
+    }
+    if (!killed) {
+      EXPECT_EQ(found, static_cast<int>(files.size()));
+    }
+  }
+}
+
 // Whole files of every length around the copy buffer's: the last piece of a
 // file, short or as long as the buffer, goes on the target too.
 TEST_F(KilledCopyTest, EveryLengthAroundTheBufferIsCopiedWhole) {

@@ -79,6 +79,27 @@ class ImageCommandsTest : public FileManagerTest {
 
 class ImageFormatTest : public ImageCommandsTest, public ::testing::WithParamInterface<Format> {};
 
+// Several files copied within one image: each source opened on the image puts the
+// copies before it in place, which the next copy's checks must not take for
+// another diskette.
+TEST_P(ImageFormatTest, SeveralFilesCopiedWithinTheImage) {
+  const std::string image = MakeImage(
+      "disk.img", GetParam(), {{"A.TXT", "alpha"}, {"B.TXT", "bravo"}, {"C.TXT", "charlie"}, {"SUB/INNER.TXT", "inner"}});
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  ASSERT_EQ(dos::ChangeDirectory("A:\\"), dos::kOk);
+  ReadAndMark({"A.TXT", "B.TXT", "C.TXT"});
+  Type("A");
+  Press(screen::kBiosDown);
+  Press(screen::kBiosEnter);
+  Type("N");
+  CopyMarkedFiles(state_);
+  ExpectSound(image, "copy within the image");
+  EXPECT_EQ(Content(image, "SUB/A.TXT"), "alpha");
+  EXPECT_EQ(Content(image, "SUB/B.TXT"), "bravo");
+  EXPECT_EQ(Content(image, "SUB/C.TXT"), "charlie");
+}
+
 // Copy, move, rename and delete, at the root and in a subdirectory of the image.
 TEST_P(ImageFormatTest, FileCommandsFromRootAndSubdirectory) {
   const std::string image = MakeImage(
@@ -315,6 +336,59 @@ class SwappingPresenter : public CapturingPresenter {
       }
   }
 };
+
+// The presenter that notes, at each showing of the copy window, the file it names
+// and which files the image holds then.
+class ProgressPresenter : public CapturingPresenter {
+ public:
+  std::function<std::vector<std::string>()> listing;  // of the image
+  std::vector<std::pair<std::string, std::vector<std::string>>> seen;  // name shown, image listing
+  void Show(const screen::VideoMemory& video) override {
+    CapturingPresenter::Show(video);
+    if (RowText(13, 7, 24).find("Datei") == std::string::npos) return;
+    std::string name = RowText(13, 25, 40);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!name.empty()) seen.push_back({name, listing()});
+  }
+};
+
+// Each file copied takes its time (a slow source drive), so that the copy window
+// is shown between files: whenever it names a file, every file before it is on
+// the image already, so that a copy killed then loses no file seen done.
+TEST_F(ImageCommandsTest, EveryFileShownDoneIsOnTheImage) {
+  auto owned = std::make_unique<ProgressPresenter>();
+  ProgressPresenter& presenter = *owned;
+  keys = owned.get();
+  screen::SetPresenter(std::move(owned));
+  const std::string image = MakeImage("disk.img", {"1.44 MB", "-F 12", 1440}, {});
+  presenter.listing = [&] { return Listing(image); };
+  dos::MountDrive(0, dos::MakeImageDrive(image));
+  ScanDrives();
+  const std::vector<std::string> names = {"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+  for (const std::string& name : names) drive_.Write(name, name);
+  ReadAndMark({"A.TXT", "B.TXT", "C.TXT", "D.TXT"});
+  Type("A");
+  Press(screen::kBiosEnter);
+  Type("N");
+  // Longer than the time between two showings of the screen.
+  dos::SetFaultInjector([](dos::Operation operation, dos::Handle) {
+    if (operation == dos::Operation::kOpen) ::usleep(80000);
+    return uint16_t{dos::kOk};
+  });
+  CopyMarkedFiles(state_);
+  dos::SetFaultInjector(nullptr);
+  int between = 0;
+  for (const auto& [shown, listing] : presenter.seen) {
+    const auto at = std::find(names.begin(), names.end(), shown);
+    if (at == names.end()) continue;
+    ++between;
+    for (auto before = names.begin(); before != at; ++before)
+      EXPECT_NE(std::find(listing.begin(), listing.end(), "::/" + *before), listing.end())
+          << *before << " not on the image while " << shown << " is shown";
+  }
+  EXPECT_GE(between, 3);
+  EXPECT_EQ(Listing(image), (std::vector<std::string>{"::/A.TXT", "::/B.TXT", "::/C.TXT", "::/D.TXT"}));
+}
 
 // Backup of a folder onto 360 KB images: the file that no longer fits is removed
 // from the full one and goes whole onto the next; a second run copies nothing

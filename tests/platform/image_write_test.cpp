@@ -726,6 +726,99 @@ TEST_F(ImageWriteTest, WholeFilesMadeTogetherAreNeverHiddenBehindAnEndMark) {
   }
 }
 
+// Whole files closed to go in place together: none is on the image before they
+// are put there (the tools see nothing, a reader of the image afresh lists
+// nothing, fsck finds at most lost clusters), KARTO lists them all the while, and
+// PlaceClosedFiles, or any other change of the drive, puts every one in place.
+// A name made again while its file waits goes in place after it.
+TEST_F(ImageWriteTest, FilesClosedToWaitGoInPlaceTogether) {
+  struct Way {
+    const char* what;
+    std::function<uint16_t()> place;  // puts them in place, changing what else it says
+    const char* alsoMade;             // a file the way makes itself, or null
+  };
+  const std::vector<Way> ways = {
+      {"put in place", [] { return dos::PlaceClosedFiles(); }, nullptr},
+      {"a plain file made", [] { return Put("A:\\PLAIN.DAT", "plain"); }, "PLAIN.DAT"},
+      {"a file opened", [] {
+         dos::Handle handle = dos::kNoHandle;
+         const uint16_t error = dos::Open("A:\\F1.DAT", dos::OpenMode::kRead, handle);
+         if (error == dos::kOk) dos::Close(handle);
+         return error;
+       }, nullptr},
+  };
+  int made = 0;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    Mount(MakeImage("wait" + std::to_string(++made) + ".img", "-F 16", 16384));
+    Model model;
+    // Small ones, one larger than a held file keeps in memory, and F1 made twice.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"F1.DAT", Pattern(100, 61)},   {"F2.DAT", Pattern(2500, 62)}, {"F3.DAT", Pattern(90000, 63)},
+        {"F4.DAT", Pattern(0, 64)},     {"F1.DAT", Pattern(4100, 65)}, {"F5.DAT", Pattern(2048, 66)},
+    };
+    for (const auto& [name, content] : files) {
+      dos::Handle handle = dos::kNoHandle;
+      ASSERT_EQ(dos::CreateWhole("A:\\" + name, 0, 0, handle), dos::kOk) << name;
+      uint32_t written = 0;
+      if (!content.empty()) {
+        ASSERT_EQ(dos::Write(handle, content.data(), static_cast<uint32_t>(content.size()), written), dos::kOk);
+      }
+      ASSERT_EQ(dos::CloseToPlaceLater(handle), dos::kOk) << name;
+      model.files[name] = {content};
+      dos::FindData found;
+      ASSERT_EQ(dos::FindFirst("A:\\" + name, 0, found), dos::kOk) << name;
+      EXPECT_EQ(found.size, content.size()) << name;
+    }
+    // F1.DAT made again put the four before it in place, then took the first
+    // F1.DAT off the image, as making a file of an old one's name does.
+    EXPECT_EQ(ListedAfresh(), (std::set<std::string>{"F2.DAT", "F3.DAT", "F4.DAT"}));
+    EXPECT_EQ(Joined(FsckComplaints(image_, true)), "");
+    ASSERT_EQ(way.place(), dos::kOk);
+    if (way.alsoMade != nullptr) model.files[way.alsoMade] = {"plain"};
+    EXPECT_EQ(Differences(model), "");
+    EXPECT_EQ(ListedAfresh(), FileNames(model));
+    EXPECT_EQ(dos::PlaceClosedFiles(), dos::kOk);  // nothing waits any more
+  }
+}
+
+// Another diskette put in while files of the first wait to go in place: they are
+// never written into it, and putting them in place says why they are lost, once.
+TEST_F(ImageWriteTest, FilesWaitingForAReplacedImageNeverGoIntoTheOtherOne) {
+  const std::string other = MakeImage("other.img", "-F 12 -i 0BADF00D", 1440);
+  const std::string otherBytes = ImageBytes(other);
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> replacements = {
+      {"copied over it",
+       [&](const std::string& image) { std::ofstream(image, std::ios::binary | std::ios::trunc) << otherBytes; }},
+      {"renamed into its place",
+       [&](const std::string& image) {
+         fs::copy_file(other, temp_ / "moved.img", fs::copy_options::overwrite_existing);
+         fs::rename(temp_ / "moved.img", image);
+       }},
+  };
+  int made = 0;
+  for (const auto& [how, put] : replacements) {
+    SCOPED_TRACE(how);
+    const std::string image = MakeImage("first" + std::to_string(++made) + ".img", "-F 12 -i 12345678", 1440);
+    dos::MountDrive(0, dos::MakeMappedDrive(image, false));
+    image_ = image;
+    for (const char* name : {"A:\\ONE.DAT", "A:\\TWO.DAT"}) {
+      dos::Handle handle = dos::kNoHandle;
+      ASSERT_EQ(dos::CreateWhole(name, 0, 0, handle), dos::kOk);
+      uint32_t written = 0;
+      ASSERT_EQ(dos::Write(handle, "waiting", 7, written), dos::kOk);
+      ASSERT_EQ(dos::CloseToPlaceLater(handle), dos::kOk);
+    }
+    put(image);
+    dos::FindData found;
+    (void)dos::FindFirst("A:\\*.*", 0, found);  // the drive notices the other diskette
+    EXPECT_EQ(dos::PlaceClosedFiles(), dos::kDisketteChanged);
+    EXPECT_EQ(dos::PlaceClosedFiles(), dos::kOk);
+    dos::UnmountAllDrives();
+    EXPECT_TRUE(ImageBytes(image) == otherBytes);
+  }
+}
+
 // Another diskette put in while files of the first are open for writing: an image
 // copied over the old one (cp keeps the file), the same with the old time stamp
 // kept (cp -p), or one renamed into its place. Every write of the open files is
@@ -801,6 +894,32 @@ TEST_F(ImageWriteTest, TheBootSectorTellsAnotherDiskette) {
   const uint8_t otherSerial[4] = {0x0D, 0xF0, 0xAD, 0x0B};
   ASSERT_EQ(memory->WriteAt(0x27, otherSerial, sizeof otherSerial), dos::kOk);
   EXPECT_EQ(volume->CheckBootSector(), dos::kDisketteChanged);
+}
+
+// A change that mostly writes nothing (a whole file made) looks at the boot sector
+// only before a first write: made in a directory with room, nothing is read or
+// written; one that grows the directory by a cluster writes nothing into another
+// diskette put in within the tick.
+TEST_F(ImageWriteTest, AChangeThatWritesLooksAtTheBootSectorFirst) {
+  const std::string image = MakeImage("first.img", "-F 12 -i 12345678", 1440);
+  ASSERT_EQ(std::system(("mmd -i '" + image + "' ::SUB").c_str()), 0);
+  const std::string bytes = ImageBytes(image);
+  auto memory = std::make_shared<dos::MemoryImage>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  std::shared_ptr<dos::FatVolume> volume;
+  ASSERT_EQ(dos::FatVolume::Load(memory, volume), dos::kOk);
+  const uint8_t otherSerial[4] = {0x0D, 0xF0, 0xAD, 0x0B};
+  ASSERT_EQ(memory->WriteAt(0x27, otherSerial, sizeof otherSerial), dos::kOk);
+  const std::vector<uint8_t> swapped = memory->bytes();
+  std::shared_ptr<dos::FatVolume::OpenEntry> file;
+  // SUB's first cluster holds 16 records: "." and "..", then room for 14.
+  for (int n = 0; n < 14; ++n) {
+    const dos::FatVolume::BootSectorFirst lookFirst(*volume);
+    ASSERT_EQ(volume->CreateHeldFile("\\SUB\\F" + std::to_string(n) + ".DAT", 0, 0, 0, file), dos::kOk) << n;
+  }
+  EXPECT_TRUE(memory->bytes() == swapped);
+  const dos::FatVolume::BootSectorFirst lookFirst(*volume);
+  EXPECT_EQ(volume->CreateHeldFile("\\SUB\\GROWS.DAT", 0, 0, 0, file), dos::kDisketteChanged);
+  EXPECT_TRUE(memory->bytes() == swapped);
 }
 
 TEST_F(ImageWriteTest, JoinPathPutsOneSeparator) {
