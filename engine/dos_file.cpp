@@ -108,8 +108,7 @@ bool DosRename(DosFileHandle& file, std::string_view newName) {
 }
 
 bool DosExists(std::string_view name) {
-  uint8_t attributes = 0;
-  const uint16_t error = dos::GetAttributes(name, attributes);
+  const uint16_t error = dos::Exists(name);
   if (error == dos::kNotReady) Fail(kDriveNotReady);
   return error == dos::kOk;
 }

@@ -81,6 +81,7 @@ struct EntryLookup {
 bool IsReadOnly(EntryLookup file, const struct stat& st) {
   return (st.st_mode & 0222) == 0 || ::faccessat(file.at, file.name, W_OK, AT_EACCESS) != 0;
 }
+bool IsReadOnly(const std::string& path, const struct stat& st) { return IsReadOnly({AT_FDCWD, path.c_str()}, st); }
 
 uint8_t DefaultAttributes(const std::string& hostName, const struct stat& st) {
   uint8_t attributes = S_ISDIR(st.st_mode) ? kDirectory : kArchive;
@@ -213,9 +214,13 @@ class DirectoryDrive final : public Drive {
     struct stat st {};
     if (const uint16_t error = Locate(path, host, st)) return error;
     if (S_ISDIR(st.st_mode)) return kAccessDenied;
-    if (mode != OpenMode::kRead && (AttributesOf(host, LastHostName(host), st) & kReadOnly)) return kAccessDenied;
-    const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
-    return OpenRegular(host, flags, 0, file);
+    if (mode == OpenMode::kRead) return OpenRegular(host, O_RDONLY, 0, file);
+    // A file DOS shows read-only is not opened for writing. Beyond the mode, the
+    // open asks the host what the read-only attribute asks it (access, a file
+    // system mounted read-only), so it is not asked twice.
+    if ((st.st_mode & 0222) == 0) return kAccessDenied;
+    const uint16_t error = OpenRegular(host, mode == OpenMode::kWrite ? O_WRONLY : O_RDWR, 0, file);
+    return error == kWriteProtected ? uint16_t{kAccessDenied} : error;
   }
 
   uint16_t CreateFile(const std::string& path, uint8_t attributes, std::unique_ptr<DriveFile>& file) override {
@@ -254,7 +259,7 @@ class DirectoryDrive final : public Drive {
     std::string host;
     struct stat st {};
     if (const uint16_t error = Locate(path, host, st)) return error;
-    if (S_ISDIR(st.st_mode) || (AttributesOf(host, LastHostName(host), st) & kReadOnly)) return kAccessDenied;
+    if (S_ISDIR(st.st_mode) || IsReadOnly(host, st)) return kAccessDenied;
     if (::unlink(host.c_str()) != 0) return ErrorFromErrno(errno, kFileNotFound);
     names_.erase(HostParent(host));
     return kOk;
@@ -527,8 +532,7 @@ class DirectoryDrive final : public Drive {
     // A dangling link is a name with nothing behind it.
     if (!Shown(existing, st))
       return ::stat(existing.c_str(), &st) != 0 ? ErrorFromErrno(errno, kPathNotFound) : uint16_t{kAccessDenied};
-    if (!S_ISREG(st.st_mode) || (AttributesOf(existing, LastHostName(existing), st) & kReadOnly))
-      return kAccessDenied;
+    if (!S_ISREG(st.st_mode) || IsReadOnly(existing, st)) return kAccessDenied;
     return kOk;
   }
 

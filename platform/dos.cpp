@@ -18,6 +18,12 @@ uint16_t ResolveName(std::string_view path, ResolvedPath& resolved) {
   return error == kInvalidDrive ? uint16_t{kPathNotFound} : error;
 }
 
+// The name of a directory entry: DOS has none for the root.
+uint16_t ResolveEntry(std::string_view path, ResolvedPath& resolved) {
+  const uint16_t error = ResolveName(path, resolved);
+  return error == kOk && resolved.path == "\\" ? uint16_t{kFileNotFound} : error;
+}
+
 // Drive numbers of the calls where 0 is the default drive and 1 is A:.
 Drive* DriveByNumber(uint8_t number, uint8_t& drive) {
   drive = number == 0 ? GetCurrentDrive() : static_cast<uint8_t>(number - 1);
@@ -55,12 +61,22 @@ uint16_t Rename(std::string_view from, std::string_view to) {
 uint16_t GetAttributes(std::string_view path, uint8_t& attributes) {
   attributes = 0;
   ResolvedPath resolved;
-  if (const uint16_t error = ResolveName(path, resolved)) return error;
-  if (resolved.path == "\\") return kFileNotFound;  // DOS has no entry for the root
+  if (const uint16_t error = ResolveEntry(path, resolved)) return error;
   DirEntry entry;
   if (const uint16_t error = MountedDrive(resolved.drive)->Stat(resolved.path, entry)) return error;
   attributes = entry.attributes;
   return kOk;
+}
+
+uint16_t Exists(std::string_view path) {
+  ResolvedPath resolved;
+  if (const uint16_t error = ResolveEntry(path, resolved)) return error;
+  Drive& drive = *MountedDrive(resolved.drive);
+  FileIdentity identity;
+  const uint16_t error = drive.Identify(resolved.path, identity);
+  if (error != kInvalidFunction) return error;
+  DirEntry entry;  // a drive that cannot name its files' identities
+  return drive.Stat(resolved.path, entry);
 }
 
 uint16_t SetAttributes(std::string_view path, uint8_t attributes) {

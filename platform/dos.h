@@ -145,6 +145,10 @@ uint16_t Delete(std::string_view path);
 uint16_t Rename(std::string_view from, std::string_view to);  // also moves within a drive
 uint16_t GetAttributes(std::string_view path, uint8_t& attributes);
 uint16_t SetAttributes(std::string_view path, uint8_t attributes);
+// Not a DOS service: GetAttributes without the attributes, for a caller that only
+// asks whether the name exists (kOk) and why not. A folder drive then asks the
+// host neither for the access rights nor for the stored DOS attributes.
+uint16_t Exists(std::string_view path);
 
 // ---- Find first / find next (4Eh, 4Fh) ----
 // The mask is a path whose last part may hold "*" and "?". An entry is skipped when

@@ -8,6 +8,7 @@
 #include "engine/dos_file.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
+#include "platform/check_scope.h"
 #include "platform/cp437.h"
 #include "screens/error_display.h"
 #include "screens/file_name_dialog.h"
@@ -86,18 +87,22 @@ bool AskCreateOver() {
 // Opens or creates both tables.
 enum class PairOutcome { kOpen, kWrongFormat, kFailed };
 PairOutcome OpenBothTables(bool create) {
-  if (create) {
-    if (CreateTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName))
-      CreateTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
-  } else {
-    OpenOutcome outcome = OpenTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName);
-    if (outcome == OpenOutcome::kOpen) outcome = OpenTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
-    if (outcome == OpenOutcome::kWrongFormat) {
-      if (Catalogue().DiskTable) CloseTable(Catalogue().DiskTable);
-      Catalogue().catalogueOpen = false;
-      ShowMessageCode(kWrongFileFormat);
-      return PairOutcome::kWrongFormat;
+  OpenOutcome outcome = OpenOutcome::kOpen;
+  {
+    const dos::CheckScope oneLook;  // at each drive, for the four files; none lasts into a message
+    if (create) {
+      if (CreateTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName))
+        CreateTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
+    } else {
+      outcome = OpenTable(kDiskTableKind, Catalogue().DiskTable, Catalogue().diskDataName);
+      if (outcome == OpenOutcome::kOpen) outcome = OpenTable(kFileTableKind, Catalogue().FileTable, Catalogue().fileDataName);
     }
+  }
+  if (outcome == OpenOutcome::kWrongFormat) {
+    if (Catalogue().DiskTable) CloseTable(Catalogue().DiskTable);
+    Catalogue().catalogueOpen = false;
+    ShowMessageCode(kWrongFileFormat);
+    return PairOutcome::kWrongFormat;
   }
   if (Catalogue().DiskTable && Catalogue().FileTable) return PairOutcome::kOpen;
   const uint16_t code = dbError;
@@ -126,15 +131,17 @@ bool AskLabelFileName() {
 }
 
 bool CheckCatalogueFiles() {
-  if (!Exists(Catalogue().diskDataName) || !Exists(Catalogue().fileDataName)) {
-    ShowErrorText(2);
-    return false;
+  uint16_t missing = 0;
+  {
+    const dos::CheckScope oneLook;  // at each drive, for the four names
+    if (!Exists(Catalogue().diskDataName) || !Exists(Catalogue().fileDataName))
+      missing = 2;
+    else if (!Exists(WithExtension(Catalogue().diskDataName, "DSI")) ||
+             !Exists(WithExtension(Catalogue().fileDataName, "DFI")))
+      missing = kIndexDamagedOrMissing;
   }
-  if (!Exists(WithExtension(Catalogue().diskDataName, "DSI")) || !Exists(WithExtension(Catalogue().fileDataName, "DFI"))) {
-    ShowErrorText(kIndexDamagedOrMissing);
-    return false;
-  }
-  return true;
+  if (missing != 0) ShowErrorText(missing);
+  return missing == 0;
 }
 
 void OpenCatalogue(bool create, bool ask) {
@@ -167,8 +174,12 @@ void OpenCatalogueNamed(std::string_view name) {
   const std::string full = FullDosName(normalized);
   Catalogue().diskDataName = WithExtension(full, "DSD");
   Catalogue().fileDataName = WithExtension(full, "DFD");
-  const bool anyFile = Exists(Catalogue().diskDataName) || Exists(Catalogue().fileDataName) ||
-                       Exists(WithExtension(full, "DSI")) || Exists(WithExtension(full, "DFI"));
+  bool anyFile = false;
+  {
+    const dos::CheckScope oneLook;
+    anyFile = Exists(Catalogue().diskDataName) || Exists(Catalogue().fileDataName) ||
+              Exists(WithExtension(full, "DSI")) || Exists(WithExtension(full, "DFI"));
+  }
   OpenCatalogue(!anyFile, false);
 }
 

@@ -2,6 +2,9 @@
 // and the host objects that are not shown.
 #include "platform/directory_drive.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -161,6 +164,41 @@ TEST(DirectoryDrive, AttributesFromModeNameAndExtendedAttribute) {
   EXPECT_EQ(entries.at("HIDDEN~1").attributes, kArchive);
 }
 
+// The host may refuse writing a file whose mode allows it (here it is immutable):
+// the file is read-only to DOS, and neither opened for writing, replaced nor deleted.
+TEST(DirectoryDrive, AFileTheHostWillNotLetBeWrittenIsReadOnly) {
+  TempDir tree;
+  tree.Write("fixed.txt", "fixed");
+  const int fd = ::open((tree / "fixed.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (immutable) {
+    flags |= FS_IMMUTABLE_FL;
+    immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  const auto release = [&] {
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+  };
+  if (!immutable) {
+    release();
+    GTEST_SKIP() << "files cannot be made immutable on " << tree.path();
+  }
+  auto drive = MakeDirectoryDrive(tree.path());
+  DirEntry entry;
+  EXPECT_EQ(drive->Stat("\\FIXED.TXT", entry), kOk);
+  EXPECT_EQ(entry.attributes, kReadOnly | kArchive);
+  std::unique_ptr<DriveFile> file;
+  EXPECT_EQ(drive->OpenFile("\\FIXED.TXT", OpenMode::kWrite, file), kAccessDenied);
+  EXPECT_EQ(drive->OpenFile("\\FIXED.TXT", OpenMode::kReadWrite, file), kAccessDenied);
+  EXPECT_EQ(drive->CreateFile("\\FIXED.TXT", 0, file), kAccessDenied);
+  EXPECT_EQ(drive->DeleteFile("\\FIXED.TXT"), kAccessDenied);
+  EXPECT_EQ(ReadAll(*drive, "\\FIXED.TXT"), "fixed");
+  release();
+}
+
 TEST(DirectoryDrive, OtherHostObjectsAreNotShown) {
   TempDir tree;
   tree.Write("real.txt", "x");
@@ -240,6 +278,7 @@ TEST(DirectoryDrive, LinksOutOfTheFolderAreNeitherEnteredNorWrittenThrough) {
     EXPECT_EQ(drive->Stat("\\OUT", entry), kFileNotFound);
     EXPECT_EQ(drive->ListDirectory("\\OUT", listed), kPathNotFound);
     EXPECT_EQ(drive->OpenFile("\\SECRET.TXT", OpenMode::kRead, file), kFileNotFound);
+    EXPECT_EQ(drive->OpenFile("\\SECRET.TXT", OpenMode::kReadWrite, file), kFileNotFound);
     EXPECT_EQ(drive->CreateFile("\\OUT\\NEW.TXT", 0, file), kPathNotFound);
     EXPECT_EQ(drive->CreateFile("\\SECRET.TXT", 0, file), kAccessDenied);
     EXPECT_EQ(drive->MakeDirectory("\\ROOT\\TMP"), kPathNotFound);

@@ -1,6 +1,7 @@
 // The DOS handle, name and directory calls on a directory drive over a real
 // temporary tree.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 namespace {
 
+using karto::testing::TempDir;
 using karto::testing::TempDrive;
 using namespace dos;
 
@@ -195,6 +197,32 @@ TEST_F(DosFiles, DeleteRenameAndAttributes) {
   EXPECT_EQ(Delete("THREE.TXT"), kFileNotFound);
   EXPECT_EQ(Delete("DIR"), kAccessDenied);
   EXPECT_EQ(GetAttributes("NOPE\\X", attributes), kPathNotFound);
+}
+
+// Exists answers as GetAttributes does, without the attributes: the same code
+// for every kind of name, a link out of the folder being no name at all.
+TEST_F(DosFiles, ExistsAnswersAsGetAttributes) {
+  tree.Write("file.txt", "x");
+  tree.Write("sub/inner.txt", "y");
+  const TempDir outside;
+  outside.Write("secret.txt", "secret");
+  ASSERT_EQ(::symlink((outside / "secret.txt").c_str(), (tree / "out.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("sub/inner.txt", (tree / "in.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("nothing", (tree / "dangling.txt").c_str()), 0);
+  struct Case {
+    const char* name;
+    uint16_t expected;
+  };
+  for (const Case& c : {Case{"FILE.TXT", kOk}, Case{"a:\\sub\\INNER.TXT", kOk}, Case{"SUB", kOk}, Case{"IN.TXT", kOk},
+                        Case{"MISSING.TXT", kFileNotFound}, Case{"NODIR\\FILE.TXT", kPathNotFound},
+                        Case{"FILE.TXT\\X", kPathNotFound}, Case{"A:\\", kFileNotFound},
+                        Case{"OUT.TXT", kFileNotFound}, Case{"DANGLING.TXT", kFileNotFound},
+                        Case{"B:\\FILE.TXT", kPathNotFound}}) {
+    SCOPED_TRACE(c.name);
+    uint8_t attributes = 0;
+    EXPECT_EQ(Exists(c.name), c.expected);
+    EXPECT_EQ(GetAttributes(c.name, attributes), c.expected);
+  }
 }
 
 TEST_F(DosFiles, MakeAndRemoveDirectories) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/check_scope.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
 #include "tests/support/temp_dir.h"
@@ -40,6 +41,7 @@ TEST_F(MappedDrive, MissingPlaceIsADriveWithoutDiskette) {
   EXPECT_EQ(ChangeDirectory("B:\\"), kNotReady);
   EXPECT_EQ(MakeDirectory("B:\\NEW"), kNotReady);
   EXPECT_EQ(GetAttributes("B:\\FILE.TXT", attributes), kNotReady);
+  EXPECT_EQ(Exists("B:\\FILE.TXT"), kNotReady);
   EXPECT_EQ(GetSerialNumber(2, serial), kNotReady);
   EXPECT_EQ(DiskCapacity(2), -1);
   EXPECT_EQ(DiskFree(2), -1);
@@ -66,6 +68,28 @@ TEST_F(MappedDrive, DirectoryArrivesAndLeaves) {
   EXPECT_EQ(Close(h), kOk);
   tree.MakeDirectory("floppy");  // another, empty diskette
   EXPECT_EQ(FindFirst("B:\\*.*", 0, found), kNoMoreFiles);
+}
+
+// Calls within one check scope share one look at the folder; the next scope looks
+// again and finds it gone, or another folder in its place.
+TEST_F(MappedDrive, AFolderGoneOrReplacedWithinAScopeIsNoticedAtTheNextScope) {
+  tree.Write("floppy/old.txt", "old");
+  {
+    const CheckScope oneLook;
+    EXPECT_EQ(Exists("B:\\OLD.TXT"), kOk);
+    std::filesystem::rename(place, tree / "gone");
+  }
+  EXPECT_EQ(Exists("B:\\OLD.TXT"), kNotReady);
+  tree.Write("floppy/new.txt", "new");
+  {
+    const CheckScope oneLook;
+    EXPECT_EQ(Exists("B:\\NEW.TXT"), kOk);
+    EXPECT_EQ(Exists("B:\\OLD.TXT"), kFileNotFound);
+    std::filesystem::remove_all(place);
+    std::filesystem::rename(tree / "gone", place);
+  }
+  EXPECT_EQ(Exists("B:\\OLD.TXT"), kOk);
+  EXPECT_EQ(Exists("B:\\NEW.TXT"), kFileNotFound);
 }
 
 TEST_F(MappedDrive, ImageFileInPlaceIsAnImageDrive) {
