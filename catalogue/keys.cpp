@@ -80,6 +80,14 @@ std::string FileKeyOfBytes(const uint8_t* bytes, int index) {
   return FileKey(FileKeyFieldsFromBytes(bytes), index);
 }
 
+std::string DiskSortKeyOfBytes(const uint8_t* bytes, int criterion) {
+  return DiskSortKey(DiskFromBytes(bytes), criterion);
+}
+
+std::string FileSortKeyOfBytes(const uint8_t* bytes, int criterion) {
+  return FileSortKey(FileSortFieldsFromBytes(bytes), criterion);
+}
+
 std::string LabelKeyOfBytes(const uint8_t* bytes, int index) {
   return LabelKey(LabelFromBytes(bytes), index);
 }

@@ -94,6 +94,17 @@ FileRecord FileKeyFieldsFromBytes(const uint8_t* b) {
   return r;
 }
 
+FileRecord FileSortFieldsFromBytes(const uint8_t* b) {
+  FileRecord r;
+  r.status = GetInt32(b + file::kStatus);
+  r.fileName = GetString(b + file::kFileName, kFileNameMax);
+  r.extension = GetString(b + file::kExtension, kExtensionMax);
+  r.size = GetInt32(b + file::kSize);
+  r.timeStamp = GetInt32(b + file::kTimeStamp);
+  r.archiveName = GetString(b + file::kArchiveName, kArchiveNameMax);
+  return r;
+}
+
 FileRecord FileFromBytes(const uint8_t* b) {
   FileRecord r = FileKeyFieldsFromBytes(b);
   r.directory = GetString(b + file::kDirectory, kDirectoryMax);

@@ -85,6 +85,9 @@ LabelRecord LabelFromBytes(const uint8_t* bytes);
 // Only the fields the permanent file keys are made of: status, diskName, fileName
 // and extension (the rebuild reads them for every record and index).
 FileRecord FileKeyFieldsFromBytes(const uint8_t* bytes);
+// Only the fields the working orders of files are made of: status, fileName,
+// extension, size, timeStamp and archiveName (a sort reads them for every record).
+FileRecord FileSortFieldsFromBytes(const uint8_t* bytes);
 
 // The status field of any record in its byte form; a direct scan of a data file
 // takes only records where this is 0.
