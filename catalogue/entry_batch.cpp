@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -15,10 +16,10 @@ constexpr size_t kHeadBytes = 8;
 }  // namespace
 
 uint64_t KeyHead(const uint8_t* bytes, size_t length) {
-  uint8_t padded[kHeadBytes] = {};
-  std::memcpy(padded, bytes, std::min(length, kHeadBytes));
   uint64_t head = 0;
-  for (const uint8_t byte : padded) head = head << 8 | byte;
+  std::memcpy(&head, bytes, std::min(length, kHeadBytes));
+  // The first byte the highest.
+  if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
   return head;
 }
 

@@ -147,12 +147,14 @@ bool IndexBuilder::Finish(const DuplicateEntry& duplicate) {
   BuildIndex(table_, index_, [&](int32_t& recordNumber, std::string_view& key) {
     // Sorted, equal keys stand side by side: every one after the first is refused.
     while (nextSorted(current)) {
-      const bool equal = !first && CompareKeys(current.key.bytes, previous.key.bytes) == 0;
-      previous = current;
-      first = false;
-      if (skipEqual && equal) {
-        duplicate(current.key.text(), current.recordNumber);
-        continue;
+      if (skipEqual) {
+        const bool equal = !first && CompareKeys(current.key.bytes, previous.key.bytes) == 0;
+        previous = current;
+        first = false;
+        if (equal) {
+          duplicate(current.key.text(), current.recordNumber);
+          continue;
+        }
       }
       recordNumber = current.recordNumber;
       key = std::string_view(reinterpret_cast<const char*>(current.key.bytes + 1), current.key.length());

@@ -50,6 +50,7 @@ std::string FileNameKey(const FileRecord& record);
 // entry in that order.
 std::string DiskSortKey(const DiskRecord& record, int criterion);
 std::string FileSortKey(const FileRecord& record, int criterion);
+std::string FileSortKey(const FileSortFields& fields, int criterion);
 
 // The same key builders on a record in its byte form, as the rebuild hands it over.
 std::string DiskKeyOfBytes(const uint8_t* bytes, int index);

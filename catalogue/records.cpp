@@ -94,15 +94,10 @@ FileRecord FileKeyFieldsFromBytes(const uint8_t* b) {
   return r;
 }
 
-FileRecord FileSortFieldsFromBytes(const uint8_t* b) {
-  FileRecord r;
-  r.status = GetInt32(b + file::kStatus);
-  r.fileName = GetString(b + file::kFileName, kFileNameMax);
-  r.extension = GetString(b + file::kExtension, kExtensionMax);
-  r.size = GetInt32(b + file::kSize);
-  r.timeStamp = GetInt32(b + file::kTimeStamp);
-  r.archiveName = GetString(b + file::kArchiveName, kArchiveNameMax);
-  return r;
+FileSortFields FileSortFieldsOfBytes(const uint8_t* b) {
+  return {GetStringView(b + file::kFileName, kFileNameMax), GetStringView(b + file::kExtension, kExtensionMax),
+          GetStringView(b + file::kArchiveName, kArchiveNameMax), GetInt32(b + file::kSize),
+          GetInt32(b + file::kTimeStamp)};
 }
 
 FileRecord FileFromBytes(const uint8_t* b) {
