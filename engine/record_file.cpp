@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <new>
 
@@ -170,9 +171,19 @@ void FlushPairs(std::span<RecordFile* const> files) {
   for (RecordFile* file : changed) file->modified = 0;
 }
 
+// The index builder's batches and read-back buffers are large and short-lived.
+// The C library would raise its mapping threshold after the first one is freed and
+// take the next from the heap, where they leave a grown heap behind: a program
+// that sorts and searches again and again would creep above its memory budget.
+// Fixed at 1 MiB, every large block is mapped and given back whole when freed.
+void KeepLargeBlocksOutOfTheHeap() {
+  static const bool fixed = ::mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+  (void)fixed;
+}
 }  // namespace
 
 void InitRecordEngine() {
+  KeepLargeBlocksOutOfTheHeap();
   ResetStatus();
   // What the pairs still hold goes to disk like the cache's changed pages.
   for (const auto& open : openFiles) WriteHeldSlots(open.get());

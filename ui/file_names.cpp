@@ -193,24 +193,26 @@ struct KeyWords {
     // Loads of fixed size that stay inside the key, overlapping where it is
     // shorter than they are; the bytes they share are the same.
     if (size >= 8) {
-      low = Load<uint64_t>(text);
-      if (size > 8) high = Load<uint64_t>(text + size - 8) >> (8 * (16 - size));
+      low = Load64(text);
+      if (size > 8) high = Load64(text + size - 8) >> (8 * (16 - size));
     } else if (size >= 4) {
-      low = Load<uint32_t>(text) | static_cast<uint64_t>(Load<uint32_t>(text + size - 4)) << (8 * (size - 4));
+      low = Load32(text) | static_cast<uint64_t>(Load32(text + size - 4)) << (8 * (size - 4));
     } else {
       for (int i = 0; i < size; ++i) low |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
     }
   }
 
-  template <typename Word>
-  static Word Load(const char* at) {
-    Word word;
+  // Character i in byte i, counted from the lowest, on any machine.
+  static uint64_t Load64(const char* at) {
+    uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-      Word swapped = 0;
-      for (std::size_t i = 0; i < sizeof word; ++i) swapped = static_cast<Word>(swapped << 8 | ((word >> (8 * i)) & 0xFF));
-      word = swapped;
-    }
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+  }
+  static uint32_t Load32(const char* at) {
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
     return word;
   }
 };
@@ -238,10 +240,6 @@ void SplitKey(std::string_view key, int& start, int& dot) {
   const uint64_t dotHigh = from(BytesEqual(words.high, '.'), start - 8);
   dot = dotLow != 0 ? std::countr_zero(dotLow) / 8 : dotHigh != 0 ? 8 + std::countr_zero(dotHigh) / 8 : -1;
 }
-
-}  // namespace
-
-namespace {
 
 // One part (name or extension) of a key against the same part of the rebuilt mask,
 // as if the key's part had been cut and padded like the mask's: a "?" of the mask

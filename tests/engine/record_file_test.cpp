@@ -326,15 +326,15 @@ TEST_F(RecordFileTest, TheExitHandlerClosesWhatIsStillOpen) {
 TEST_F(RecordFileTest, CloseWhileTheDriveIsGoneKeepsOnlyAChangedPairOpen) {
   const struct {
     const char* what;
-    void (*since)(RecordFile*);
+    void (*since)(RecordFile*&);
     bool keptOpen;
   } cases[] = {
-      {"changed", [](RecordFile* file) { InsertKey(file, 1, 1, "KEY"); }, true},
-      {"changed, then flushed", [](RecordFile* file) {
+      {"changed", [](RecordFile*& file) { InsertKey(file, 1, 1, "KEY"); }, true},
+      {"changed, then flushed", [](RecordFile*& file) {
          InsertKey(file, 1, 1, "KEY");
          FlushRecordFile(file);
        }, false},
-      {"opened again and read", [](RecordFile* file) {
+      {"opened again and read", [](RecordFile*& file) {
          InsertKey(file, 1, 1, "KEY");
          CloseRecordFile(file);
          OpenRecordFile(file, "C:\\AWAY");
