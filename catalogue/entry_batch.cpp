@@ -136,11 +136,15 @@ void EntryBatch::Clear() {
   rests_.clear();
 }
 
+void EntryBatch::ReleaseSortRoom() {
+  scratch_.reset();
+  scratchSize_ = 0;
+}
+
 void EntryBatch::Release() {
   std::vector<Item>().swap(items_);
   std::vector<uint8_t>().swap(rests_);
-  scratch_.reset();
-  scratchSize_ = 0;
+  ReleaseSortRoom();
 }
 
 }  // namespace karto

@@ -51,6 +51,8 @@ class EntryBatch {
   // to make the sort's room now; the entries are then as they were.
   void Sort();
   BuilderEntry At(size_t i) const;
+  // Gives the sort's room back; a later Sort takes it again.
+  void ReleaseSortRoom();
   // Empties the batch and keeps its room for the next one.
   void Clear();
   // Empties the batch and gives its memory back.

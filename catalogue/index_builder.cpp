@@ -111,37 +111,40 @@ bool IndexBuilder::Finish(const DuplicateEntry& duplicate) {
   ResetStatus();
   if (direct_) return FinishDirectly(duplicate);
   if (batch_.empty() && !runs_) return true;
-  // With runs spilled, the last batch is a run too and all of them are merged.
-  if (runs_ && !batch_.empty() && !Spill()) {
+  // Record numbers order equal keys in every index, so that in one without
+  // duplicates the first of them is the one with the smallest record number.
+  try {
+    batch_.Sort();
+  } catch (const std::bad_alloc&) {
     GoDirect();
     return FinishDirectly(duplicate);
   }
-  // Record numbers order equal keys in every index, so that in one without
-  // duplicates the first of them is the one with the smallest record number.
-  if (!runs_) {
-    try {
-      batch_.Sort();
-    } catch (const std::bad_alloc&) {
-      GoDirect();
-      return FinishDirectly(duplicate);
-    }
-  }
-  // The batch's memory goes before the merge; the runs are read back in pieces
-  // that together take a quarter of it.
+  // With runs spilled, the last batch is merged with them from memory; its sort's
+  // room goes, and the runs are read back in pieces that together take a quarter
+  // of the memory budget.
+  batch_.ReleaseSortRoom();
   const bool merging = runs_ != nullptr;
-  if (merging) batch_.Release();
   if (merging && !runs_->StartMerge(kMemoryBudget / 4 / std::max<size_t>(runs_->RunCount(), 1))) {
     runs_.reset();
     return Fail(dos::kReadFault);
   }
   const bool skipEqual = table_->sections[index_].allowDuplicates == 0 && duplicate;
   size_t at = 0;
-  Entry current{}, previous{};
+  Entry current{}, previous{}, fromRuns{}, fromBatch{};
   bool first = true;
+  bool runsHave = merging && runs_->Next(fromRuns);
+  bool batchHas = at < batch_.size();
+  if (batchHas) fromBatch = batch_.At(at++);
   const auto nextSorted = [&](Entry& entry) {
-    if (merging) return runs_->Next(entry);
-    if (at == batch_.size()) return false;
-    entry = batch_.At(at++);
+    if (!runsHave && !batchHas) return false;
+    if (batchHas && (!runsHave || EntryBefore(fromBatch, fromRuns))) {
+      entry = fromBatch;
+      batchHas = at < batch_.size();
+      if (batchHas) fromBatch = batch_.At(at++);
+    } else {
+      entry = fromRuns;
+      runsHave = runs_->Next(fromRuns);
+    }
     return true;
   };
   BuildIndex(table_, index_, [&](int32_t& recordNumber, std::string_view& key) {

@@ -12,7 +12,8 @@
 //
 // At most 16 MB of entries are held in memory (EntryBatch, 32 bytes an entry with
 // a short key): beyond it, each full batch is sorted and spilled as a run to a
-// nameless temporary file, and Finish merges the runs into the index. Where memory for the entries
+// nameless temporary file, and Finish merges the runs and the last batch, which
+// stays in memory, into the index. Where memory for the entries
 // runs out, or the temporary file cannot be written, the builder inserts them one
 // by one instead, with the same result.
 #pragma once
