@@ -44,13 +44,13 @@ void EntryBatch::Reserve(size_t entries) {
 }
 
 void EntryBatch::Add(std::string_view key, int32_t recordNumber) {
-  const StoredKey stored = StoredKey::From(key);
-  const auto length = static_cast<size_t>(stored.length());
-  Item item{KeyHead(stored.bytes + 1, length), recordNumber, static_cast<uint32_t>(length)};
+  const size_t length = std::min(key.size(), static_cast<size_t>(kMaxKeyLength));  // as StoredKey cuts it
+  const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
+  Item item{KeyHead(bytes, length), recordNumber, static_cast<uint32_t>(length)};
   if (length > kHeadBytes) {
     item.rest = kLongKey | static_cast<uint32_t>(rests_.size());
-    rests_.push_back(stored.bytes[0]);
-    rests_.insert(rests_.end(), stored.bytes + 1 + kHeadBytes, stored.bytes + 1 + length);
+    rests_.push_back(static_cast<uint8_t>(length));
+    rests_.insert(rests_.end(), bytes + kHeadBytes, bytes + length);
   }
   items_.push_back(item);
 }
