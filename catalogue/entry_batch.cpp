@@ -125,8 +125,9 @@ BuilderEntry EntryBatch::At(size_t i) const {
   const uint8_t* rest = longKey ? rests_.data() + (item.rest & ~kLongKey) : nullptr;
   const size_t length = longKey ? rest[0] : item.rest;
   entry.key.bytes[0] = static_cast<uint8_t>(length);
-  for (size_t k = 0; k < std::min(length, kHeadBytes); ++k)
-    entry.key.bytes[1 + k] = static_cast<uint8_t>(item.head >> (8 * (kHeadBytes - 1 - k)));
+  uint64_t head = item.head;
+  if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
+  std::memcpy(entry.key.bytes + 1, &head, std::min(length, kHeadBytes));
   if (longKey) std::memcpy(entry.key.bytes + 1 + kHeadBytes, rest + 1, length - kHeadBytes);
   return entry;
 }

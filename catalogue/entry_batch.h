@@ -5,9 +5,9 @@
 // its eighth are kept beside the entries.
 //
 // Entry order is EntryBefore's: key bytes, a prefix first, equal keys by record
-// number. The radix sort keeps the order of equal numbers, so entries added in
-// record-number order (a scan of the data file) come out in order without a single
-// key comparison.
+// number. The radix sort keeps the order of equal numbers, so among equal keys
+// added in record-number order (a scan of the data file) there is nothing left to
+// sort, only the order to check.
 #pragma once
 
 #include <cstddef>

@@ -59,21 +59,20 @@ bool RunFile::Open(const std::string& directory) {
 
 bool RunFile::Append(const EntryBatch& run) {
   if (fd_ < 0 || run.empty()) return fd_ >= 0;
-  std::vector<uint8_t> piece;
-  piece.reserve(kWritePiece);
+  std::vector<uint8_t> piece(kWritePiece);
+  size_t used = 0;
   Run stored;
   stored.next = written_;
   for (size_t i = 0; i < run.size(); ++i) {
     const BuilderEntry entry = run.At(i);
     const size_t length = static_cast<size_t>(entry.key.length());
-    uint8_t number[4];
-    StoreInt32(number, entry.recordNumber);
-    piece.insert(piece.end(), entry.key.bytes, entry.key.bytes + 1 + length);
-    piece.insert(piece.end(), number, number + 4);
-    if (piece.size() + kLargestEntry > kWritePiece || i + 1 == run.size()) {
-      if (!WriteAll(fd_, piece.data(), piece.size(), written_)) return false;
-      written_ += piece.size();
-      piece.clear();
+    std::memcpy(piece.data() + used, entry.key.bytes, 1 + length);
+    StoreInt32(piece.data() + used + 1 + length, entry.recordNumber);
+    used += 1 + length + 4;
+    if (used + kLargestEntry > kWritePiece || i + 1 == run.size()) {
+      if (!WriteAll(fd_, piece.data(), used, written_)) return false;
+      written_ += used;
+      used = 0;
     }
   }
   stored.end = written_;
