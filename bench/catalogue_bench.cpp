@@ -7,14 +7,18 @@
 // VACUUM, which likewise copies the rows densely and builds the indexes anew.
 // Last, the files are sorted by size ("Sortieren", the working index filled from
 // the data file and flushed); the peer creates an index on the size and commits.
-// KARTO's drive C: is mounted through the drive map, as the program mounts it.
+// KARTO's drive C: is mounted through the drive map, as the program mounts it, and
+// the sort's look for ESC after every block makes the terminal's system calls
+// (bench/key_clock.h).
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/key_clock.h"
 #include "catalogue/catalogue_state.h"
 #include "catalogue/keys.h"
 #include "catalogue/rebuild_file.h"
@@ -56,6 +60,7 @@ karto::FileRecord MakeFile(int32_t number) {
 
 std::vector<double> RunKarto(const std::string& directory) {
   using namespace karto;
+  screen::SetPresenter(std::make_unique<bench::KeyClock>());
   dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   InitRecordEngine();
   if (InitPageCache() == 0) return {};

@@ -13,7 +13,7 @@ namespace karto {
 bool IndexBuilder::Begin(RecordFile* table, int index) {
   table_ = table;
   index_ = index;
-  entries_.clear();
+  batch_.Clear();
   added_ = 0;
   direct_ = false;
   firstFailure_ = 0;
@@ -28,13 +28,7 @@ bool IndexBuilder::Begin(RecordFile* table, int index) {
   return dbOk;
 }
 
-void IndexBuilder::Reserve(size_t count) {
-  try {
-    entries_.reserve(std::min(count, runLimit_));
-  } catch (const std::bad_alloc&) {
-    // The entries then grow as they come, or go in directly.
-  }
-}
+void IndexBuilder::Reserve(size_t count) { batch_.Reserve(std::min(count, runLimit_)); }
 
 void IndexBuilder::Add(std::string_view key, int32_t recordNumber) {
   ++added_;
@@ -42,13 +36,13 @@ void IndexBuilder::Add(std::string_view key, int32_t recordNumber) {
     InsertDirectly(key, recordNumber);
     return;
   }
-  if (entries_.size() >= runLimit_ && !Spill()) {
+  if ((batch_.size() >= runLimit_ || batch_.Bytes() >= kMemoryBudget) && !Spill()) {
     GoDirect();
     InsertDirectly(key, recordNumber);
     return;
   }
   try {
-    entries_.push_back({StoredKey::From(key), recordNumber});
+    batch_.Add(key, recordNumber);
   } catch (const std::bad_alloc&) {
     GoDirect();
     InsertDirectly(key, recordNumber);
@@ -68,24 +62,27 @@ bool IndexBuilder::Spill() {
       if (!runs->Open(SpillDirectory())) return false;
       runs_ = std::move(runs);
     }
-    std::sort(entries_.begin(), entries_.end(), EntryBefore);
-    if (!runs_->Append(entries_)) return false;
+    batch_.Sort();
+    if (!runs_->Append(batch_)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
-  entries_.clear();
+  batch_.Clear();
   return true;
 }
 
 void IndexBuilder::GoDirect() {
   direct_ = true;
-  if (runs_ && runs_->StartMerge(4096))
+  if (runs_ && runs_->StartMerge(64 << 10))
     for (Entry entry; runs_->Next(entry);) InsertDirectly(entry.key.text(), entry.recordNumber);
   // A run that cannot be read back is lost to the index: the build fails.
   if (runs_ && runs_->failed() && firstFailure_ == 0) firstFailure_ = dos::kReadFault;
   runs_.reset();
-  for (const Entry& entry : entries_) InsertDirectly(entry.key.text(), entry.recordNumber);
-  std::vector<Entry>().swap(entries_);
+  for (size_t i = 0; i < batch_.size(); ++i) {
+    const Entry entry = batch_.At(i);
+    InsertDirectly(entry.key.text(), entry.recordNumber);
+  }
+  batch_.Release();
 }
 
 bool IndexBuilder::InsertDirectly(std::string_view key, int32_t recordNumber) {
@@ -113,42 +110,54 @@ bool IndexBuilder::FinishDirectly(const DuplicateEntry& duplicate) {
 bool IndexBuilder::Finish(const DuplicateEntry& duplicate) {
   ResetStatus();
   if (direct_) return FinishDirectly(duplicate);
-  if (entries_.empty() && !runs_) return true;
-  // With runs spilled, the last batch is a run too and all of them are merged.
-  if (runs_ && !entries_.empty() && !Spill()) {
+  if (batch_.empty() && !runs_) return true;
+  // Record numbers order equal keys in every index, so that in one without
+  // duplicates the first of them is the one with the smallest record number.
+  try {
+    batch_.Sort();
+  } catch (const std::bad_alloc&) {
     GoDirect();
     return FinishDirectly(duplicate);
   }
-  // Record numbers order equal keys in every index, so that in one without
-  // duplicates the first of them is the one with the smallest record number.
-  if (!runs_) std::sort(entries_.begin(), entries_.end(), EntryBefore);
-  // The batch's memory goes before the merge; the runs are read back in pieces
-  // that together take a quarter of it.
+  // With runs spilled, the last batch is merged with them from memory; its sort's
+  // room goes, and the runs are read back in pieces that together take a quarter
+  // of the memory budget.
+  batch_.ReleaseSortRoom();
   const bool merging = runs_ != nullptr;
-  if (merging) std::vector<Entry>().swap(entries_);
-  if (merging && !runs_->StartMerge(runLimit_ / 4 / std::max<size_t>(runs_->RunCount(), 1))) {
+  if (merging && !runs_->StartMerge(kMemoryBudget / 4 / std::max<size_t>(runs_->RunCount(), 1))) {
     runs_.reset();
     return Fail(dos::kReadFault);
   }
   const bool skipEqual = table_->sections[index_].allowDuplicates == 0 && duplicate;
   size_t at = 0;
-  Entry current{}, previous{};
+  Entry current{}, previous{}, fromRuns{}, fromBatch{};
   bool first = true;
+  bool runsHave = merging && runs_->Next(fromRuns);
+  bool batchHas = at < batch_.size();
+  if (batchHas) fromBatch = batch_.At(at++);
   const auto nextSorted = [&](Entry& entry) {
-    if (merging) return runs_->Next(entry);
-    if (at == entries_.size()) return false;
-    entry = entries_[at++];
+    if (!runsHave && !batchHas) return false;
+    if (batchHas && (!runsHave || EntryBefore(fromBatch, fromRuns))) {
+      entry = fromBatch;
+      batchHas = at < batch_.size();
+      if (batchHas) fromBatch = batch_.At(at++);
+    } else {
+      entry = fromRuns;
+      runsHave = runs_->Next(fromRuns);
+    }
     return true;
   };
   BuildIndex(table_, index_, [&](int32_t& recordNumber, std::string_view& key) {
     // Sorted, equal keys stand side by side: every one after the first is refused.
     while (nextSorted(current)) {
-      const bool equal = !first && CompareKeys(current.key.bytes, previous.key.bytes) == 0;
-      previous = current;
-      first = false;
-      if (skipEqual && equal) {
-        duplicate(current.key.text(), current.recordNumber);
-        continue;
+      if (skipEqual) {
+        const bool equal = !first && CompareKeys(current.key.bytes, previous.key.bytes) == 0;
+        previous = current;
+        first = false;
+        if (equal) {
+          duplicate(current.key.text(), current.recordNumber);
+          continue;
+        }
       }
       recordNumber = current.recordNumber;
       key = std::string_view(reinterpret_cast<const char*>(current.key.bytes + 1), current.key.length());
@@ -158,7 +167,7 @@ bool IndexBuilder::Finish(const DuplicateEntry& duplicate) {
   });
   const bool readFailed = merging && runs_->failed();
   runs_.reset();
-  std::vector<Entry>().swap(entries_);
+  batch_.Release();
   // A run that could not be read back leaves an index short of entries: it goes.
   if (readFailed) {
     if (dbOk) ClearIndex(table_, index_);

@@ -10,9 +10,10 @@
 //     builder.Finish();                                 // dbOk / dbError: the outcome
 //   }
 //
-// At most a fixed number of entries is held in memory (16 MB of them): beyond
-// it, each full batch is sorted and spilled as a run to a nameless temporary
-// file, and Finish merges the runs into the index. Where memory for the entries
+// At most 16 MB of entries are held in memory (EntryBatch, 32 bytes an entry with
+// a short key): beyond it, each full batch is sorted and spilled as a run to a
+// nameless temporary file, and Finish merges the runs and the last batch, which
+// stays in memory, into the index. Where memory for the entries
 // runs out, or the temporary file cannot be written, the builder inserts them one
 // by one instead, with the same result.
 #pragma once
@@ -25,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/entry_batch.h"
 #include "catalogue/run_file.h"
 #include "engine/page_layout.h"
 #include "engine/record_file.h"
@@ -53,11 +55,13 @@ class IndexBuilder {
   bool Finish(const DuplicateEntry& duplicate = nullptr);
   size_t Count() const { return added_; }
 
-  // The entries held in memory before a run is spilled, and the host directory
-  // of the temporary file ($TMPDIR, else /tmp, unless set). Set before Begin.
+  // The entries held in memory before a run is spilled (fewer where long keys
+  // fill the memory first), and the host directory of the temporary file
+  // ($TMPDIR, else /tmp, unless set). Set before Begin.
   void SetRunLimit(size_t entries) { runLimit_ = std::max<size_t>(entries, 1); }
   void SetSpillDirectory(std::string directory) { spillDirectory_ = std::move(directory); }
-  static constexpr size_t kDefaultRunLimit = (16u << 20) / sizeof(BuilderEntry);
+  static constexpr size_t kMemoryBudget = 16u << 20;
+  static constexpr size_t kDefaultRunLimit = kMemoryBudget / EntryBatch::kEntryBytes;
 
  private:
   using Entry = BuilderEntry;
@@ -73,7 +77,7 @@ class IndexBuilder {
 
   RecordFile* table_ = nullptr;
   int index_ = 0;
-  std::vector<Entry> entries_;
+  EntryBatch batch_;
   size_t added_ = 0;
   bool direct_ = false;       // memory ran out: entries go to the index at once
   uint16_t firstFailure_ = 0;  // of a direct insertion

@@ -58,15 +58,21 @@ std::string DiskSortKey(const DiskRecord& record, int criterion) {
 }
 
 std::string FileSortKey(const FileRecord& record, int criterion) {
+  return FileSortKey(FileSortFields{record.fileName, record.extension, record.archiveName, record.size,
+                                    record.timeStamp},
+                     criterion);
+}
+
+std::string FileSortKey(const FileSortFields& fields, int criterion) {
   switch (criterion) {
     case kFileByExtension:
-      return PadRight(record.extension, kExtensionMax) + PadRight(record.fileName, kFileNameMax);
+      return PadRight(std::string(fields.extension), kExtensionMax) + PadRight(std::string(fields.fileName), kFileNameMax);
     case kFileBySize:
-      return OrderedNumberKey(record.size);
+      return OrderedNumberKey(fields.size);
     case kFileByDate:
-      return OrderedUnsignedKey(static_cast<uint32_t>(record.timeStamp));
+      return OrderedUnsignedKey(static_cast<uint32_t>(fields.timeStamp));
     case kFileByArchive:
-      return record.archiveName;
+      return std::string(fields.archiveName);
     default:
       return {};
   }
@@ -78,6 +84,14 @@ std::string DiskKeyOfBytes(const uint8_t* bytes, int index) {
 
 std::string FileKeyOfBytes(const uint8_t* bytes, int index) {
   return FileKey(FileKeyFieldsFromBytes(bytes), index);
+}
+
+std::string DiskSortKeyOfBytes(const uint8_t* bytes, int criterion) {
+  return DiskSortKey(DiskFromBytes(bytes), criterion);
+}
+
+std::string FileSortKeyOfBytes(const uint8_t* bytes, int criterion) {
+  return FileSortKey(FileSortFieldsOfBytes(bytes), criterion);
 }
 
 std::string LabelKeyOfBytes(const uint8_t* bytes, int index) {

@@ -50,10 +50,14 @@ std::string FileNameKey(const FileRecord& record);
 // entry in that order.
 std::string DiskSortKey(const DiskRecord& record, int criterion);
 std::string FileSortKey(const FileRecord& record, int criterion);
+std::string FileSortKey(const FileSortFields& fields, int criterion);
 
 // The same key builders on a record in its byte form, as the rebuild hands it over.
 std::string DiskKeyOfBytes(const uint8_t* bytes, int index);
 std::string FileKeyOfBytes(const uint8_t* bytes, int index);
 std::string LabelKeyOfBytes(const uint8_t* bytes, int index);
+// And those of the working indexes, as a sort's scan of the data file hands it over.
+std::string DiskSortKeyOfBytes(const uint8_t* bytes, int criterion);
+std::string FileSortKeyOfBytes(const uint8_t* bytes, int criterion);
 
 }  // namespace karto

@@ -37,9 +37,14 @@ inline void PutUInt16(uint8_t* p, uint16_t value) {
 }
 
 // A string field of maximum length N occupies N + 1 bytes.
-inline std::string GetString(const uint8_t* p, std::size_t maxLength) {
+inline std::string_view GetStringView(const uint8_t* p, std::size_t maxLength) {
   const std::size_t length = p[0] < maxLength ? p[0] : maxLength;
-  return std::string(reinterpret_cast<const char*>(p + 1), length);
+  return std::string_view(reinterpret_cast<const char*>(p + 1), length);
+}
+
+// The same text, copied.
+inline std::string GetString(const uint8_t* p, std::size_t maxLength) {
+  return std::string(GetStringView(p, maxLength));
 }
 
 // Texts longer than the field are cut; the bytes behind the text are zeroed so that

@@ -94,6 +94,12 @@ FileRecord FileKeyFieldsFromBytes(const uint8_t* b) {
   return r;
 }
 
+FileSortFields FileSortFieldsOfBytes(const uint8_t* b) {
+  return {GetStringView(b + file::kFileName, kFileNameMax), GetStringView(b + file::kExtension, kExtensionMax),
+          GetStringView(b + file::kArchiveName, kArchiveNameMax), GetInt32(b + file::kSize),
+          GetInt32(b + file::kTimeStamp)};
+}
+
 FileRecord FileFromBytes(const uint8_t* b) {
   FileRecord r = FileKeyFieldsFromBytes(b);
   r.directory = GetString(b + file::kDirectory, kDirectoryMax);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace karto {
 
@@ -85,6 +86,14 @@ LabelRecord LabelFromBytes(const uint8_t* bytes);
 // Only the fields the permanent file keys are made of: status, diskName, fileName
 // and extension (the rebuild reads them for every record and index).
 FileRecord FileKeyFieldsFromBytes(const uint8_t* bytes);
+// The fields the working orders of files are made of, read in place (a sort reads
+// them for every record); the texts point into bytes.
+struct FileSortFields {
+  std::string_view fileName, extension, archiveName;
+  int32_t size = 0;
+  int32_t timeStamp = 0;
+};
+FileSortFields FileSortFieldsOfBytes(const uint8_t* bytes);
 
 // The status field of any record in its byte form; a direct scan of a data file
 // takes only records where this is 0.

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-#include "engine/btree.h"
+#include "engine/page_layout.h"
 
 namespace karto {
 
 namespace {
 
-constexpr size_t kEntryBytes = sizeof(BuilderEntry);
+// Length byte, key, record number.
+constexpr size_t kLargestEntry = 1 + kMaxKeyLength + 4;
+// A run is written in pieces of this size.
+constexpr size_t kWritePiece = 256 << 10;
 
 bool WriteAll(int fd, const void* data, size_t bytes, uint64_t offset) {
   const auto* at = static_cast<const char*>(data);
@@ -38,10 +42,6 @@ bool ReadAll(int fd, void* data, size_t bytes, uint64_t offset) {
 
 }  // namespace
 
-bool EntryBefore(const BuilderEntry& a, const BuilderEntry& b) {
-  return CompareEntries(a.key.bytes, a.recordNumber, b.key.bytes, b.recordNumber, true) < 0;
-}
-
 RunFile::~RunFile() {
   if (fd_ >= 0) close(fd_);
 }
@@ -57,56 +57,85 @@ bool RunFile::Open(const std::string& directory) {
   return fd_ >= 0;
 }
 
-bool RunFile::Append(const std::vector<BuilderEntry>& run) {
+bool RunFile::Append(const EntryBatch& run) {
   if (fd_ < 0 || run.empty()) return fd_ >= 0;
-  if (!WriteAll(fd_, run.data(), run.size() * kEntryBytes, written_ * kEntryBytes)) return false;
+  std::vector<uint8_t> piece(kWritePiece);
+  size_t used = 0;
   Run stored;
   stored.next = written_;
-  stored.end = written_ + run.size();
-  written_ = stored.end;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const BuilderEntry entry = run.At(i);
+    const size_t length = static_cast<size_t>(entry.key.length());
+    std::memcpy(piece.data() + used, entry.key.bytes, 1 + length);
+    StoreInt32(piece.data() + used + 1 + length, entry.recordNumber);
+    used += 1 + length + 4;
+    if (used + kLargestEntry > kWritePiece || i + 1 == run.size()) {
+      if (!WriteAll(fd_, piece.data(), used, written_)) return false;
+      written_ += used;
+      used = 0;
+    }
+  }
+  stored.end = written_;
   runs_.push_back(std::move(stored));
   return true;
 }
 
-bool RunFile::Refill(Run& run) {
-  const size_t count = static_cast<size_t>(std::min<uint64_t>(bufferEntries_, run.end - run.next));
-  run.buffer.resize(count);
-  run.at = 0;
-  if (count == 0) return false;
-  if (!ReadAll(fd_, run.buffer.data(), count * kEntryBytes, run.next * kEntryBytes)) {
-    failed_ = true;
-    return false;
+bool RunFile::Advance(Run& run) {
+  if (run.filled - run.at < kLargestEntry && run.next < run.end) {
+    // The piece left over goes to the front, the next piece of the run behind it.
+    std::copy(run.buffer.begin() + static_cast<std::ptrdiff_t>(run.at),
+              run.buffer.begin() + static_cast<std::ptrdiff_t>(run.filled), run.buffer.begin());
+    run.filled -= run.at;
+    run.at = 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(run.buffer.size() - run.filled, run.end - run.next));
+    if (!ReadAll(fd_, run.buffer.data() + run.filled, count, run.next)) return failed_ = true, false;
+    run.filled += count;
+    run.next += count;
   }
-  run.next += count;
+  if (run.at == run.filled) return false;
+  const uint8_t* at = run.buffer.data() + run.at;
+  const size_t length = at[0];
+  // Only what was written is read back; anything else is a failure, never an overrun.
+  if (length > static_cast<size_t>(kMaxKeyLength) || run.filled - run.at < length + 5) return failed_ = true, false;
+  std::memcpy(run.head.key.bytes, at, 1 + length);
+  std::memset(run.head.key.bytes + 1 + length, 0, sizeof(run.head.key.bytes) - 1 - length);
+  run.head.recordNumber = LoadInt32(at + 1 + length);
+  run.headOrder = KeyHead(at + 1, length);
+  run.at += 1 + length + 4;
   return true;
 }
 
-bool RunFile::StartMerge(size_t bufferEntries) {
-  bufferEntries_ = std::max<size_t>(bufferEntries, 1);
+bool RunFile::Later(size_t a, size_t b) const {
+  const Run& x = runs_[a];
+  const Run& y = runs_[b];
+  if (x.headOrder != y.headOrder) return x.headOrder > y.headOrder;
+  return EntryBefore(y.head, x.head);
+}
+
+bool RunFile::StartMerge(size_t bufferBytes) {
+  bufferBytes_ = std::max(bufferBytes, 2 * kLargestEntry);
   heap_.clear();
   failed_ = false;
-  for (size_t r = 0; r < runs_.size(); ++r)
-    if (Refill(runs_[r])) heap_.push_back(r);
-  const auto later = [this](size_t a, size_t b) {
-    return EntryBefore(runs_[b].buffer[runs_[b].at], runs_[a].buffer[runs_[a].at]);
-  };
-  std::make_heap(heap_.begin(), heap_.end(), later);
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    Run& run = runs_[r];
+    run.buffer.assign(bufferBytes_, 0);
+    if (Advance(run)) heap_.push_back(r);
+  }
+  std::make_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
   return !failed_;
 }
 
 bool RunFile::Next(BuilderEntry& entry) {
   if (failed_ || heap_.empty()) return false;
-  const auto later = [this](size_t a, size_t b) {
-    return EntryBefore(runs_[b].buffer[runs_[b].at], runs_[a].buffer[runs_[a].at]);
-  };
+  const auto later = [this](size_t a, size_t b) { return Later(a, b); };
   std::pop_heap(heap_.begin(), heap_.end(), later);
   Run& run = runs_[heap_.back()];
-  entry = run.buffer[run.at++];
-  if (run.at < run.buffer.size() || Refill(run))
+  entry = run.head;
+  if (Advance(run))
     std::push_heap(heap_.begin(), heap_.end(), later);
   else
     heap_.pop_back();
-  return true;  // a failed refill shows at the next call
+  return true;  // a failed read shows at the next call
 }
 
 }  // namespace karto

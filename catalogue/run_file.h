@@ -2,22 +2,17 @@
 // from more entries than the builder may hold in memory, and the merge that
 // reads them back in entry order. The file never has a name (O_TMPFILE, or a
 // name removed at once), so it goes away on every way out, a killed program too.
+// An entry takes its key's length byte, the key and the record number: five
+// bytes more than the key.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/page_layout.h"
+#include "catalogue/entry_batch.h"
 
 namespace karto {
-
-struct BuilderEntry {
-  StoredKey key;
-  int32_t recordNumber;
-};
-// Entry order: by key, equal keys by record number.
-bool EntryBefore(const BuilderEntry& a, const BuilderEntry& b);
 
 class RunFile {
  public:
@@ -28,30 +23,34 @@ class RunFile {
 
   // Opens the nameless file in the host directory; false when that cannot be done.
   bool Open(const std::string& directory);
-  // Appends one run, sorted by EntryBefore; false when it could not be written.
-  bool Append(const std::vector<BuilderEntry>& run);
+  // Appends the batch, sorted, as one run; false when it could not be written.
+  bool Append(const EntryBatch& run);
   size_t RunCount() const { return runs_.size(); }
 
-  // Starts the merge of all runs, reading each in pieces of `bufferEntries`.
-  bool StartMerge(size_t bufferEntries);
+  // Starts the merge of all runs, reading each in pieces of `bufferBytes`.
+  bool StartMerge(size_t bufferBytes);
   // The next entry of the merge; false after the last one or when a read failed
-  // (then failed() is true).
+  // or gave what was never written (then failed() is true).
   bool Next(BuilderEntry& entry);
   bool failed() const { return failed_; }
 
  private:
   struct Run {
-    uint64_t next = 0, end = 0;  // entry positions in the file
-    std::vector<BuilderEntry> buffer;
-    size_t at = 0;
+    uint64_t next = 0, end = 0;  // byte positions in the file
+    std::vector<uint8_t> buffer;
+    size_t at = 0, filled = 0;
+    BuilderEntry head{};   // the smallest entry not taken yet
+    uint64_t headOrder = 0;  // its first key bytes as a number, compared first
   };
-  bool Refill(Run& run);
+  // The run's next entry into its head; false at its end or on a failure.
+  bool Advance(Run& run);
+  bool Later(size_t a, size_t b) const;
 
   int fd_ = -1;
-  uint64_t written_ = 0;  // entries in the file
+  uint64_t written_ = 0;  // bytes in the file
   std::vector<Run> runs_;
   std::vector<size_t> heap_;  // runs with entries left, the smallest head first
-  size_t bufferEntries_ = 0;
+  size_t bufferBytes_ = 0;
   bool failed_ = false;
 };
 

@@ -24,7 +24,10 @@ bool SearchPath(RecordFile* file, int index, int32_t& recordNumber, const uint8_
     if (!PushPath(s, page, 0)) return false;
     PageBuffer* buffer = GetPage(file, page, index);
     if (buffer == nullptr) return false;
-    PageView view = buffer->view();
+    PageView view(buffer->page.get(), s.keyLength);
+    // The search's steps each wait for the one before; asking for all of the
+    // page's memory at once waits for it once.
+    for (int at = 0; at < s.slotSize; at += 64) __builtin_prefetch(buffer->page.get() + at);
     // Only a root whose release failed can be empty.
     if (view.count() == 0) return Fail(kIndexPageDamaged);
     int left = 1, right = view.count(), middle = 0;

@@ -3,6 +3,7 @@
 // page needs no conversion.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,11 +58,34 @@ struct StoredKey {
   std::string text() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
 };
 
-// Byte-wise unsigned comparison; a prefix sorts first.
+// Eight key characters as one number that orders as the characters do.
+inline uint64_t KeyWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Byte-wise unsigned comparison; a prefix sorts first. Every lookup makes some
+// twenty of these and every page read forty more, so the characters are taken
+// eight at a time rather than through a call of memcmp; only the characters of
+// the shorter key are read.
 inline int CompareKeys(const uint8_t* a, const uint8_t* b) {
   const int common = a[0] < b[0] ? a[0] : b[0];
-  const int c = std::memcmp(a + 1, b + 1, static_cast<size_t>(common));
-  if (c != 0) return c;
+  int i = 1;
+  for (; i + 8 <= common + 1; i += 8) {
+    const uint64_t x = KeyWord(a + i), y = KeyWord(b + i);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i <= common) {
+    if (common >= 8) {  // the last eight characters, the first of them known equal
+      const uint64_t x = KeyWord(a + common - 7), y = KeyWord(b + common - 7);
+      if (x != y) return x < y ? -1 : 1;
+    } else {
+      for (; i <= common; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+  }
   return static_cast<int>(a[0]) - static_cast<int>(b[0]);
 }
 

@@ -55,8 +55,12 @@ uint32_t Room(uint32_t position, uint32_t length) { return std::min<uint32_t>(le
 
 uint16_t Inject(Operation operation, Handle handle) { return injector ? injector(operation, handle) : uint16_t{kOk}; }
 
-std::shared_ptr<OpenFile> Lookup(Handle handle) {
-  if (handle < kFirstHandle || static_cast<std::size_t>(handle - kFirstHandle) >= kHandleCount) return nullptr;
+// The table's own entry: a call that cannot close the handle while it runs (a
+// read, a write, a seek: the engine makes two of them for every page it reads)
+// uses it without taking a share of the file.
+const std::shared_ptr<OpenFile>& Lookup(Handle handle) {
+  static const std::shared_ptr<OpenFile> none;
+  if (handle < kFirstHandle || static_cast<std::size_t>(handle - kFirstHandle) >= kHandleCount) return none;
   return handles[handle - kFirstHandle];
 }
 
@@ -180,7 +184,7 @@ uint16_t Discard(Handle handle) {
 
 uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred) {
   transferred = 0;
-  const auto open = Lookup(handle);
+  const auto& open = Lookup(handle);
   if (!open) return kInvalidHandle;
   if (open->mode == OpenMode::kWrite) return kAccessDenied;
   if (const uint16_t error = Inject(Operation::kRead, handle)) return error;
@@ -192,7 +196,7 @@ uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferre
 
 uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& transferred) {
   transferred = 0;
-  const auto open = Lookup(handle);
+  const auto& open = Lookup(handle);
   if (!open) return kInvalidHandle;
   if (open->mode == OpenMode::kRead) return kAccessDenied;
   if (const uint16_t error = Inject(Operation::kWrite, handle)) return error;
@@ -203,7 +207,7 @@ uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& tra
 }
 
 uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& position) {
-  const auto open = Lookup(handle);
+  const auto& open = Lookup(handle);
   if (!open) return kInvalidHandle;
   int64_t base = 0;
   switch (origin) {

@@ -24,13 +24,6 @@ namespace {
 
 using KeyOfRecord = std::string (*)(const uint8_t* bytes, int criterion);
 
-std::string DiskSortKeyOfBytes(const uint8_t* bytes, int criterion) {
-  return DiskSortKey(DiskFromBytes(bytes), criterion);
-}
-std::string FileSortKeyOfBytes(const uint8_t* bytes, int criterion) {
-  return FileSortKey(FileFromBytes(bytes), criterion);
-}
-
 // Adds the keys of one block to the builder.
 void AddBlockKeys(IndexBuilder& builder, const std::vector<uint8_t>& block, uint32_t bytes,
                   uint32_t recordLength, int32_t& recordNumber, KeyOfRecord keyOf, int criterion) {

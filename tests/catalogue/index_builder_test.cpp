@@ -32,10 +32,11 @@ class IndexBuilderTest : public EngineTest {
     }
     return file;
   }
-  // Keys out of order, every fifth one seen before.
+  // Keys out of order, every fifth one seen before; a third of them longer than
+  // eight characters and alike in the first eight.
   static std::string KeyOf(int32_t record) {
     const uint32_t value = static_cast<uint32_t>(record % 5 == 0 ? record / 5 : record) * 2654435761u % 1000;
-    return "K" + std::to_string(value);
+    return (value % 3 == 0 ? "KEYSHEAD" : "K") + std::to_string(value);
   }
   std::string spill_ = Host("spill");
 };
