@@ -16,10 +16,7 @@ namespace {
 constexpr uint8_t kAnyFile = 0x3F;
 }  // namespace
 
-bool FileExists(std::string_view name) {
-  uint8_t attributes = 0;
-  return dos::GetAttributes(TruncateText(name, 80), attributes) == dos::kOk;
-}
+bool FileExists(std::string_view name) { return dos::Exists(TruncateText(name, 80)) == dos::kOk; }
 
 bool NameIsValid(std::string_view name) {
   dos::FindData found;

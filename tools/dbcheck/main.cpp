@@ -29,8 +29,7 @@ bool DosNameOf(const std::string& hostPath, uint8_t drive, std::string& dosName)
   const std::filesystem::path path = std::filesystem::absolute(hostPath);
   dos::MountDrive(drive, dos::MakeDirectoryDrive(path.parent_path().string()));
   dosName = std::string(1, static_cast<char>('A' + drive)) + ":\\" + cp437::FromUtf8(path.filename().string());
-  uint8_t attributes = 0;
-  return dos::GetAttributes(dosName, attributes) == dos::kOk;
+  return dos::Exists(dosName) == dos::kOk;
 }
 
 std::string MatchingIndexName(const std::string& data) {
