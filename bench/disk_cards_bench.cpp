@@ -20,9 +20,9 @@
 #include "catalogue/records.h"
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
+#include "platform/mapped_drive.h"
 #include "platform/screen.h"
 #include "screens/catalogue_files.h"
 #include "screens/config_record.h"
@@ -52,7 +52,7 @@ class TimingPresenter : public screen::HeadlessPresenter {
 
 std::vector<double> RunKarto(const std::string& directory) {
   using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   dos::SetCurrentDrive(2);
   InitRecordEngine();
   if (InitPageCache() == 0) return {};

@@ -22,8 +22,8 @@
 #include "engine/page_cache.h"
 #include "engine/record_file.h"
 #include "engine/status.h"
-#include "platform/directory_drive.h"
 #include "platform/drive.h"
+#include "platform/mapped_drive.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int32_t Deletions(int32_t records) { return records / 10; }
 
 std::vector<double> RunKarto(const std::string& directory, int32_t records) {
   using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(directory));
+  dos::MountDrive(2, dos::MakeMappedDrive(directory, false));
   InitRecordEngine();
   if (InitPageCache() == 0) return {};
   SetRecordFileExtensions("DFD", "DFI");

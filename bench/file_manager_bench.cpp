@@ -18,9 +18,9 @@
 #include "filemgr/file_manager.h"
 #include "filemgr/manager_state.h"
 #include "filemgr/panel.h"
-#include "platform/directory_drive.h"
 #include "platform/dos.h"
 #include "platform/drive.h"
+#include "platform/mapped_drive.h"
 #include "platform/screen.h"
 #include "readin/directory_tree.h"
 #include "readin/drives.h"
@@ -58,7 +58,7 @@ bool MakeFolder(const std::string& folder) {
 
 std::vector<double> RunFileManager(const std::string& folder) {
   using namespace karto;
-  dos::MountDrive(2, dos::MakeDirectoryDrive(folder));
+  dos::MountDrive(2, dos::MakeMappedDrive(folder, false));
   dos::SetCurrentDrive(2);
   SetPalette(1);
   Toolkit().soundOn = false;
