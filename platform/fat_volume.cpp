@@ -264,8 +264,7 @@ uint16_t FatVolume::ReadCluster(uint32_t cluster, uint32_t offset, void* buffer,
   if (!IsDataCluster(cluster) || offset > geometry_.ClusterBytes() ||
       length > geometry_.ClusterBytes() - offset)
     return kReadFault;
-  return image_->ReadAt(geometry_.dataOffset + uint64_t{cluster - 2} * geometry_.ClusterBytes() + offset,
-                        buffer, length);
+  return image_->ReadAt(geometry_.ClusterOffset(cluster) + offset, buffer, length);
 }
 
 uint16_t FatVolume::ReadRootRecords(std::vector<uint8_t>& records) {

@@ -78,6 +78,8 @@ struct FatGeometry {
   uint64_t rootOffset = 0;
   uint64_t dataOffset = 0;
   uint32_t ClusterBytes() const { return bytesPerSector * sectorsPerCluster; }
+  // Where a data cluster begins in the image.
+  uint64_t ClusterOffset(uint32_t cluster) const { return dataOffset + uint64_t{cluster - 2} * ClusterBytes(); }
 };
 
 class FatVolume {
