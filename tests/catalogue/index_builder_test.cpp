@@ -38,6 +38,12 @@ class IndexBuilderTest : public EngineTest {
     const uint32_t value = static_cast<uint32_t>(record % 5 == 0 ? record / 5 : record) * 2654435761u % 1000;
     return (value % 3 == 0 ? "KEYSHEAD" : "K") + std::to_string(value);
   }
+  // Begins filling index 1 of file, with runs of runLimit entries spilled to directory.
+  static bool BeginSpilling(IndexBuilder& builder, RecordFile* file, size_t runLimit, const std::string& directory) {
+    builder.SetRunLimit(runLimit);
+    builder.SetSpillDirectory(directory);
+    return builder.Begin(file, 1);
+  }
   std::string spill_ = Host("spill");
 };
 
@@ -65,9 +71,7 @@ TEST_F(IndexBuilderTest, SpilledRunsGiveTheSameIndexAsOneBatchInMemory) {
       SCOPED_TRACE(std::string(limit.name) + (duplicates ? ", equal keys allowed" : ", unique"));
       RecordFile* file = Table(kRecords, duplicates);
       IndexBuilder builder;
-      builder.SetRunLimit(limit.runLimit);
-      builder.SetSpillDirectory(spill_);
-      ASSERT_TRUE(builder.Begin(file, 1));
+      ASSERT_TRUE(BeginSpilling(builder, file, limit.runLimit, spill_));
       // Added in descending record order, so every run is out of order.
       for (int32_t record = kRecords; record >= 1; --record) builder.Add(KeyOf(record), record);
       std::vector<Entry> refused;
@@ -89,9 +93,7 @@ TEST_F(IndexBuilderTest, EqualKeysInAUniqueIndexFailTheSpilledBuildWithoutAHandl
   fs::create_directories(spill_);
   RecordFile* file = Table(20, false);
   IndexBuilder builder;
-  builder.SetRunLimit(3);
-  builder.SetSpillDirectory(spill_);
-  ASSERT_TRUE(builder.Begin(file, 1));
+  ASSERT_TRUE(BeginSpilling(builder, file, 3, spill_));
   for (int32_t record = 1; record <= 20; ++record) builder.Add("SAME", record);
   EXPECT_FALSE(builder.Finish());
   EXPECT_EQ(dbError, kDuplicateKey);
@@ -102,9 +104,7 @@ TEST_F(IndexBuilderTest, EqualKeysInAUniqueIndexFailTheSpilledBuildWithoutAHandl
 TEST_F(IndexBuilderTest, ATemporaryFileThatCannotBeMadeLosesNoEntry) {
   RecordFile* file = Table(50, true);
   IndexBuilder builder;
-  builder.SetRunLimit(4);
-  builder.SetSpillDirectory(Host("no-such-directory"));
-  ASSERT_TRUE(builder.Begin(file, 1));
+  ASSERT_TRUE(BeginSpilling(builder, file, 4, Host("no-such-directory")));
   std::vector<Entry> expected;
   for (int32_t record = 50; record >= 1; --record) {
     builder.Add(KeyOf(record), record);
@@ -120,9 +120,7 @@ TEST_F(IndexBuilderTest, ABuildGivenUpLeavesNoTemporaryFile) {
   RecordFile* file = Table(30, true);
   {
     IndexBuilder builder;
-    builder.SetRunLimit(2);
-    builder.SetSpillDirectory(spill_);
-    ASSERT_TRUE(builder.Begin(file, 1));
+    ASSERT_TRUE(BeginSpilling(builder, file, 2, spill_));
     for (int32_t record = 1; record <= 30; ++record) builder.Add(KeyOf(record), record);
     EXPECT_TRUE(fs::is_empty(spill_)) << "the temporary file must never have a name";
   }
