@@ -7,6 +7,7 @@
 #include "catalogue/error_texts.h"
 #include "catalogue/index_builder.h"
 #include "catalogue/keys.h"
+#include "catalogue/record_reader.h"
 #include "catalogue/records.h"
 #include "catalogue/tables.h"
 #include "engine/btree.h"
@@ -23,18 +24,6 @@ namespace karto {
 namespace {
 
 using KeyOfRecord = std::string (*)(const uint8_t* bytes, int criterion);
-
-// Adds the keys of one block to the builder.
-void AddBlockKeys(IndexBuilder& builder, const std::vector<uint8_t>& block, uint32_t bytes,
-                  uint32_t recordLength, int32_t& recordNumber, KeyOfRecord keyOf, int criterion) {
-  for (uint32_t offset = 0; offset + recordLength <= bytes; offset += recordLength) {
-    ++recordNumber;
-    const uint8_t* record = block.data() + offset;
-    if (RecordStatus(record) != 0) continue;
-    const std::string key = keyOf(record, criterion);
-    if (!key.empty()) builder.Add(key, recordNumber);
-  }
-}
 
 }  // namespace
 
@@ -71,19 +60,19 @@ bool FillWorkingIndex(int kind, int criterion) {
     ShowErrorText(dbError);
     return false;
   }
+  RecordReader reader(file, static_cast<int32_t>(recordLength), block);
   int32_t recordNumber = 0;
-  bool filled = DosReadAt(file, recordLength, 0, block.data());  // past the header slot
-  while (filled) {
-    const uint32_t bytes = DosReadSome(file, block.data(), static_cast<uint32_t>(block.size()));
-    if (!dbOk) {
-      filled = false;
-      break;
+  bool filled = reader.Start();
+  while (const uint8_t* record = filled ? reader.Next() : nullptr) {
+    ++recordNumber;
+    if (RecordStatus(record) == 0) {
+      const std::string key = keyOf(record, criterion);
+      if (!key.empty()) builder.Add(key, recordNumber);
     }
-    AddBlockKeys(builder, block, bytes, recordLength, recordNumber, keyOf, criterion);
-    // A short block is the end of the file; a piece of a record behind the last
-    // whole one is ignored.
-    if (bytes < block.size() || CheckAbort("Sortieren")) break;
+    // ESC is looked for once a block.
+    if (recordNumber % kFillBlockRecords == 0 && CheckAbort("Sortieren")) break;
   }
+  filled = filled && dbOk;
   if (!filled) ShowErrorText(dbError);
   ResetStatus();
   DosClose(file);
