@@ -51,11 +51,6 @@ class BatchPresenter : public screen::HeadlessPresenter {
   std::string TakeMessage() { return std::exchange(message_, std::string()); }
 
  private:
-  static std::string Trim(std::string text) {
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
   std::string message_;
 };
 
