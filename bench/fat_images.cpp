@@ -1,7 +1,8 @@
 #include "bench/fat_images.h"
 
-#include <cstdlib>
 #include <fstream>
+
+#include "bench/bench_report.h"
 
 namespace bench {
 
@@ -17,8 +18,6 @@ void WriteFiles(const std::string& directory, int count) {
 int32_t FileCount(const ImageLayout& layout) {
   return (1 + layout.topDirectories * (1 + layout.subDirectories)) * layout.filesPerDirectory;
 }
-
-bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool MakeImage(const std::string& directory, const ImageLayout& layout) {
   const std::string tree = directory + "/tree-" + layout.image;

@@ -21,8 +21,6 @@ inline constexpr ImageLayout kNestedDiskette = {"NESTED.IMG", 2880, "", 10, 10, 
 inline constexpr ImageLayout kFat16Image = {"FAT16.IMG", 65536, "-F 16", 249, 0, 40};
 
 int32_t FileCount(const ImageLayout& layout);
-// A shell command; true when it exited with 0.
-bool RunCommand(const std::string& command);
 // Makes directory/layout.image (mkfs.fat and mtools); false when that failed.
 bool MakeImage(const std::string& directory, const ImageLayout& layout);
 

@@ -50,21 +50,19 @@ namespace {
 
 constexpr int kFiles = 1000;
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 bool MakeSources(const std::string& directory) {
-  if (!Run("mkdir -p '" + directory + "/src'")) return false;
+  if (!bench::RunCommand("mkdir -p '" + directory + "/src'")) return false;
   for (int n = 0; n < kFiles; ++n) {
     std::ofstream out(directory + "/src/F" + std::to_string(n) + ".DAT", std::ios::binary);
     out << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
   }
-  return Run("touch -d '1995-05-05 12:00:00' '" + directory + "/src/'*");
+  return bench::RunCommand("touch -d '1995-05-05 12:00:00' '" + directory + "/src/'*");
 }
 
 // A fresh image with an empty FILES directory for each round.
 bool MakeImage(const std::string& image) {
-  return Run("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image + "' 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i '" +
-             image + "' ::FILES");
+  return bench::RunCommand("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image +
+                           "' 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i '" + image + "' ::FILES");
 }
 
 // One fdatasync of the image, as both sides get it for the second phase; its
@@ -83,10 +81,10 @@ double SyncImage(const std::string& image) {
 std::vector<double> Finish(const std::string& image, double copied, const std::string& listing) {
   const double sync = SyncImage(image);
   if (sync < 0) return {};
-  if (!Run("fsck.fat -n '" + image + "' >/dev/null 2>&1")) return {};
+  if (!bench::RunCommand("fsck.fat -n '" + image + "' >/dev/null 2>&1")) return {};
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
-  if (!Run("(" + mtools + "mdir -a -i '" + image + "' ::FILES | awk '/DAT/ {print $1, $2, $3}'; " + mtools +
-           "mattrib -i '" + image + "' '::FILES/*') | sort > '" + listing + "'"))
+  if (!bench::RunCommand("(" + mtools + "mdir -a -i '" + image + "' ::FILES | awk '/DAT/ {print $1, $2, $3}'; " +
+                         mtools + "mattrib -i '" + image + "' '::FILES/*') | sort > '" + listing + "'"))
     return {};
   return {copied, copied + sync};
 }
