@@ -39,4 +39,17 @@ bool MakeImage(const std::string& directory, const ImageLayout& layout) {
          RunCommand("cd '" + tree + "' && MTOOLS_SKIP_CHECK=1 mcopy -s -m -i '" + image + "' * ::/");
 }
 
+bool MakeCopySources(const std::string& folder) {
+  if (!RunCommand("mkdir -p '" + folder + "'")) return false;
+  for (int n = 0; n < kCopiedFiles; ++n)
+    std::ofstream(folder + "/F" + std::to_string(n) + ".DAT", std::ios::binary)
+        << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
+  return true;
+}
+
+bool MakeCopyTarget(const std::string& image) {
+  return RunCommand("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image +
+                    "' 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i '" + image + "' ::FILES");
+}
+
 }  // namespace bench
