@@ -204,18 +204,9 @@ uint16_t DecodeArchivalBytes(const std::vector<uint8_t>& bytes, const char* driv
                              std::shared_ptr<ImageSource>& decoded) {
   const int memory = ::memfd_create("karto-image", MFD_CLOEXEC);
   if (memory < 0) return kInsufficientMemory;
-  const uint8_t* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(memory, at, left);
-    if (n <= 0) {
-      ::close(memory);
-      return kInsufficientMemory;
-    }
-    at += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  const uint16_t error = DecodeArchival(DescriptorPath(memory), driver, decoded);
+  const uint16_t error = WriteAll(memory, bytes.data(), bytes.size())
+                             ? DecodeArchival(DescriptorPath(memory), driver, decoded)
+                             : uint16_t{kInsufficientMemory};
   ::close(memory);
   return error;
 }

@@ -243,10 +243,8 @@ class DirectoryDrive final : public Drive {
     if (const uint16_t error = LocateNewFile(path, parent, host, isNew)) return error;
     if (serial != 0 && volume_->serial != serial) return kDisketteChanged;
     if (!isNew) {
-      char* real = ::realpath(host.c_str(), nullptr);
-      if (real == nullptr) return ErrorFromErrno(errno, kPathNotFound);
-      host = real;
-      std::free(real);
+      host = RealPath(host);
+      if (host.empty()) return ErrorFromErrno(errno, kPathNotFound);
     }
     return CreateWholeHostFile(HostParent(host), host, [this, parent, attributes](const std::string& placed) {
       names_.erase(parent);

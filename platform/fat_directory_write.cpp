@@ -54,8 +54,7 @@ uint32_t ClustersFor(uint64_t bytes, uint32_t clusterBytes) {
 uint64_t FatVolume::RecordOffset(const Directory& directory, uint32_t record) const {
   if (directory.clusters.empty()) return geometry_.rootOffset + uint64_t{record} * kRecordSize;
   const uint32_t perCluster = geometry_.ClusterBytes() / kRecordSize;
-  return geometry_.dataOffset + uint64_t{directory.clusters[record / perCluster] - 2} * geometry_.ClusterBytes() +
-         uint64_t{record % perCluster} * kRecordSize;
+  return geometry_.ClusterOffset(directory.clusters[record / perCluster]) + uint64_t{record % perCluster} * kRecordSize;
 }
 
 uint16_t FatVolume::WriteImage(uint64_t offset, const void* data, std::size_t length) {

@@ -27,7 +27,7 @@ uint16_t FatVolume::WriteData(const std::vector<uint32_t>& clusters, uint64_t fr
     std::size_t run = 1;
     while (index + run < clusters.size() && clusters[index + run] == clusters[index] + run) ++run;
     const uint64_t count = std::min<uint64_t>(length, uint64_t{run} * clusterBytes - offset);
-    const uint64_t at = geometry_.dataOffset + uint64_t{clusters[index] - 2} * clusterBytes + offset;
+    const uint64_t at = geometry_.ClusterOffset(clusters[index]) + offset;
     const uint8_t* bytes = data;
     std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(count, 1 << 20));
     if (bytes == nullptr) {

@@ -54,8 +54,7 @@ uint16_t FatVolume::WriteAllPending(const std::vector<OpenEntry*>& files) {
     for (uint64_t position = file->pendingFrom; position < end;) {
       const auto offset = static_cast<uint32_t>(position % clusterBytes);
       const auto count = static_cast<uint32_t>(std::min<uint64_t>(clusterBytes - offset, end - position));
-      const uint64_t at =
-          geometry_.dataOffset + uint64_t{file->clusters[position / clusterBytes] - 2} * clusterBytes + offset;
+      const uint64_t at = geometry_.ClusterOffset(file->clusters[position / clusterBytes]) + offset;
       pieces.push_back({at, file->pending.data() + (position - file->pendingFrom), count});
       position += count;
       if (position == end && (offset + count) < clusterBytes)

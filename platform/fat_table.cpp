@@ -27,7 +27,7 @@ void FatVolume::SetFat(uint32_t cluster, uint16_t value) {
       fatBytes_[at + 1] = static_cast<uint8_t>((fatBytes_[at + 1] & 0xF0) | (v >> 8));
     }
   }
-  const std::size_t fatSize = std::size_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
+  const std::size_t fatSize = geometry_.FatCopyBytes();
   for (std::size_t copy = fatSize; copy < fatBytes_.size(); copy += fatSize)
     std::copy_n(&fatBytes_[at], 2, &fatBytes_[copy + at]);
   dirtyFrom_ = std::min(dirtyFrom_, at);
@@ -40,8 +40,7 @@ void FatVolume::SetFat(uint32_t cluster, uint16_t value) {
 // writes can leave the copies different.
 uint16_t FatVolume::FlushFat() {
   if (dirtyFrom_ >= dirtyTo_ || geometry_.fatCount == 0) return kOk;
-  const std::size_t fatSize = fatBytes_.size() / geometry_.fatCount;
-  const std::size_t span = (geometry_.fatCount - 1) * fatSize + (dirtyTo_ - dirtyFrom_);
+  const std::size_t span = (geometry_.fatCount - 1) * geometry_.FatCopyBytes() + (dirtyTo_ - dirtyFrom_);
   if (const uint16_t error = WriteImage(geometry_.fatOffset + dirtyFrom_, &fatBytes_[dirtyFrom_], span)) return error;
   dirtyFrom_ = SIZE_MAX;
   dirtyTo_ = 0;

@@ -208,7 +208,7 @@ uint16_t FatVolume::LoadFat() {
   std::vector<uint8_t>& raw = fatBytes_;
   // The first copy, all its sectors, and every other copy as the first one holds
   // it: one write from memory then carries any change into every copy.
-  const std::size_t fatSize = std::size_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
+  const std::size_t fatSize = geometry_.FatCopyBytes();
   raw.resize(fatSize * std::max<uint32_t>(geometry_.fatCount, 1));
   const uint16_t error = image_->ReadAt(geometry_.fatOffset, raw.data(), fatSize);
   if (error != kOk) return error;
@@ -264,8 +264,7 @@ uint16_t FatVolume::ReadCluster(uint32_t cluster, uint32_t offset, void* buffer,
   if (!IsDataCluster(cluster) || offset > geometry_.ClusterBytes() ||
       length > geometry_.ClusterBytes() - offset)
     return kReadFault;
-  return image_->ReadAt(geometry_.dataOffset + uint64_t{cluster - 2} * geometry_.ClusterBytes() + offset,
-                        buffer, length);
+  return image_->ReadAt(geometry_.ClusterOffset(cluster) + offset, buffer, length);
 }
 
 uint16_t FatVolume::ReadRootRecords(std::vector<uint8_t>& records) {

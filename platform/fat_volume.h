@@ -78,6 +78,10 @@ struct FatGeometry {
   uint64_t rootOffset = 0;
   uint64_t dataOffset = 0;
   uint32_t ClusterBytes() const { return bytesPerSector * sectorsPerCluster; }
+  // The bytes of one FAT copy, all its sectors; the copies lie one behind the other.
+  std::size_t FatCopyBytes() const { return std::size_t{sectorsPerFat} * bytesPerSector; }
+  // Where a data cluster begins in the image.
+  uint64_t ClusterOffset(uint32_t cluster) const { return dataOffset + uint64_t{cluster - 2} * ClusterBytes(); }
 };
 
 class FatVolume {

@@ -194,6 +194,13 @@ class SettleOnReturn {
   FileImage& image_;
 };
 
+// What every write asks first: the image is writable and still holds the
+// diskette of the volume (one stat and one read of the boot sector).
+uint16_t WritableDiskette(FileImage& image, FatVolume& volume) {
+  if (const uint16_t error = image.CheckWritable()) return error;
+  return volume.CheckBootSector();
+}
+
 // The most the files waiting to go in place together keep in memory.
 constexpr std::size_t kWaitingBytes = 4 << 20;
 
@@ -298,12 +305,8 @@ class ImageFile : public DriveFile {
   }
 
  private:
-  // Every call that writes asks first: the image is writable and still holds the
-  // diskette this file was opened on (one stat and one read of the boot sector).
-  uint16_t ReadyToWrite() {
-    if (const uint16_t error = image_->CheckWritable()) return error;
-    return volume_->CheckBootSector();
-  }
+  // Every call that writes asks first, of the diskette this file was opened on.
+  uint16_t ReadyToWrite() { return WritableDiskette(*image_, *volume_); }
 
   std::shared_ptr<FatVolume> volume_;
   std::shared_ptr<FatVolume::OpenEntry> entry_;
@@ -447,8 +450,7 @@ class ImageDrive : public Drive {
   uint16_t PlaceWaitingFiles() override {
     const uint16_t lost = std::exchange(lost_, uint16_t{kOk});
     if (!volume_ || !volume_->HasWaiting()) return lost;
-    uint16_t error = image_->CheckWritable();
-    if (error == kOk) error = volume_->CheckBootSector();
+    uint16_t error = WritableDiskette(*image_, *volume_);
     if (error != kOk) {
       Forget(kOk);  // they never go onto another diskette
       return lost != kOk ? lost : error;

@@ -128,8 +128,7 @@ class MappedDrive final : public Drive {
     inner_.reset();
   }
 
-  // Wraps a file just opened so that it keeps its drive.
-  // A file of the drive that was in place when it was opened keeps that drive
+  // Wraps a file just opened so that it keeps the drive that was in place then
   // alive when the place changes under it.
   uint16_t Keep(uint16_t error, std::unique_ptr<DriveFile>& file) {
     if (!error) file = std::make_unique<ForwardingFile>(std::move(file), inner_);

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The whole content of a file on drive A:, or the DOS error that reading it gave.
 struct ReadResult {
@@ -75,10 +65,6 @@ class PackedImages : public ::testing::Test {
           "mcopy -i " + image + " A.DAT B.DAT C.DAT ::/ && mmd -i " + image + " ::/SUB && " +
           "mcopy -i " + image + " D.DAT ::/SUB/D.DAT");
   }
-  std::string HostText(const std::string& name) const {
-    const std::vector<uint8_t> bytes = Bytes(Path(name));
-    return {bytes.begin(), bytes.end()};
-  }
 
   karto::testing::TempDir temp_{"karto-packed"};
 };
@@ -106,21 +92,21 @@ TEST_F(PackedImages, EachFormReadsLikeTheRawImageAndIsWriteProtected) {
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
       const ReadResult read = ReadWhole(std::string("A:\\") + name);
       EXPECT_EQ(read.error, dos::kOk) << name;
-      EXPECT_EQ(read.content, HostText(name)) << name;
+      EXPECT_EQ(read.content, temp_.Read(name)) << name;
     }
     EXPECT_EQ(ReadWhole("A:\\SUB\\D.DAT").content, "unten\n");
     uint64_t capacity = 0, free = 0;
     EXPECT_EQ(dos::MountedDrive(0)->SpaceInfo(capacity, free), dos::kOk);
     EXPECT_EQ(capacity, 2847u * 512);
 
-    const auto before = Bytes(Path("PACKED"));
+    const auto before = temp_.Bytes("PACKED");
     dos::Handle handle = dos::kNoHandle;
     EXPECT_EQ(dos::Create("A:\\NEU.TXT", 0, handle), dos::kWriteProtected);
     EXPECT_EQ(dos::Open("A:\\A.DAT", dos::OpenMode::kReadWrite, handle), dos::kWriteProtected);
     EXPECT_EQ(dos::Delete("A:\\A.DAT"), dos::kWriteProtected);
     EXPECT_EQ(dos::MakeDirectory("A:\\NEU"), dos::kWriteProtected);
     EXPECT_EQ(dos::MountedDrive(0)->CreateVolumeLabel("NEU"), dos::kWriteProtected);
-    EXPECT_EQ(Bytes(Path("PACKED")), before);
+    EXPECT_EQ(temp_.Bytes("PACKED"), before);
   }
 }
 
@@ -191,9 +177,9 @@ TEST_F(PackedImages, MissingAndBadSectorsAreReadErrorsOfTheFilesThatNeedThem) {
   Shell("dsktrans -itype raw -otype imd DISK.IMG DISK.IMD");
   // A 1.44 MB diskette of mformat: 1 + 2 × 9 sectors, 14 of the root; clusters of
   // one sector from 33 on. A.DAT, B.DAT and C.DAT are clusters 2, 3 and 4.
-  const std::vector<uint8_t> raw = Bytes(Path("DISK.IMG"));
+  const std::vector<uint8_t> raw = temp_.Bytes("DISK.IMG");
   ASSERT_EQ(raw[13], 1);
-  std::vector<uint8_t> imd = Bytes(Path("DISK.IMD"));
+  std::vector<uint8_t> imd = temp_.Bytes("DISK.IMD");
   const std::vector<std::size_t> records = ImdSectorRecords(imd, 18, 2);
   ASSERT_EQ(records.size(), 2880u);
   const std::size_t a = records[33], b = records[34];
@@ -204,7 +190,7 @@ TEST_F(PackedImages, MissingAndBadSectorsAreReadErrorsOfTheFilesThatNeedThem) {
   const std::size_t dataBytes = imd[b] == 1 ? 512 : 1;
   imd.erase(imd.begin() + static_cast<long>(b) + 1, imd.begin() + static_cast<long>(b + 1 + dataBytes));
   imd[b] = 0;
-  WriteBytes(Path("DAMAGED.IMD"), imd);
+  temp_.WriteBytes("DAMAGED.IMD", imd);
 
   dos::MountDrive(0, dos::MakeImageDrive(Path("DAMAGED.IMD")));
   EXPECT_EQ(LabelOfA(), "DEFEKT");
@@ -212,7 +198,7 @@ TEST_F(PackedImages, MissingAndBadSectorsAreReadErrorsOfTheFilesThatNeedThem) {
   EXPECT_EQ(ReadWhole("A:\\B.DAT").error, dos::kSectorNotFound);
   const ReadResult c = ReadWhole("A:\\C.DAT");
   EXPECT_EQ(c.error, dos::kOk);
-  EXPECT_EQ(c.content, HostText("C.DAT"));
+  EXPECT_EQ(c.content, temp_.Read("C.DAT"));
   EXPECT_EQ(ReadWhole("A:\\SUB\\D.DAT").content, "unten\n");
 }
 
@@ -224,7 +210,7 @@ TEST_F(PackedImages, DamagedPackedFilesAreAnErrorNeverACrash) {
         "dsktrans -itype raw -otype tele DISK.IMG DISK.TD0 && dsktrans -itype raw -otype copyqm DISK.IMG DISK.CQM");
   for (const char* name : {"DISK.ZIP", "DISK.IMD", "DISK.TD0", "DISK.CQM"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> whole = Bytes(Path(name));
+    const std::vector<uint8_t> whole = temp_.Bytes(name);
     std::vector<std::vector<uint8_t>> damaged;
     for (std::size_t length = 0; length < whole.size(); length += 1 + whole.size() / 40)
       damaged.emplace_back(whole.begin(), whole.begin() + static_cast<long>(length));
@@ -233,7 +219,7 @@ TEST_F(PackedImages, DamagedPackedFilesAreAnErrorNeverACrash) {
       damaged.back()[at] ^= 0x5A;
     }
     for (const auto& bytes : damaged) {
-      WriteBytes(Path("BAD"), bytes);
+      temp_.WriteBytes("BAD", bytes);
       dos::MountDrive(0, dos::MakeImageDrive(Path("BAD")));
       std::vector<dos::DirEntry> entries;
       const uint16_t error = dos::MountedDrive(0)->ListDirectory("\\", entries);
