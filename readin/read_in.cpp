@@ -148,9 +148,7 @@ ReadInResult ReadDisketteInto(char driveLetter, const DiskRecord& named) {
   result.ok = !ReadIn().readInSession.abort;
   // A directory drive does not follow links out of its folder; the user hears of them.
   if (result.ok && dos::LinksLeftOut(drive) != linksLeftOut) {
-    Beep(100, 20, Toolkit().soundOn);
-    ShowMessage(std::string("Verknüpfungen aus dem Ordner von "_cp) + driveLetter + ": hinaus nicht eingelesen",
-                Attr(attrError));
+    ShowError(std::string("Verknüpfungen aus dem Ordner von "_cp) + driveLetter + ": hinaus nicht eingelesen");
   }
   result.fileCount = ReadIn().readInSession.fileCounter;
   return finish();
