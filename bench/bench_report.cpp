@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace bench {
@@ -161,5 +162,7 @@ void RemoveDirectory(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
 }
+
+bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 }  // namespace bench

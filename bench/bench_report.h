@@ -76,4 +76,7 @@ std::vector<SideResult> RunAgainstSqlite(const Side& karto, const std::vector<Sq
 std::string MakeTemporaryDirectory(const char* prefix);
 void RemoveDirectory(const std::string& path);
 
+// A shell command; true when it exited with 0.
+bool RunCommand(const std::string& command);
+
 }  // namespace bench

@@ -69,21 +69,8 @@ std::vector<double> RunKartoReadIn(const std::string& image, const std::string& 
   return {seconds};
 }
 
-constexpr int kCopiedFiles = 1000;
-
-bool MakeSources(const std::string& folder) {
-  fs::create_directories(folder);
-  for (int n = 0; n < kCopiedFiles; ++n)
-    std::ofstream(folder + "/F" + std::to_string(n) + ".DAT", std::ios::binary)
-        << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
-  return true;
-}
-
-// A fresh 32 MB FAT16 image with an empty FILES directory.
-bool MakeCopyTarget(const std::string& image) {
-  return bench::RunCommand("mkfs.fat -C -F 16 " + Quote(image) + " 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i " +
-                           Quote(image) + " ::FILES");
-}
+using bench::kCopiedFiles;
+using bench::MakeCopyTarget;
 
 bool HoldsCopies(const std::string& image) {
   return bench::RunCommand("test \"$(MTOOLS_SKIP_CHECK=1 mdir -b -i " + Quote(image) + " ::FILES | wc -l)\" = " +
@@ -170,7 +157,7 @@ int main() {
   const int runs = bench::RunsFromEnvironment(5);
   const std::string loadBefore = LoadAverage();
   const std::string sources = images + "/src";
-  if (!MakeSources(sources)) return 1;
+  if (!bench::MakeCopySources(sources)) return 1;
   const std::vector<bench::SideResult> results =
       bench::RunSidesInTurn({[&](const std::string& directory) { return RunKartoReadIn(image, directory); },
                              [&](const std::string& directory) { return RunMdir(image, directory, true); },

@@ -1,7 +1,8 @@
 #include "bench/fat_images.h"
 
-#include <cstdlib>
 #include <fstream>
+
+#include "bench/bench_report.h"
 
 namespace bench {
 
@@ -17,8 +18,6 @@ void WriteFiles(const std::string& directory, int count) {
 int32_t FileCount(const ImageLayout& layout) {
   return (1 + layout.topDirectories * (1 + layout.subDirectories)) * layout.filesPerDirectory;
 }
-
-bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool MakeImage(const std::string& directory, const ImageLayout& layout) {
   const std::string tree = directory + "/tree-" + layout.image;
@@ -38,6 +37,19 @@ bool MakeImage(const std::string& directory, const ImageLayout& layout) {
   return RunCommand("mkfs.fat -C -n BENCH " + std::string(layout.mkfsOptions) + " '" + image + "' " +
                     std::to_string(layout.kilobytes) + " >/dev/null") &&
          RunCommand("cd '" + tree + "' && MTOOLS_SKIP_CHECK=1 mcopy -s -m -i '" + image + "' * ::/");
+}
+
+bool MakeCopySources(const std::string& folder) {
+  if (!RunCommand("mkdir -p '" + folder + "'")) return false;
+  for (int n = 0; n < kCopiedFiles; ++n)
+    std::ofstream(folder + "/F" + std::to_string(n) + ".DAT", std::ios::binary)
+        << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
+  return true;
+}
+
+bool MakeCopyTarget(const std::string& image) {
+  return RunCommand("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image +
+                    "' 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i '" + image + "' ::FILES");
 }
 
 }  // namespace bench

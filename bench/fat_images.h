@@ -21,9 +21,14 @@ inline constexpr ImageLayout kNestedDiskette = {"NESTED.IMG", 2880, "", 10, 10, 
 inline constexpr ImageLayout kFat16Image = {"FAT16.IMG", 65536, "-F 16", 249, 0, 40};
 
 int32_t FileCount(const ImageLayout& layout);
-// A shell command; true when it exited with 0.
-bool RunCommand(const std::string& command);
 // Makes directory/layout.image (mkfs.fat and mtools); false when that failed.
 bool MakeImage(const std::string& directory, const ImageLayout& layout);
+
+// The copy benches' work: kCopiedFiles files of 100 to 3,099 bytes made in
+// `folder`, to be copied onto `image`, a fresh 32 MB FAT16 image with an empty
+// FILES directory (made again over an earlier one).
+inline constexpr int kCopiedFiles = 1000;
+bool MakeCopySources(const std::string& folder);
+bool MakeCopyTarget(const std::string& image);
 
 }  // namespace bench

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/fat_images.h"
 #include "bench/key_clock.h"
 #include "filemgr/file_manager.h"
 #include "filemgr/manager_state.h"
@@ -48,23 +49,13 @@ extern char** environ;
 
 namespace {
 
-constexpr int kFiles = 1000;
+using bench::kCopiedFiles;
+using bench::MakeCopyTarget;
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
+// The sources in `directory`/src, all of one time stamp.
 bool MakeSources(const std::string& directory) {
-  if (!Run("mkdir -p '" + directory + "/src'")) return false;
-  for (int n = 0; n < kFiles; ++n) {
-    std::ofstream out(directory + "/src/F" + std::to_string(n) + ".DAT", std::ios::binary);
-    out << std::string(static_cast<size_t>(100 + (n * 37) % 3000), static_cast<char>('a' + n % 26));
-  }
-  return Run("touch -d '1995-05-05 12:00:00' '" + directory + "/src/'*");
-}
-
-// A fresh image with an empty FILES directory for each round.
-bool MakeImage(const std::string& image) {
-  return Run("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image + "' 32768 >/dev/null && MTOOLS_SKIP_CHECK=1 mmd -i '" +
-             image + "' ::FILES");
+  return bench::MakeCopySources(directory + "/src") &&
+         bench::RunCommand("touch -d '1995-05-05 12:00:00' '" + directory + "/src/'*");
 }
 
 // One fdatasync of the image, as both sides get it for the second phase; its
@@ -83,10 +74,10 @@ double SyncImage(const std::string& image) {
 std::vector<double> Finish(const std::string& image, double copied, const std::string& listing) {
   const double sync = SyncImage(image);
   if (sync < 0) return {};
-  if (!Run("fsck.fat -n '" + image + "' >/dev/null 2>&1")) return {};
+  if (!bench::RunCommand("fsck.fat -n '" + image + "' >/dev/null 2>&1")) return {};
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
-  if (!Run("(" + mtools + "mdir -a -i '" + image + "' ::FILES | awk '/DAT/ {print $1, $2, $3}'; " + mtools +
-           "mattrib -i '" + image + "' '::FILES/*') | sort > '" + listing + "'"))
+  if (!bench::RunCommand("(" + mtools + "mdir -a -i '" + image + "' ::FILES | awk '/DAT/ {print $1, $2, $3}'; " +
+                         mtools + "mattrib -i '" + image + "' '::FILES/*') | sort > '" + listing + "'"))
     return {};
   return {copied, copied + sync};
 }
@@ -94,7 +85,7 @@ std::vector<double> Finish(const std::string& image, double copied, const std::s
 std::vector<double> RunKarto(const std::string& sources, const std::string& directory, const std::string& listing) {
   using namespace karto;
   const std::string image = directory + "/karto.img";
-  if (!MakeImage(image)) return {};
+  if (!MakeCopyTarget(image)) return {};
   dos::MountDrive(2, dos::MakeMappedDrive(sources, false));
   dos::MountDrive(0, dos::MakeMappedDrive(image, false));
   dos::SetCurrentDrive(2);
@@ -123,7 +114,7 @@ std::vector<double> RunKarto(const std::string& sources, const std::string& dire
 
 std::vector<double> RunMcopy(const std::string& sources, const std::string& directory, const std::string& listing) {
   const std::string image = directory + "/mcopy.img";
-  if (!MakeImage(image)) return {};
+  if (!MakeCopyTarget(image)) return {};
   std::vector<std::string> words = {"mcopy", "-m", "-i", image};
   for (const auto& entry : std::filesystem::directory_iterator(sources)) words.push_back(entry.path().string());
   words.push_back("::FILES/");
@@ -156,7 +147,7 @@ int main() {
   const std::string sources = directory + "/src";
   std::printf("image copy: the file manager's copy of %d files of 100..3,100 bytes onto a fresh 32 MB FAT16 image, "
               "median of %d runs\n",
-              kFiles, runs);
+              kCopiedFiles, runs);
   const std::string kartoListing = directory + "/karto.lst", mcopyListing = directory + "/mcopy.lst";
   const std::vector<bench::SideResult> results = bench::RunSidesInTurn(
       {[&](const std::string& work) { return RunKarto(sources, work, kartoListing); },

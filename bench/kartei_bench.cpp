@@ -151,7 +151,7 @@ bool BuildImages(const std::string& directory) {
       "for i in $(seq 1 60); do head -c $((i * 97)) /dev/urandom > src/F$i.DAT; done && "
       "for i in $(seq 1 40); do head -c $((i * 131)) /dev/urandom > src/SUB/S$i.TXT; done && "
       "mkfs.fat -C base.img 1440 >/dev/null && mcopy -s -i base.img src/* :: >/dev/null";
-  if (std::system(make.c_str()) != 0) return false;
+  if (!bench::RunCommand(make)) return false;
   std::FILE* in = std::fopen((directory + "/base.img").c_str(), "rb");
   if (in == nullptr) return false;
   std::vector<unsigned char> image(1474560);
@@ -189,7 +189,7 @@ std::pair<bench::SideResult, bench::SideResult> MeasureInTurn(const Side& karto,
   for (int run = 0; run <= runs; ++run)
     for (int s = 0; s < 2; ++s) {
       double seconds = 0, megabytes = 0;
-      if (std::system(("cd '" + directory + "' && " + sides[s]->fresh).c_str()) != 0 ||
+      if (!bench::RunCommand("cd '" + directory + "' && " + sides[s]->fresh) ||
           !RunProgram(sides[s]->argv, directory, sides[s]->outFile, seconds, megabytes))
         return {};
       if (run == 0) continue;
@@ -225,7 +225,7 @@ void CompareReadIn(int runs) {
   const std::string count = "cd '" + directory + "' && sqlite3 peer.db 'SELECT count(*) FROM listing'";
   std::printf("rows stored by the peer: ");
   std::fflush(stdout);
-  if (std::system(count.c_str()) != 0) std::printf("?\n");
+  if (!bench::RunCommand(count)) std::printf("?\n");
   bench::RemoveDirectory(directory);
 }
 

@@ -38,7 +38,6 @@ constexpr const Layout& kDiskette = bench::kNestedDiskette;
 constexpr const Layout& kFat16 = bench::kFat16Image;
 using bench::FileCount;
 using bench::MakeImage;
-bool Run(const std::string& command) { return bench::RunCommand(command); }
 
 std::vector<double> RunKarto(const std::string& images, const std::string& directory) {
   using namespace karto;
@@ -80,7 +79,7 @@ std::vector<double> RunMdir(const std::string& images) {
   std::vector<double> times;
   for (const Layout* layout : {&kDiskette, &kFat16}) {
     const double start = bench::Seconds();
-    if (!Run(MdirCommand(images, *layout) + " >/dev/null")) return {};
+    if (!bench::RunCommand(MdirCommand(images, *layout) + " >/dev/null")) return {};
     times.push_back(bench::Seconds() - start);
   }
   return times;
@@ -182,7 +181,7 @@ int main() {
     return 1;
   }
   // The images were just written; their write-back must not fall into a phase.
-  Run("sync");
+  bench::RunCommand("sync");
   if (karto::InitPageCache() == 0) return 1;
   const int64_t pageMemory = karto::PageCacheBytes();
   karto::ReleasePageCache();

@@ -54,12 +54,13 @@ class BatchPresenter : public screen::HeadlessPresenter {
   std::string message_;
 };
 
+// An image the drives read, or a zip that may hold some; a hidden file such as
+// ".img" has no extension.
 bool IsImageName(const fs::path& path) {
+  if (!path.has_extension()) return false;
   std::string extension = path.extension().string();
   for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (const char* known : {".img", ".ima", ".vfd", ".dsk", ".flp", ".zip", ".imd", ".td0", ".cqm"})
-    if (extension == known) return true;
-  return false;
+  return extension == ".zip" || dos::HasImageExtension(path.filename().string());
 }
 
 // One diskette to read: an image file, or one image of a zip holding several.

@@ -23,6 +23,8 @@ namespace {
 constexpr std::array<std::string_view, 5> kRawExtensions = {".IMG", ".IMA", ".VFD", ".DSK", ".FLP"};
 constexpr std::array<std::string_view, 3> kArchivalExtensions = {".IMD", ".TD0", ".CQM"};
 
+}  // namespace
+
 bool HasImageExtension(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return false;
@@ -32,6 +34,8 @@ bool HasImageExtension(std::string_view name) {
   return std::any_of(kRawExtensions.begin(), kRawExtensions.end(), matches) ||
          std::any_of(kArchivalExtensions.begin(), kArchivalExtensions.end(), matches);
 }
+
+namespace {
 
 struct ZipArchive {
   zip_t* archive = nullptr;

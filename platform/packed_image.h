@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fat_volume.h"
@@ -25,6 +26,10 @@ enum class PackedForm : uint8_t { kRaw, kZip, kArchival };
 
 // The form of an image by its first bytes (a raw image starts with its boot sector).
 PackedForm PackedFormOf(const uint8_t* head, std::size_t length);
+
+// Whether a file or zip member name ends in one of the image extensions above
+// (any case); a name whose last part has no dot has none.
+bool HasImageExtension(std::string_view name);
 
 // The names of the images inside a zip, in the archive's order (as stored, "/"
 // between folders). kUnknownMedia for a file that is no zip.

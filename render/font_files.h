@@ -12,6 +12,9 @@ inline constexpr const char* kPrintFontFamily = "DejaVu Sans Mono";
 inline constexpr const char* kPrintFontMissing =
     "Schrift DejaVu Sans Mono nicht gefunden (Paket fonts-dejavu-core)";
 
+// The faces' numbering, shared by both writers: regular, bold, oblique, bold oblique.
+inline int FaceIndex(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0); }
+
 // The matched pattern (the caller destroys it), or null when the best match is
 // another family (fontconfig always answers with something).
 FcPattern* MatchPrintFont(bool bold, bool italic);

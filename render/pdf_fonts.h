@@ -1,4 +1,4 @@
-// The print font's four faces (regular, bold, oblique, bold oblique) for the PDF
+// The print font's four faces (numbered by FaceIndex, font_files.h) for the PDF
 // writer: each code page 437 byte's glyph outline read with FreeType, unscaled, and
 // written as a PDF path of a Type 3 font whose character codes are the CP437 bytes
 // themselves, so that a page's text is its bytes and only the glyphs a document uses
@@ -24,8 +24,6 @@ class PdfFonts {
 
   // False with a reason when the font is not found or cannot be read.
   bool Load(std::string& error);
-
-  static int FaceIndex(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0); }
 
   // The advance of every glyph per unit of font size (the font is monospaced).
   double advancePerEm() const { return advancePerEm_; }

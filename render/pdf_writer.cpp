@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "platform/cp437.h"
+#include "render/font_files.h"
 #include "render/output_file.h"
 #include "render/page_geometry.h"
 #include "render/page_writer.h"
@@ -206,7 +207,7 @@ class PdfWriter : public PageWriter {
       const double top = line.y * kPointsPerY;
       ForEachRun(line, [&](const PrintedChar* begin, const PrintedChar* end) {
         const uint16_t effects = begin->effects;
-        const int face = PdfFonts::FaceIndex(effects & kBold, effects & kItalic);
+        const int face = FaceIndex(effects & kBold, effects & kItalic);
         const Placement place = PlaceVertically(effects);
         const double widthPoints = begin->width * kPointsPerX;
         const double scaleX = widthPoints * place.narrowing / fonts_.advancePerEm();

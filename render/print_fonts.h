@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "render/font_files.h"
+
 namespace render {
 
 class PrintFonts {
@@ -25,7 +27,7 @@ class PrintFonts {
     cairo_font_face_t* face = nullptr;
     std::array<unsigned long, 256> glyphs{};  // 0: the face has no glyph for the byte
   };
-  const Face& Select(bool bold, bool italic) const { return faces_[(bold ? 1 : 0) + (italic ? 2 : 0)]; }
+  const Face& Select(bool bold, bool italic) const { return faces_[FaceIndex(bold, italic)]; }
 
   // The horizontal advance of a glyph per unit of font size (all glyphs share it).
   double advancePerEm() const { return advancePerEm_; }
