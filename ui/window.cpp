@@ -131,7 +131,15 @@ void SetAreaAttr(int x1, int y1, int x2, int y2, uint8_t attr) {
 }
 
 void WriteAt(int x, int y, uint8_t attr, std::string_view text) {
-  for (unsigned char ch : text) PutCell(x++, y, ch, attr);
+  // The video memory once for the whole text: a copy writes a line per file.
+  auto& bytes = screen::Video().bytes;
+  for (unsigned char ch : text) {
+    if (OnScreen(x, y)) {
+      bytes[CellOffset(x, y)] = ch;
+      bytes[CellOffset(x, y) + 1] = attr;
+    }
+    ++x;
+  }
 }
 
 void WriteCharsAt(int x, int y, std::string_view text) {
