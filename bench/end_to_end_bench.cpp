@@ -11,7 +11,13 @@
 // The file-manager copy: 1,000 small files of a C: folder, all marked with "+",
 // copied with Ins onto A:\FILES of a fresh FAT16 image, timed from the N that
 // answers "Mit Bestätigung?" to the panel drawn again without the copy window;
-// the peer is `mcopy -m` of the same files onto the same kind of image in a pane.
+// the peer is `mcopy -m` of the same files onto the same kind of image in a pane,
+// timed from the Enter that starts it (its process start, its reading of the
+// folder and of the image inside its timer, as KARTO's copy reads the panel's
+// entries and has its image open from the choice of the target). Both are
+// timed once more by a control-mode client (bench/pane_control.h), whose key
+// and looks cost microseconds instead of the milliseconds of a tmux client
+// started for each, which both sides' figures hold alike.
 //
 // The catalogue's jobs (search, list to a text file, sort) against the sqlite3
 // program: bench/catalogue_jobs.h. The first line gives the time of one look at
@@ -26,6 +32,7 @@
 #include "bench/catalogue_comparison.h"
 #include "bench/fat_images.h"
 #include "bench/pane_clock.h"
+#include "bench/pane_control.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -77,7 +84,29 @@ bool HoldsCopies(const std::string& image) {
                            std::to_string(kCopiedFiles));
 }
 
-std::vector<double> RunKartoCopy(const std::string& sources, const std::string& directory) {
+// The copy's end on KARTO's side: the panel stands again without the copy window.
+bool PanelAgain(const std::vector<std::string>& rows) {
+  return Holds(rows, "F2-Zeigen F3/9-Verz.") && !Holds(rows, "Mit Best") && !Holds(rows, "Datei            :");
+}
+
+// How a copy phase is timed: a tmux client started for the key and for each
+// look, as the other phases are, or one control-mode client that stays.
+enum class PaneClock : uint8_t { kClientPerLook, kControlMode };
+
+// The seconds from `key` to the screen that `done` holds; negative on failure.
+double TimeKey(const TmuxSession& session, PaneClock clock, const std::string& key, const bench::ScreenTest& done) {
+  if (clock == PaneClock::kClientPerLook) {
+    const double start = bench::Seconds();
+    session.Keys(key);
+    return SecondsUntilScreen(session, done, start);
+  }
+  bench::PaneControl control(session);
+  if (!control.ok()) return -1;
+  const double start = bench::Seconds();
+  control.Keys(key);
+  return control.SecondsUntil(done, start);
+}
+std::vector<double> RunKartoCopy(const std::string& sources, const std::string& directory, PaneClock clock) {
   const std::string image = directory + "/target.img";
   if (!MakeCopyTarget(image)) return {};
   const TmuxSession session(directory, KartoCommand(directory, image, sources));
@@ -98,25 +127,17 @@ std::vector<double> RunKartoCopy(const std::string& sources, const std::string& 
   if (!Shows(session, "A:\\FILES")) return {};
   session.Keys("Enter");
   if (!Shows(session, "Mit Best")) return {};
-  const double start = bench::Seconds();
-  session.Keys("N");
-  const double seconds = SecondsUntilScreen(
-      session,
-      [](const std::vector<std::string>& rows) {
-        return Holds(rows, "F2-Zeigen F3/9-Verz.") && !Holds(rows, "Mit Best") && !Holds(rows, "Datei            :");
-      },
-      start);
+  const double seconds = TimeKey(session, clock, "N", PanelAgain);
   if (seconds < 0 || !HoldsCopies(image)) return {};
   return {seconds};
 }
 
-std::vector<double> RunMcopy(const std::string& sources, const std::string& directory) {
+std::vector<double> RunMcopy(const std::string& sources, const std::string& directory, PaneClock clock) {
   const std::string image = directory + "/target.img";
   if (!MakeCopyTarget(image)) return {};
   const TmuxSession session(sources, "read go; MTOOLS_SKIP_CHECK=1 mcopy -m -i " + Quote(image) + " * ::FILES/");
-  const double start = bench::Seconds();
-  session.Keys("Enter");
-  const double seconds = SecondsUntil(session, "[exit 0]", start);
+  const double seconds =
+      TimeKey(session, clock, "Enter", [](const std::vector<std::string>& rows) { return Holds(rows, "[exit 0]"); });
   if (seconds < 0 || !HoldsCopies(image)) return {};
   return {seconds};
 }
@@ -162,8 +183,18 @@ int main() {
       bench::RunSidesInTurn({[&](const std::string& directory) { return RunKartoReadIn(image, directory); },
                              [&](const std::string& directory) { return RunMdir(image, directory, true); },
                              [&](const std::string& directory) { return RunMdir(image, directory, false); },
-                             [&](const std::string& directory) { return RunKartoCopy(sources, directory); },
-                             [&](const std::string& directory) { return RunMcopy(sources, directory); }},
+                             [&](const std::string& directory) {
+                               return RunKartoCopy(sources, directory, PaneClock::kClientPerLook);
+                             },
+                             [&](const std::string& directory) {
+                               return RunMcopy(sources, directory, PaneClock::kClientPerLook);
+                             },
+                             [&](const std::string& directory) {
+                               return RunKartoCopy(sources, directory, PaneClock::kControlMode);
+                             },
+                             [&](const std::string& directory) {
+                               return RunMcopy(sources, directory, PaneClock::kControlMode);
+                             }},
                             runs);
   bench::RemoveDirectory(images);
   for (const bench::SideResult& result : results)
@@ -181,10 +212,19 @@ int main() {
     std::printf("read-in FAT16, 10,000 files, key to finished screen (warm): karto %.3f s, %s %.3f s, ratio %.2f\n",
                 mine, peers[p], theirs, mine / theirs);
   }
-  const double mine = results[3].phaseSeconds[0], theirs = results[4].phaseSeconds[0];
-  std::printf("file-manager copy, 1,000 files onto A:\\FILES, key to finished screen (warm): karto %.3f s, "
-              "mcopy -m in the pane %.3f s, ratio %.2f\n",
-              mine, theirs, mine / theirs);
+  double controlLook = 0;
+  {
+    bench::PaneControl control(idle);
+    controlLook = control.LookSeconds(50);
+  }
+  const char* const clocks[] = {"a tmux client per key and look", "one control-mode client"};
+  for (int c = 0; c < 2; ++c) {
+    const double mine = results[3 + 2 * c].phaseSeconds[0], theirs = results[4 + 2 * c].phaseSeconds[0];
+    std::printf("file-manager copy, 1,000 files onto A:\\FILES, key to finished screen (warm), %s: karto %.4f s, "
+                "mcopy -m in the pane %.4f s, ratio %.2f\n",
+                clocks[c], mine, theirs, mine / theirs);
+  }
+  std::printf("one look through the control-mode client %.3f ms\n", controlLook * 1000);
   const bool catalogueJobs = bench::CompareCatalogueJobs(runs);
   std::printf("load average (1 min): %s before, %s after\n", loadBefore.c_str(), LoadAverage().c_str());
   return catalogueJobs ? 0 : 1;
