@@ -555,7 +555,8 @@ class DirectoryDrive final : public Drive {
       ::close(fd);
       return kAccessDenied;
     }
-    file = MakeHostFile(fd);
+    const bool readOnly = (flags & O_ACCMODE) == O_RDONLY;
+    file = MakeHostFile(fd, readOnly ? static_cast<uint64_t>(st.st_size) : UINT64_MAX);
     return kOk;
   }
 

@@ -19,7 +19,7 @@ namespace dos {
 namespace {
 class HostFile final : public DriveFile {
  public:
-  explicit HostFile(int descriptor) : fd_(descriptor) {}
+  HostFile(int descriptor, uint64_t readEnd) : fd_(descriptor), readEnd_(readEnd) {}
   ~HostFile() override { ::close(fd_); }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -34,6 +34,7 @@ class HostFile final : public DriveFile {
       if (n < 0) return ErrorFromErrno(errno, kReadFault);
       if (n == 0) break;
       transferred += static_cast<uint32_t>(n);
+      if (uint64_t{position} + transferred >= readEnd_) break;
     }
     return kOk;
   }
@@ -110,6 +111,7 @@ class HostFile final : public DriveFile {
 
  private:
   int fd_;
+  uint64_t readEnd_;  // see MakeHostFile
 };
 
 // A name beside the target that no one uses: a dot keeps it hidden from DOS
@@ -185,7 +187,9 @@ class WholeHostFile final : public ForwardingFile {
 
 }  // namespace
 
-std::unique_ptr<DriveFile> MakeHostFile(int descriptor) { return std::make_unique<HostFile>(descriptor); }
+std::unique_ptr<DriveFile> MakeHostFile(int descriptor, uint64_t readEnd) {
+  return std::make_unique<HostFile>(descriptor, readEnd);
+}
 
 uint16_t CreateWholeHostFile(const std::string& folder, const std::string& target,
                              std::function<void(const std::string&)> placed, std::unique_ptr<DriveFile>& file) {

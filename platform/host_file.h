@@ -1,6 +1,7 @@
 // An open host file as a DOS drive file.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +11,11 @@
 namespace dos {
 
 // Takes over the descriptor. Reads and writes are positioned; a full disk ends a
-// write short instead of failing it, as DOS reports a full disk.
-std::unique_ptr<DriveFile> MakeHostFile(int descriptor);
+// write short instead of failing it, as DOS reports a full disk. `readEnd`, for
+// a file opened to be read: its size as a stat just after the open showed it; a
+// read that reaches it ends there instead of asking once more for the end (a
+// short read elsewhere, as a network file system may give, reads on).
+std::unique_ptr<DriveFile> MakeHostFile(int descriptor, uint64_t readEnd = UINT64_MAX);
 
 // A new file for the host path `target` in the host folder `folder` that takes
 // that name only when it is closed, replacing the file there then, so that a copy

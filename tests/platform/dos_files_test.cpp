@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,25 @@ TEST_F(DosFiles, OpenModesAndErrors) {
   EXPECT_EQ(Read(99, &c, 1, n), kInvalidHandle);
   EXPECT_EQ(Seek(-1, 0, SeekOrigin::kBegin, position), kInvalidHandle);
   EXPECT_EQ(Close(3), kInvalidHandle);
+}
+
+// A file opened to be read knows its size from the open, where a read may stop;
+// bytes another program adds behind that end are read all the same.
+TEST_F(DosFiles, AReadGoesPastTheSizeAtTheOpenWhenTheFileGrew) {
+  tree.Write("grows.txt", "first");
+  Handle h = kNoHandle;
+  ASSERT_EQ(Open("GROWS.TXT", OpenMode::kRead, h), kOk);
+  {
+    std::ofstream more(tree / "grows.txt", std::ios::app);
+    more << " and then more";
+  }
+  std::string out(100, '\0');
+  uint32_t n = 0;
+  ASSERT_EQ(Read(h, out.data(), static_cast<uint32_t>(out.size()), n), kOk);
+  EXPECT_EQ(out.substr(0, n), "first and then more");
+  ASSERT_EQ(Read(h, out.data(), static_cast<uint32_t>(out.size()), n), kOk);
+  EXPECT_EQ(n, 0u);
+  ASSERT_EQ(Close(h), kOk);
 }
 
 TEST_F(DosFiles, HandlesRunOutWithTooManyOpenFiles) {
