@@ -109,16 +109,17 @@ void CopyMarkedFiles(FileManagerState& state) {
   const std::string directory = CurrentDirectory();
   std::vector<char> buffer;
   int32_t remaining = state.panel.marked;
+  // One look at each drive serves the checks and opens of the files copied
+  // between two showings of the screen (the copies are written, and the image
+  // looked at afresh, as they go in place before it is shown); none lasts across
+  // a question or a message, while which the user may change the diskette.
+  std::optional<dos::CheckScope> oneLook(std::in_place);
   for (const PanelEntry& entry : state.panel.entries) {
     if (remaining <= 0) break;
     if (!entry.marked || entry.IsDirectory()) continue;
     ShowCopyValue(13, entry.name);
     const std::string source = dos::JoinPath(directory, entry.name);
     const std::string destination = dos::JoinPath(*target, entry.name);
-    // One look at each drive serves the checks and the opening of this file's
-    // copy (each write still looks afresh); none lasts across the question, while
-    // which the user may change the diskette.
-    std::optional<dos::CheckScope> oneLook(std::in_place);
     if (dos::SameFile(source, destination)) {
       oneLook.reset();
       if (PlaceWaitingCopies()) ShowErrorText(kSameFile);
@@ -128,24 +129,29 @@ void CopyMarkedFiles(FileManagerState& state) {
       oneLook.reset();
       if (!PlaceWaitingCopies()) break;
       const int answer = AskChoice(25, 14, "Überschreiben?"_cp, kAnswerYes, 2, false);
+      oneLook.emplace();
       if (answer == kAnswerEscape) break;
       if (answer != kAnswerYes) {
         --remaining;
         continue;
       }
-      oneLook.emplace();
     }
     const CopyResult result = CopyOneFile(source, destination, serial, buffer, Placing::kWithOthers);
-    oneLook.reset();
     if (result.stage != CopyResult::kDone) {
+      oneLook.reset();
       if (PlaceWaitingCopies() && (result.error != dos::kFileNotOpen || result.stage != CopyResult::kOpenSource))
         ShowErrorText(result.error);
       break;
     }
     --remaining;
     // ESC is looked for as often as the screen is shown.
-    if (screen::RefreshDue() && (!PlaceWaitingCopies() || CheckAbort("Kopieren"))) break;
+    if (screen::RefreshDue()) {
+      oneLook.reset();
+      if (!PlaceWaitingCopies() || CheckAbort("Kopieren")) break;
+      oneLook.emplace();
+    }
   }
+  oneLook.reset();
   // After a failure shown above nothing waits any more.
   PlaceWaitingCopies();
   // The panel is not read again: the marks stay for a copy elsewhere.

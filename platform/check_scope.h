@@ -2,9 +2,10 @@
 // services it uses. The call opens a CheckScope; a drive keeps what it found in
 // a CheckMemo and answers a second look within the same scope from it. Outside
 // every scope each look is taken afresh. A caller that makes a quick run of calls
-// for one purpose (the checks and opens of one file's copy) may open one scope
-// around them all, never one that lasts while the user is asked something; the
-// writes into an image look at it afresh whatever scope is open. The DOS services
+// for one purpose (the checks and opens of the files a copy makes between two
+// showings of the screen) may open one scope around them all, never one that
+// lasts while the user is asked something or shown a result; the writes into an
+// image look at it afresh whatever scope is open. The DOS services
 // run on one thread; a scope belongs to the thread that opened it, so that a drive
 // that is not mounted may be read on another thread (kartei reads images ahead)
 // without meeting it.

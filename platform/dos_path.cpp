@@ -1,7 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <vector>
-
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/drive_table.h"
@@ -11,22 +9,22 @@ namespace dos {
 namespace {
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
-// Cuts a part to 8.3 and checks its characters; "." and ".." pass unchanged.
-bool NormalisePart(std::string_view part, bool wildcards, std::string& out) {
-  if (part == "." || part == "..") {
-    out = part;
-    return true;
-  }
+// Appends "\" and a part cut to 8.3 in upper case to `path`, checking its
+// characters; false for a part that cannot be a name. Built in place: every
+// file a copy makes resolves its names several times.
+bool AppendPart(std::string_view part, bool wildcards, std::string& path) {
   const auto dot = part.find('.');
-  std::string base(part.substr(0, dot));
-  std::string ext = dot == std::string_view::npos ? std::string() : std::string(part.substr(dot + 1));
-  if (base.empty() || ext.find('.') != std::string::npos) return false;
-  for (const std::string* piece : {&base, &ext})
-    for (char c : *piece)
+  const std::string_view base = part.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : part.substr(dot + 1);
+  if (base.empty() || ext.find('.') != std::string_view::npos) return false;
+  for (const std::string_view piece : {base, ext})
+    for (char c : piece)
       if (!IsNameChar(c) && !(wildcards && IsWildcard(c))) return false;
-  if (base.size() > 8) base.resize(8);
-  if (ext.size() > 3) ext.resize(3);
-  out = UpperCase(ext.empty() ? base : base + "." + ext);
+  path += '\\';
+  for (char c : base.substr(0, 8)) path += UpperCaseChar(c);
+  if (ext.empty()) return true;
+  path += '.';
+  for (char c : ext.substr(0, 3)) path += UpperCaseChar(c);
   return true;
 }
 }  // namespace
@@ -43,38 +41,30 @@ uint16_t ResolvePath(std::string_view name, ResolvedPath& resolved, bool wildcar
   }
   if (!IsDriveMapped(drive)) return kInvalidDrive;
 
-  std::vector<std::string> parts;
+  // Built as "\A\B", the root left empty until the end.
+  std::string path;
   const bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
   if (!absolute) {
     const std::string& current = CurrentDirectoryOf(drive);
-    for (std::size_t start = 1; start < current.size();) {
-      const auto end = current.find('\\', start);
-      parts.push_back(current.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
+    if (current.size() > 1) path = current;
   }
   std::size_t pos = absolute ? 1 : 0;
   while (pos < name.size()) {
     std::size_t end = name.find_first_of("\\/", pos);
     if (end == std::string_view::npos) end = name.size();
-    const std::string_view raw = name.substr(pos, end - pos);
+    const std::string_view part = name.substr(pos, end - pos);
     pos = end + 1;
-    if (raw.empty()) return kPathNotFound;  // "A\\B"
-    std::string part;
-    if (!NormalisePart(raw, wildcards && end == name.size(), part)) return kPathNotFound;
+    if (part.empty()) return kPathNotFound;  // "A\\B"
     if (part == ".") continue;
     if (part == "..") {
-      if (parts.empty()) return kPathNotFound;
-      parts.pop_back();
+      if (path.empty()) return kPathNotFound;
+      path.erase(path.rfind('\\'));
       continue;
     }
-    parts.push_back(std::move(part));
+    if (!AppendPart(part, wildcards && end == name.size(), path)) return kPathNotFound;
   }
   resolved.drive = drive;
-  resolved.path.clear();
-  for (const auto& part : parts) resolved.path += "\\" + part;
-  if (resolved.path.empty()) resolved.path = "\\";
+  resolved.path = path.empty() ? "\\" : std::move(path);
   return kOk;
 }
 

@@ -78,18 +78,26 @@ uint16_t FatVolume::WriteRecord(Directory& directory, uint32_t record, const uin
     if (const uint16_t error = WriteImage(offset, bytes, kRecordSize)) return error;
   }
   std::memcpy(&directory.records[std::size_t{record} * kRecordSize], bytes, kRecordSize);
+  if (bytes[kNameAt] == kDeleted) directory.noneDeletedBefore = std::min(directory.noneDeletedBefore, record);
   return kOk;
+}
+
+void FatVolume::Directory::MarkDeleted(uint32_t record) {
+  records[std::size_t{record} * kRecordSize] = kDeleted;
+  noneDeletedBefore = std::min(noneDeletedBefore, record);
 }
 
 uint16_t FatVolume::FreeRecord(uint32_t directoryCluster, uint32_t& record) {
   Directory* directory = nullptr;
   if (const uint16_t error = ReadDirectory(directoryCluster, directory)) return error;
-  for (uint32_t r = 0; r < directory->endMark; ++r) {
+  for (uint32_t r = directory->noneDeletedBefore; r < directory->endMark; ++r) {
     if (directory->records[std::size_t{r} * kRecordSize] == kDeleted) {
+      directory->noneDeletedBefore = r;
       record = r;
       return kOk;
     }
   }
+  directory->noneDeletedBefore = directory->endMark;
   const auto count = static_cast<uint32_t>(directory->records.size() / kRecordSize);
   // Behind a broken chain the end mark is what keeps the directory readable.
   const bool keepEndMark = directory->brokenChain && directory->endMark + 1 >= count;
@@ -144,7 +152,7 @@ uint16_t FatVolume::EraseLongName(const Slot& slot) {
     uint8_t* raw = &directory->records[std::size_t{r} * kRecordSize];
     if (raw[0] == kDeleted || !IsLongNameRecord(raw[kAttributesAt])) break;
     if (const uint16_t error = WriteImage(RecordOffset(*directory, r), &kDeleted, 1)) return error;
-    raw[0] = kDeleted;
+    directory->MarkDeleted(r);
   }
   return kOk;
 }
@@ -156,7 +164,7 @@ uint16_t FatVolume::EraseEntry(const Slot& slot) {
   Directory* directory = nullptr;
   if (const uint16_t error = ReadDirectory(slot.directory, directory)) return error;
   if (const uint16_t error = WriteImage(slot.recordOffset, &kDeleted, 1)) return error;
-  directory->records[std::size_t{slot.record} * kRecordSize] = kDeleted;
+  directory->MarkDeleted(slot.record);
   ListRecord(*directory, slot.record);
   return kOk;
 }

@@ -161,15 +161,14 @@ uint16_t FatVolume::DropHeld(OpenEntry& file) {
   if (const uint16_t error = ReadDirectory(file.slot.directory, directory)) return error;
   // The record as on the image: the end mark again where nothing stands behind
   // it, else a deleted entry, so that no end mark hides the entries behind it.
-  uint8_t& first = directory->records[std::size_t{file.slot.record} * kRecordSize];
   if (held->second.onImage == 0x00 && directory->endMark == file.slot.record + 1) {
-    first = 0x00;
+    directory->records[std::size_t{file.slot.record} * kRecordSize] = 0x00;
     directory->endMark = file.slot.record;
   } else {
     if (held->second.onImage == 0x00) {
       if (const uint16_t error = WriteImage(file.slot.recordOffset, &kDeleted, 1)) return error;
     }
-    first = kDeleted;
+    directory->MarkDeleted(file.slot.record);
   }
   ListRecord(*directory, file.slot.record);
   held_.erase(held);

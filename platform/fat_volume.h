@@ -216,6 +216,11 @@ class FatVolume {
     std::unordered_multimap<std::string, uint32_t> recordsByName;
     uint32_t endMark = 0;            // first record of 00h (or the record count)
     bool brokenChain = false;        // the chain breaks behind the end mark
+    // No record before this one is a deleted entry: where the search for a free
+    // record starts, so that a run of new files does not scan the directory
+    // from its start for each.
+    uint32_t noneDeletedBefore = 0;
+    void MarkDeleted(uint32_t record);
   };
   FatVolume(std::shared_ptr<ImageSource> image, const FatGeometry& geometry)
       : image_(std::move(image)), geometry_(geometry) {}

@@ -514,8 +514,11 @@ class ImageDrive : public Drive {
       error = Mount(volume);
     }
     if (error != kOk) return error;
-    // The stat of the Check serves unless KARTO has written since (within one
-    // scope of checks).
+    // The stat of the Check serves unless KARTO has written since; then a stat
+    // taken now serves in its place for the rest of the scope of checks (a copy
+    // whose directory grows writes within the scope of many files).
+    if (seenSettled_ != image_->Settled() && checked_.Current() && ::stat(hostPath_.c_str(), &seen_) == 0)
+      seenSettled_ = image_->Settled();
     return image_->CheckWritable(seenSettled_ == image_->Settled() ? &seen_ : nullptr);
   }
 

@@ -635,6 +635,67 @@ TEST_F(ImageWriteTest, AnotherProgramsWriteBetweenOwnChangesIsNoticed) {
 // A file made by CreateWhole is on the image only once it is closed: until then
 // the tools see nothing of it (KARTO lists it), and dropped it leaves nothing, not
 // even a lost cluster. An old file of its name goes at once.
+// A new entry takes the first free record of its directory, as DOS gives it:
+// each way an entry goes (deleted, a whole file dropped, a long name erased with
+// its entry) frees its record for the next new one, wherever the search for
+// free records stood.
+TEST_F(ImageWriteTest, ANewEntryTakesTheFirstFreeRecord) {
+  Mount(MakeImage("free.img", "-F 12", 1440));
+  ASSERT_EQ(dos::MakeDirectory("A:\\SUB"), dos::kOk);
+  // A file with a long name beside the ones KARTO makes: its records go with it.
+  const fs::path longName = temp_ / "Long file name.txt";
+  std::ofstream(longName) << "long";
+  CommandOutput("mcopy -i '" + image_ + "' '" + longName.string() + "' ::SUB/");
+  Mount(image_);  // read afresh
+  const auto listed = [] {
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(dos::MountedDrive(0)->ListDirectory("\\SUB", entries), dos::kOk);
+    std::string names;
+    for (const dos::DirEntry& entry : entries)
+      if (entry.name != "." && entry.name != "..") names += (names.empty() ? "" : " ") + entry.name;
+    return names;
+  };
+  const auto whole = [](const std::string& path, bool keep) {
+    dos::Handle handle = dos::kNoHandle;
+    if (const uint16_t error = dos::CreateWhole(path, 0, 0, handle)) return error;
+    return keep ? dos::Close(handle) : dos::Discard(handle);
+  };
+  for (const char* name : {"B.TXT", "C.TXT", "D.TXT", "E.TXT"}) ASSERT_EQ(Put(std::string("A:\\SUB\\") + name, name), dos::kOk);
+  ASSERT_EQ(listed(), "LONGFI~1.TXT B.TXT C.TXT D.TXT E.TXT");
+  struct Step {
+    const char* what;
+    std::function<uint16_t()> change;
+    const char* listing;
+  };
+  const Step steps[] = {
+      {"delete C", [] { return dos::Delete("A:\\SUB\\C.TXT"); }, "LONGFI~1.TXT B.TXT D.TXT E.TXT"},
+      {"delete E", [] { return dos::Delete("A:\\SUB\\E.TXT"); }, "LONGFI~1.TXT B.TXT D.TXT"},
+      {"X into C's record", [] { return Put("A:\\SUB\\X.TXT", "x"); }, "LONGFI~1.TXT B.TXT X.TXT D.TXT"},
+      {"Y into E's record", [] { return Put("A:\\SUB\\Y.TXT", "y"); }, "LONGFI~1.TXT B.TXT X.TXT D.TXT Y.TXT"},
+      {"Z at the end", [] { return Put("A:\\SUB\\Z.TXT", "z"); }, "LONGFI~1.TXT B.TXT X.TXT D.TXT Y.TXT Z.TXT"},
+      {"delete the long name", [] { return dos::Delete("A:\\SUB\\LONGFI~1.TXT"); },
+       "B.TXT X.TXT D.TXT Y.TXT Z.TXT"},
+      {"L into its first record", [] { return Put("A:\\SUB\\L.TXT", "l"); }, "L.TXT B.TXT X.TXT D.TXT Y.TXT Z.TXT"},
+      // Two records of the long name and its entry.
+      {"M into its next", [] { return Put("A:\\SUB\\M.TXT", "m"); }, "L.TXT M.TXT B.TXT X.TXT D.TXT Y.TXT Z.TXT"},
+      {"N into its entry's", [] { return Put("A:\\SUB\\N.TXT", "n"); },
+       "L.TXT M.TXT N.TXT B.TXT X.TXT D.TXT Y.TXT Z.TXT"},
+      {"delete X", [] { return dos::Delete("A:\\SUB\\X.TXT"); }, "L.TXT M.TXT N.TXT B.TXT D.TXT Y.TXT Z.TXT"},
+      {"a whole file dropped from X's record", [&] { return whole("A:\\SUB\\W.TXT", false); },
+       "L.TXT M.TXT N.TXT B.TXT D.TXT Y.TXT Z.TXT"},
+      {"a whole file kept there", [&] { return whole("A:\\SUB\\V.TXT", true); },
+       "L.TXT M.TXT N.TXT B.TXT V.TXT D.TXT Y.TXT Z.TXT"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(step.change(), dos::kOk);
+    EXPECT_EQ(listed(), step.listing);
+  }
+  EXPECT_EQ(Joined(FsckComplaints(image_)), "");
+  Mount(image_);  // the image says the same
+  EXPECT_EQ(listed(), steps[std::size(steps) - 1].listing);
+}
+
 TEST_F(ImageWriteTest, WholeFileIsOnTheImageOnlyWhenClosed) {
   Mount(MakeImage("whole.img", "-F 12", 1440));
   const std::string old = Pattern(4000, 31), fresh = Pattern(9000, 32);
