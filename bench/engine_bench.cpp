@@ -4,6 +4,9 @@
 // index, and the deletion of a tenth of the records with their keys. Both sides
 // make the inserts and the deletions durable at the end of their phase (KARTO's
 // flush, SQLite's commit with synchronous=FULL) and get the same page memory.
+// KARTO's lookups take the pages the cache misses from a read-only mapping of
+// the index file, as the mmap peers take theirs; the mapped pages count in the
+// peak memory of both.
 // The cost per operation is also printed for 100,000 and 4,000,000 records
 // (arguments: the record counts to run, the first one compared in full). The
 // program's search and sort at the same three sizes, with their peak memory, are

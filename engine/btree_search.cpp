@@ -13,7 +13,8 @@ bool PushPath(SectionHeader& s, int32_t page, uint8_t item) {
   return true;
 }
 
-bool SearchPath(RecordFile* file, int index, int32_t& recordNumber, const uint8_t* key, bool& found) {
+bool SearchPath(RecordFile* file, int index, int32_t& recordNumber, const uint8_t* key, bool& found,
+                PageAccess access) {
   SectionHeader& s = file->sections[index];
   const bool duplicates = s.allowDuplicates != 0;
   s.positionValid = 0;
@@ -22,7 +23,7 @@ bool SearchPath(RecordFile* file, int index, int32_t& recordNumber, const uint8_
   int32_t page = s.rootPage;
   while (page != 0 && !found) {
     if (!PushPath(s, page, 0)) return false;
-    PageBuffer* buffer = GetPage(file, page, index);
+    PageBuffer* buffer = GetPage(file, page, index, access);
     if (buffer == nullptr) return false;
     PageView view(buffer->page.get(), s.keyLength);
     // The search's steps each wait for the one before; asking for all of the
@@ -53,7 +54,7 @@ bool Descend(RecordFile* file, int index, int32_t& recordNumber, const StoredKey
   ResetStatus();
   SectionHeader& s = file->sections[index];
   bool found = false;
-  if (!SearchPath(file, index, recordNumber, key.bytes, found)) return false;
+  if (!SearchPath(file, index, recordNumber, key.bytes, found, PageAccess::kScattered)) return false;
   if (!found)
     while (s.pathDepth > 0 && s.path[s.pathDepth - 1].item == 0) --s.pathDepth;
   s.positionValid = 1;

@@ -142,6 +142,15 @@ bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buf
   return true;
 }
 
+bool DosReadScattered(DosFileHandle& file, int64_t position, uint32_t length, void* buffer) {
+  if (position < 0 || position + length > std::numeric_limits<int32_t>::max()) return Fail(kShortRead);
+  uint32_t transferred = 0;
+  if (!Check(Call::kRead, dos::ReadScattered(file.handle, static_cast<uint32_t>(position), buffer, length,
+                                             transferred)))
+    return false;
+  return transferred == length || Fail(kShortRead);
+}
+
 void DosWillRead(DosFileHandle& file, int64_t position, uint32_t length) {
   if (position < 0 || position > std::numeric_limits<uint32_t>::max()) return;
   dos::WillRead(file.handle, static_cast<uint32_t>(position), length);

@@ -44,6 +44,8 @@ bool DosWriteExact(DosFileHandle& file, const void* buffer, uint32_t length);
 // Seek, then transfer exactly; positions past what a DOS seek can reach fail
 // like a short transfer.
 bool DosReadAt(DosFileHandle& file, int64_t position, uint32_t length, void* buffer);
+// The same for one of many reads scattered over a large file (dos::ReadScattered).
+bool DosReadScattered(DosFileHandle& file, int64_t position, uint32_t length, void* buffer);
 bool DosWriteAt(DosFileHandle& file, int64_t position, uint32_t length, const void* buffer);
 // A hint that the bytes are read soon (dos::WillRead); it never fails and leaves
 // the status alone.

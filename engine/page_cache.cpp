@@ -280,7 +280,7 @@ void ReleasePageCache() {
 
 int64_t PageCacheBytes() { return cache ? cache->budget : 0; }
 
-PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
+PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index, PageAccess access) {
   if (!cache) return Fail(kTooFewPageBuffers), nullptr;
   const SectionHeader& section = file->sections[index];
   if (pageNumber < 1 || pageNumber > section.slotsUsed) return Fail(kIndexPageDamaged), nullptr;
@@ -296,8 +296,9 @@ PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index) {
   const int b = TakeBuffer(section.slotSize);
   if (b < 0) return nullptr;
   PageBuffer& buffer = cache->buffers[b];
-  if (!DosReadAt(file->indexFile, PagePosition(file, index, pageNumber),
-                 static_cast<uint32_t>(section.slotSize), buffer.page.get())) {
+  const auto read = access == PageAccess::kScattered ? DosReadScattered : DosReadAt;
+  if (!read(file->indexFile, PagePosition(file, index, pageNumber), static_cast<uint32_t>(section.slotSize),
+            buffer.page.get())) {
     // A page the header counts lies inside the file: a short read means the file
     // was cut while open.
     if (dbError == kShortRead) Fail(kIndexPageDamaged);

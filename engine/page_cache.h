@@ -39,9 +39,17 @@ struct PageBuffer {
   PageView view() { return PageView(page.get(), owner->sections[indexNumber].keyLength); }
 };
 
+// How a page the cache misses is read. A lookup's pages lie scattered over the
+// index file and come from a read-only mapping of it where the drive has one,
+// sparing a system call each (the pages stay resident until the pair closes).
+// Walks, whose read-ahead serves them, and changes read through the file, so
+// that a search or read-in keeps to the memory of the cache.
+enum class PageAccess : uint8_t { kThroughFile, kScattered };
+
 // The buffer holding the page (read on a miss and checked for damage: 10150), or
 // nullptr with the failure recorded.
-PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index);
+PageBuffer* GetPage(RecordFile* file, int32_t pageNumber, int index,
+                    PageAccess access = PageAccess::kThroughFile);
 // A buffer for a newly allocated page (from the free chain or a new frame).
 PageBuffer* NewPage(RecordFile* file, int index, int32_t& pageNumber);
 inline void MarkPageDirty(PageBuffer* buffer) { buffer->dirty = true; }

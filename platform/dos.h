@@ -111,6 +111,10 @@ uint16_t CloseToPlaceLater(Handle handle);
 uint16_t PlaceClosedFiles();
 // A short count at the end of the file is not an error.
 uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred);
+// Not a DOS service: a Seek to `position` and a Read, for reads scattered over a
+// large file (a drive that can takes them from a read-only mapping; see
+// DriveFile::ReadScattered).
+uint16_t ReadScattered(Handle handle, uint32_t position, void* buffer, uint32_t length, uint32_t& transferred);
 // Writing 0 bytes cuts the file at the current position, as DOS does.
 uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& transferred);
 uint16_t Seek(Handle handle, int32_t offset, SeekOrigin origin, uint32_t& position);

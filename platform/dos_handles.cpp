@@ -182,16 +182,32 @@ uint16_t Discard(Handle handle) {
   return open->drive->DeleteFile(*open->wholePath);
 }
 
-uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred) {
+namespace {
+using DriveRead = uint16_t (DriveFile::*)(uint32_t, void*, uint32_t, uint32_t&);
+
+// A read from `position` (the file position when none is given), which moves the
+// file position past the bytes read.
+uint16_t ReadThrough(Handle handle, const uint32_t* position, DriveRead read, void* buffer, uint32_t length,
+                     uint32_t& transferred) {
   transferred = 0;
   const auto& open = Lookup(handle);
   if (!open) return kInvalidHandle;
   if (open->mode == OpenMode::kWrite) return kAccessDenied;
   if (const uint16_t error = Inject(Operation::kRead, handle)) return error;
+  if (position != nullptr) open->position = *position;
   if (length == 0) return kOk;
-  const uint16_t error = open->file->ReadAt(open->position, buffer, Room(open->position, length), transferred);
+  const uint16_t error = (open->file.get()->*read)(open->position, buffer, Room(open->position, length), transferred);
   open->position += transferred;
   return error;
+}
+}  // namespace
+
+uint16_t Read(Handle handle, void* buffer, uint32_t length, uint32_t& transferred) {
+  return ReadThrough(handle, nullptr, &DriveFile::ReadAt, buffer, length, transferred);
+}
+
+uint16_t ReadScattered(Handle handle, uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) {
+  return ReadThrough(handle, &position, &DriveFile::ReadScattered, buffer, length, transferred);
 }
 
 uint16_t Write(Handle handle, const void* buffer, uint32_t length, uint32_t& transferred) {

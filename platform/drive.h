@@ -44,6 +44,13 @@ class DriveFile {
  public:
   virtual ~DriveFile() = default;
   virtual uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) = 0;
+  // Reads as ReadAt does, for reads scattered over a large file: a place that
+  // can takes the bytes from a read-only mapping of the file, which spares the
+  // system call of each read, while the pages read stay in the program's
+  // resident memory until the file is closed.
+  virtual uint16_t ReadScattered(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) {
+    return ReadAt(position, buffer, length, transferred);
+  }
   virtual uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length,
                            uint32_t& transferred) = 0;
   virtual uint16_t Size(uint32_t& size) = 0;

@@ -19,6 +19,9 @@ class ForwardingFile : public DriveFile {
   uint16_t ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
     return file_->ReadAt(position, buffer, length, transferred);
   }
+  uint16_t ReadScattered(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
+    return file_->ReadScattered(position, buffer, length, transferred);
+  }
   uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
     return file_->WriteAt(position, buffer, length, transferred);
   }

@@ -13,6 +13,7 @@
 #include "platform/forwarding_file.h"
 #include "platform/host_errors.h"
 #include "platform/host_lock.h"
+#include "platform/read_mapping.h"
 
 namespace dos {
 
@@ -39,6 +40,12 @@ class HostFile final : public DriveFile {
     return kOk;
   }
 
+  uint16_t ReadScattered(uint32_t position, void* buffer, uint32_t length, uint32_t& transferred) override {
+    if (!mapping_.Copy(fd_, position, buffer, length)) return ReadAt(position, buffer, length, transferred);
+    transferred = length;
+    return kOk;
+  }
+
   uint16_t WriteAt(uint32_t position, const void* buffer, uint32_t length, uint32_t& transferred) override {
     transferred = 0;
     const auto* bytes = static_cast<const char*>(buffer);
@@ -51,6 +58,7 @@ class HostFile final : public DriveFile {
       if (n == 0) break;
       transferred += static_cast<uint32_t>(n);
     }
+    mapping_.Wrote(uint64_t{position} + transferred);
     return kOk;
   }
 
@@ -63,6 +71,7 @@ class HostFile final : public DriveFile {
 
   uint16_t Truncate(uint32_t size) override {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno, kWriteFault);
+    mapping_.Cut(size);
     return kOk;
   }
 
@@ -112,6 +121,7 @@ class HostFile final : public DriveFile {
  private:
   int fd_;
   uint64_t readEnd_;  // see MakeHostFile
+  ReadMapping mapping_;  // ReadScattered's; it outlives the descriptor harmlessly
 };
 
 // A name beside the target that no one uses: a dot keeps it hidden from DOS

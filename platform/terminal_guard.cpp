@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/read_mapping.h"
+
 namespace screen {
 
 namespace {
@@ -46,6 +48,9 @@ void InstallHandlersOnce() {
       // A signal the caller chose to ignore stays ignored.
       if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
     }
+    // The handler that keeps a file cut short under a mapping from ending the
+    // program stays in front; other bus errors still reach this one.
+    dos::InstallMappedReadGuard();
     std::atexit(OnExit);
     return true;
   }();

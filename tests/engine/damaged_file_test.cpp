@@ -1,6 +1,8 @@
 // Damaged pairs: every damage gives an engine code (at open or at the first
 // operation that meets it), the structure checker names it, and nothing crashes,
 // hangs or reads past a buffer.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -168,6 +170,46 @@ TEST_F(DamagedFileTest, EachDamageHasItsCodeAndIsFoundByTheChecker) {
     EXPECT_FALSE(CheckRecordFileNamed("C:\\SOUND").empty());
     EXPECT_EQ(Workout(), damage.code);
   }
+}
+
+// Lookups read the pages they miss from a mapping of the index file: one cut by
+// another program while the pair is open gives the damage code, not a crash.
+class CutWhileOpenTest : public EngineTest {
+ protected:
+  int CacheBuffers() const override { return kMinPageBuffers; }
+};
+
+TEST_F(CutWhileOpenTest, LookupsInAnIndexCutUnderThemGiveTheDamageCode) {
+  // 3,000 keys of 20 characters: some 70 pages, far more than the cache holds.
+  RecordFile* file = Create("CUT", 21, {{20, 0}});
+  const std::vector<uint8_t> record(21, 0);
+  const auto key = [](int n) { return "KEY-" + std::to_string(n * 7919 % 3000 + 100000); };
+  for (int n = 1; n <= 3000; ++n) {
+    int32_t number = 0;
+    InsertRecord(file, number, record.data());
+    InsertKey(file, 1, number, key(n));
+    ASSERT_TRUE(dbOk) << dbError;
+  }
+  FlushRecordFile(file);
+  for (int n = 1; n <= 3000; ++n) {
+    int32_t number = 0;
+    FindExactKey(file, 1, number, key(n));
+    ASSERT_TRUE(dbOk) << n << ": " << dbError;
+    ASSERT_EQ(number, n);
+  }
+  ASSERT_EQ(::truncate(Host("CUT.IDX").c_str(), static_cast<off_t>(HostBytes("CUT.IDX").size() / 3)), 0);
+  int damaged = 0;
+  for (int n = 1; n <= 3000; ++n) {
+    int32_t number = 0;
+    FindExactKey(file, 1, number, key(n));
+    if (dbOk) {
+      EXPECT_EQ(number, n);
+    } else {
+      EXPECT_EQ(dbError, kIndexPageDamaged) << n;
+      ++damaged;
+    }
+  }
+  EXPECT_GT(damaged, 1000);
 }
 
 TEST_F(DamagedFileTest, ALoopingRecordChainNeverHandsOutARecordInUse) {
