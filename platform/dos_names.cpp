@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
+#include <array>
 
 namespace dos {
 
@@ -18,9 +19,14 @@ std::string UpperCase(std::string_view text) {
 }
 
 bool IsNameChar(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b <= 0x20 || b == 0x7F || b == 0xFF) return false;
-  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+  // One table for all: every name a copy resolves is checked character by character.
+  static constexpr std::array<bool, 256> kNameChars = [] {
+    std::array<bool, 256> chars{};
+    for (int b = 0x21; b < 0xFF; ++b) chars[static_cast<std::size_t>(b)] = b != 0x7F;
+    for (char special : std::string_view("\"*+,./:;<=>?[\\]|")) chars[static_cast<unsigned char>(special)] = false;
+    return chars;
+  }();
+  return kNameChars[static_cast<unsigned char>(c)];
 }
 
 bool IsShortName(std::string_view name) {

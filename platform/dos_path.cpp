@@ -20,11 +20,14 @@ bool AppendPart(std::string_view part, bool wildcards, std::string& path) {
   for (const std::string_view piece : {base, ext})
     for (char c : piece)
       if (!IsNameChar(c) && !(wildcards && IsWildcard(c))) return false;
+  const std::size_t start = path.size();
   path += '\\';
-  for (char c : base.substr(0, 8)) path += UpperCaseChar(c);
-  if (ext.empty()) return true;
-  path += '.';
-  for (char c : ext.substr(0, 3)) path += UpperCaseChar(c);
+  path += base.substr(0, 8);
+  if (!ext.empty()) {
+    path += '.';
+    path += ext.substr(0, 3);
+  }
+  for (std::size_t i = start + 1; i < path.size(); ++i) path[i] = UpperCaseChar(path[i]);
   return true;
 }
 }  // namespace
@@ -50,8 +53,8 @@ uint16_t ResolvePath(std::string_view name, ResolvedPath& resolved, bool wildcar
   }
   std::size_t pos = absolute ? 1 : 0;
   while (pos < name.size()) {
-    std::size_t end = name.find_first_of("\\/", pos);
-    if (end == std::string_view::npos) end = name.size();
+    std::size_t end = pos;
+    while (end < name.size() && name[end] != '\\' && name[end] != '/') ++end;
     const std::string_view part = name.substr(pos, end - pos);
     pos = end + 1;
     if (part.empty()) return kPathNotFound;  // "A\\B"
