@@ -14,10 +14,10 @@
 // the peer is `mcopy -m` of the same files onto the same kind of image in a pane,
 // timed from the Enter that starts it (its process start, its reading of the
 // folder and of the image inside its timer, as KARTO's copy reads the panel's
-// entries and has its image open from the choice of the target). Both are
-// timed once more by a control-mode client (bench/pane_control.h), whose key
-// and looks cost microseconds instead of the milliseconds of a tmux client
-// started for each, which both sides' figures hold alike.
+// entries and has its image open from the choice of the target). Both sides are
+// also timed through one tmux client in control mode (bench/pane_control.h):
+// its key and looks cost microseconds, where a tmux client started for each
+// costs milliseconds, alike on both sides, which draws the ratio towards 1.
 //
 // The catalogue's jobs (search, list to a text file, sort) against the sqlite3
 // program: bench/catalogue_jobs.h. The first line gives the time of one look at
@@ -106,6 +106,7 @@ double TimeKey(const TmuxSession& session, PaneClock clock, const std::string& k
   control.Keys(key);
   return control.SecondsUntil(done, start);
 }
+
 std::vector<double> RunKartoCopy(const std::string& sources, const std::string& directory, PaneClock clock) {
   const std::string image = directory + "/target.img";
   if (!MakeCopyTarget(image)) return {};
@@ -179,23 +180,14 @@ int main() {
   const std::string loadBefore = LoadAverage();
   const std::string sources = images + "/src";
   if (!bench::MakeCopySources(sources)) return 1;
-  const std::vector<bench::SideResult> results =
-      bench::RunSidesInTurn({[&](const std::string& directory) { return RunKartoReadIn(image, directory); },
-                             [&](const std::string& directory) { return RunMdir(image, directory, true); },
-                             [&](const std::string& directory) { return RunMdir(image, directory, false); },
-                             [&](const std::string& directory) {
-                               return RunKartoCopy(sources, directory, PaneClock::kClientPerLook);
-                             },
-                             [&](const std::string& directory) {
-                               return RunMcopy(sources, directory, PaneClock::kClientPerLook);
-                             },
-                             [&](const std::string& directory) {
-                               return RunKartoCopy(sources, directory, PaneClock::kControlMode);
-                             },
-                             [&](const std::string& directory) {
-                               return RunMcopy(sources, directory, PaneClock::kControlMode);
-                             }},
-                            runs);
+  std::vector<bench::Side> sides = {[&](const std::string& directory) { return RunKartoReadIn(image, directory); },
+                                    [&](const std::string& directory) { return RunMdir(image, directory, true); },
+                                    [&](const std::string& directory) { return RunMdir(image, directory, false); }};
+  for (const PaneClock clock : {PaneClock::kClientPerLook, PaneClock::kControlMode}) {
+    sides.push_back([&, clock](const std::string& directory) { return RunKartoCopy(sources, directory, clock); });
+    sides.push_back([&, clock](const std::string& directory) { return RunMcopy(sources, directory, clock); });
+  }
+  const std::vector<bench::SideResult> results = bench::RunSidesInTurn(sides, runs);
   bench::RemoveDirectory(images);
   for (const bench::SideResult& result : results)
     if (!result.ok) {
