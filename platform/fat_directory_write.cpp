@@ -61,6 +61,7 @@ uint16_t FatVolume::WriteImage(uint64_t offset, const void* data, std::size_t le
   if (writeFailed_) return kWriteFault;
   if (bootSectorFirst_) {
     bootSectorFirst_ = false;
+    if (const uint16_t error = image_->CheckInPlace()) return error;
     if (const uint16_t error = CheckBootSector()) return error;
   }
   const uint16_t error = image_->WriteAt(offset, data, length);

@@ -46,6 +46,9 @@ class ImageSource {
   virtual uint16_t ReadAt(uint64_t offset, void* buffer, std::size_t length) = 0;
   // kWriteProtected when the image cannot be written.
   virtual uint16_t WriteAt(uint64_t offset, const void* buffer, std::size_t length) = 0;
+  // kOk while the image can be written and is still the diskette it was, as a
+  // look at its host file now shows it; a source without one has nothing to show.
+  virtual uint16_t CheckInPlace() { return kOk; }
 };
 
 // An image held in memory (fuzzing, tests of odd images).
@@ -187,8 +190,10 @@ class FatVolume {
   // kOk while the image's boot sector (its BPB and serial number) is still the one
   // that was loaded; kDisketteChanged when another diskette's image stands there.
   uint16_t CheckBootSector();
-  // While one lives, the volume's first write looks at the boot sector first and
-  // writes nothing on another diskette: for a change that mostly writes nothing.
+  // While one lives, the volume's first write looks at the image first (its host
+  // file afresh, ImageSource::CheckInPlace, and its boot sector) and writes
+  // nothing on another diskette: for a change that mostly writes nothing, whose
+  // checks before may have been answered from an earlier look.
   class BootSectorFirst {
    public:
     explicit BootSectorFirst(FatVolume& volume) : volume_(volume) { volume_.bootSectorFirst_ = true; }

@@ -72,6 +72,8 @@ class FileImage : public ImageSource {
     return kOk;
   }
 
+  uint16_t CheckInPlace() override { return CheckWritable(); }
+
   uint16_t WriteAt(uint64_t offset, const void* buffer, std::size_t length) override {
     if (const uint16_t injected = InjectedFault(Operation::kImageWrite)) return injected;
     // Each change asked CheckWritable before its first write.
@@ -382,8 +384,9 @@ class ImageDrive : public Drive {
   uint16_t CreateWholeFile(const std::string& path, uint8_t attributes, uint32_t serial,
                            std::unique_ptr<DriveFile>& file) override {
     // The next file of a run: the files waiting before it stay waiting. Mostly
-    // it writes nothing now: the boot sector is looked at before a first write,
-    // if any (an old file of that name taken off, the directory grown).
+    // it writes nothing now: the image file and its boot sector are looked at
+    // afresh before a first write, if any (an old file of that name taken off,
+    // the directory grown).
     std::shared_ptr<FatVolume> volume;
     if (const uint16_t error = MountForWriting(volume, false)) return error;
     const SettleOnReturn settle(*image_);

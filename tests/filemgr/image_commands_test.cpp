@@ -276,6 +276,47 @@ TEST_F(ImageCommandsTest, AnotherDisketteInTheMiddleOfACopyIsNeverWritten) {
   }
 }
 
+// The same diskette changed elsewhere (its boot sector as it was) put in just
+// before the create that grows the target directory by a cluster: the copy
+// stops with its message, and the image put in stays byte for byte as it was.
+int createsLeft = 0;
+TEST_F(ImageCommandsTest, ADirectoryGrownForACopyNeverGrowsAnotherImage) {
+  // SUB's one cluster of 16 records holds ".", ".." and 13 files: ONE.TXT takes
+  // the last record, TWO.TXT needs a new cluster.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int n = 0; n < 13; ++n) files.emplace_back("SUB/F" + std::to_string(n) + ".TXT", "f");
+  targetImage = MakeImage("disk.img", {"1.44 MB", "-F 12 -i 12345678", 1440}, files);
+  const std::string other = Host("other.img");
+  std::filesystem::copy_file(targetImage, other);
+  drive_.Write("ELSE.TXT", "else");
+  Run("mcopy -i " + Quoted(other) + " " + Quoted(Host("ELSE.TXT")) + " ::/ELSE.TXT");
+  otherDiskette = karto::testing::ReadFile(other);
+  drive_.Write("ONE.TXT", "1");
+  drive_.Write("TWO.TXT", "2");
+  dos::MountDrive(0, dos::MakeImageDrive(targetImage));
+  ScanDrives();
+  ReadAndMark({"ONE.TXT", "TWO.TXT"});
+  Type("A");
+  Press(screen::kBiosEnd);  // SUB, the last directory of the tree
+  Press(screen::kBiosEnter);
+  Type("N");
+  keys->PushWhenWaiting(screen::kBiosEnter);  // the message
+  createsLeft = 2;
+  dos::SetFaultInjector([](dos::Operation operation, dos::Handle) {
+    if (operation == dos::Operation::kCreate && --createsLeft == 0)
+      std::ofstream(targetImage, std::ios::binary | std::ios::trunc) << otherDiskette;
+    return uint16_t{dos::kOk};
+  });
+  CopyMarkedFiles(state_);
+  dos::SetFaultInjector(nullptr);
+  ASSERT_EQ(createsLeft, 0);
+  bool told = false;
+  for (const screen::VideoMemory& video : keys->shown)
+    told = told || RowOf(video, 25).find("Diskette während des Schreibens gewechselt!"_cp) != std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(karto::testing::ReadFile(targetImage) == otherDiskette);
+}
+
 TEST_F(ImageCommandsTest, DeleteOnAWriteProtectedImageDeletesNothing) {
   const std::string image = MakeImage("disk.img", {"1.44 MB", "-F 12", 1440}, {{"KEEP.TXT", "k"}});
   ::chmod(image.c_str(), 0444);
