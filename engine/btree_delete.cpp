@@ -102,7 +102,7 @@ void DeleteKey(RecordFile* file, int index, int32_t recordNumber, std::string_vi
 
   bool found = false;
   int32_t searched = recordNumber;
-  const bool searchedOk = SearchPath(file, index, searched, key.bytes, found);
+  const bool searchedOk = SearchPath(file, index, searched, key.bytes, found, PageAccess::kScattered);
   s.positionValid = 0;
   if (!searchedOk) return;
   if (!found) return void(Fail(kDeleteKeyNotFound));

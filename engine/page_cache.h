@@ -39,11 +39,12 @@ struct PageBuffer {
   PageView view() { return PageView(page.get(), owner->sections[indexNumber].keyLength); }
 };
 
-// How a page the cache misses is read. A lookup's pages lie scattered over the
-// index file and come from a read-only mapping of it where the drive has one,
-// sparing a system call each (the pages stay resident until the pair closes).
-// Walks, whose read-ahead serves them, and changes read through the file, so
-// that a search or read-in keeps to the memory of the cache.
+// How a page the cache misses is read. The pages of a lookup (and of a deletion,
+// which looks its entry up first) lie scattered over the index file and come
+// from a read-only mapping of it where the drive has one, sparing a system call
+// each (the pages stay resident until the pair closes). Walks, whose read-ahead
+// serves them, and insertions read through the file, so that a search or a
+// read-in keeps to the memory of the cache.
 enum class PageAccess : uint8_t { kThroughFile, kScattered };
 
 // The buffer holding the page (read on a miss and checked for damage: 10150), or
