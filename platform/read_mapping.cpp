@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,11 +41,6 @@ bool GuardedCopy(void* to, const void* from, std::size_t length) {
   return true;
 }
 
-std::size_t PageRounded(uint64_t length) {
-  const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-  return static_cast<std::size_t>((length + page - 1) / page * page);
-}
-
 }  // namespace
 
 void InstallMappedReadGuard() {
@@ -65,27 +59,22 @@ ReadMapping::~ReadMapping() {
   if (base_ != nullptr) ::munmap(const_cast<uint8_t*>(base_), mappedLength_);
 }
 
-void ReadMapping::Wrote(uint64_t end) {
-  if (sizeKnown_) knownSize_ = std::max(knownSize_, end);
-}
+void ReadMapping::Wrote(uint64_t end) { knownSize_ = std::max(knownSize_, end); }
 
-void ReadMapping::Cut(uint64_t size) {
-  if (sizeKnown_) knownSize_ = std::min(knownSize_, size);
-}
+void ReadMapping::Cut(uint64_t size) { knownSize_ = std::min(knownSize_, size); }
 
 // Maps at least `end` bytes of the file: twice what was mapped before, so that
 // a growing file is mapped again seldom. Bytes beyond the file's end are mapped
 // but never copied.
 bool ReadMapping::Reach(int descriptor, uint64_t end) {
-  if (end > knownSize_ || !sizeKnown_) {
+  if (end > knownSize_) {
     struct stat st {};
     if (::fstat(descriptor, &st) != 0) return false;
     knownSize_ = static_cast<uint64_t>(st.st_size);
-    sizeKnown_ = true;
     if (end > knownSize_) return false;
   }
   if (end <= mappedLength_) return true;
-  const std::size_t length = PageRounded(std::max<uint64_t>(knownSize_, 2 * uint64_t{mappedLength_}));
+  const auto length = static_cast<std::size_t>(std::max<uint64_t>(knownSize_, 2 * uint64_t{mappedLength_}));
   if (base_ != nullptr) ::munmap(const_cast<uint8_t*>(base_), mappedLength_);
   base_ = nullptr;
   mappedLength_ = 0;
@@ -101,12 +90,10 @@ bool ReadMapping::Reach(int descriptor, uint64_t end) {
 }
 
 bool ReadMapping::Copy(int descriptor, uint64_t position, void* buffer, std::size_t length) {
-  if (unavailable_ || length == 0) return false;
-  const uint64_t end = position + length;
-  if ((!sizeKnown_ || end > knownSize_ || end > mappedLength_) && !Reach(descriptor, end)) return false;
+  if (unavailable_ || length == 0 || !Reach(descriptor, position + length)) return false;
   if (GuardedCopy(buffer, base_ + position, length)) return true;
   // Cut short under the mapping: the size must be looked at again.
-  sizeKnown_ = false;
+  knownSize_ = 0;
   return false;
 }
 

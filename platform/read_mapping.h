@@ -32,8 +32,10 @@ class ReadMapping {
 
   const uint8_t* base_ = nullptr;
   std::size_t mappedLength_ = 0;
-  uint64_t knownSize_ = 0;  // the file's size as this program last saw it
-  bool sizeKnown_ = false;
+  // The bytes the file is known to hold, from its size as last looked at and
+  // this program's writes and cuts since; 0 until it is looked at, and again
+  // after a cut by another program.
+  uint64_t knownSize_ = 0;
   bool unavailable_ = false;  // the system refused to map the file
 };
 
