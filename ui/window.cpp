@@ -57,12 +57,14 @@ std::size_t CellOffset(int x, int y) {
   return static_cast<std::size_t>(rowOffsets[y] + (x - 1) * 2);
 }
 
-void PutCell(int x, int y, uint8_t ch, uint8_t attr) {
+// A cell of video memory looked up once by a caller that writes many.
+void PutCellIn(screen::VideoMemory& video, int x, int y, uint8_t ch, uint8_t attr) {
   if (!OnScreen(x, y)) return;
-  auto& bytes = screen::Video().bytes;
-  bytes[CellOffset(x, y)] = ch;
-  bytes[CellOffset(x, y) + 1] = attr;
+  video.bytes[CellOffset(x, y)] = ch;
+  video.bytes[CellOffset(x, y) + 1] = attr;
 }
+
+void PutCell(int x, int y, uint8_t ch, uint8_t attr) { PutCellIn(screen::Video(), x, y, ch, attr); }
 
 void PutChar(int x, int y, uint8_t ch) {
   if (OnScreen(x, y)) screen::Video().bytes[CellOffset(x, y)] = ch;
@@ -132,14 +134,8 @@ void SetAreaAttr(int x1, int y1, int x2, int y2, uint8_t attr) {
 
 void WriteAt(int x, int y, uint8_t attr, std::string_view text) {
   // The video memory once for the whole text: a copy writes a line per file.
-  auto& bytes = screen::Video().bytes;
-  for (unsigned char ch : text) {
-    if (OnScreen(x, y)) {
-      bytes[CellOffset(x, y)] = ch;
-      bytes[CellOffset(x, y) + 1] = attr;
-    }
-    ++x;
-  }
+  screen::VideoMemory& video = screen::Video();
+  for (unsigned char ch : text) PutCellIn(video, x++, y, ch, attr);
 }
 
 void WriteCharsAt(int x, int y, std::string_view text) {
