@@ -79,7 +79,7 @@ uint16_t FatVolume::WriteRecord(Directory& directory, uint32_t record, const uin
     if (const uint16_t error = WriteImage(offset, bytes, kRecordSize)) return error;
   }
   std::memcpy(&directory.records[std::size_t{record} * kRecordSize], bytes, kRecordSize);
-  if (bytes[kNameAt] == kDeleted) directory.noneDeletedBefore = std::min(directory.noneDeletedBefore, record);
+  if (bytes[kNameAt] == kDeleted) directory.MarkDeleted(record);
   return kOk;
 }
 
