@@ -9,10 +9,24 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-double SecondsUntilScreen(const TmuxSession& session, const ScreenTest& done, double start) {
+double SecondsUntilLooked(const PaneLook& look, const ScreenTest& done, double start) {
   while (Seconds() - start < kPaneTimeLimit)
-    if (done(session.Rows())) return Seconds() - start;
+    if (done(look())) return Seconds() - start;
   return -1;
+}
+
+double MedianLookSeconds(const PaneLook& look, int looks) {
+  std::vector<double> times;
+  for (int n = 0; n < looks; ++n) {
+    const double start = Seconds();
+    (void)look();
+    times.push_back(Seconds() - start);
+  }
+  return Median(times);
+}
+
+double SecondsUntilScreen(const TmuxSession& session, const ScreenTest& done, double start) {
+  return SecondsUntilLooked([&session] { return session.Rows(); }, done, start);
 }
 
 bool Holds(const std::vector<std::string>& rows, const std::string& text) {
@@ -42,13 +56,7 @@ bool HoldsInRows(const std::vector<std::string>& rows, const std::vector<std::st
 }
 
 double CaptureSeconds(const TmuxSession& session, int looks) {
-  std::vector<double> times;
-  for (int look = 0; look < looks; ++look) {
-    const double start = Seconds();
-    (void)session.Rows();
-    times.push_back(Seconds() - start);
-  }
-  return Median(times);
+  return MedianLookSeconds([&session] { return session.Rows(); }, looks);
 }
 
 std::string KartoCommand(const std::string& directory, const std::string& driveMap, const std::string& folder,

@@ -16,6 +16,14 @@ namespace bench {
 inline constexpr double kPaneTimeLimit = 120;
 
 using ScreenTest = std::function<bool(const std::vector<std::string>& rows)>;
+// One look at the pane's rows (CP437), by whichever client the bench uses.
+using PaneLook = std::function<std::vector<std::string>()>;
+
+// The seconds from `start` until `done` holds for what `look` shows, or a
+// negative number after the time limit.
+double SecondsUntilLooked(const PaneLook& look, const ScreenTest& done, double start);
+// The median time of one look, over `looks` of them.
+double MedianLookSeconds(const PaneLook& look, int looks);
 
 // The seconds from `start` until `done` holds for the pane's rows (CP437), or a
 // negative number after the time limit.

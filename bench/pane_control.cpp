@@ -96,19 +96,11 @@ std::vector<std::string> PaneControl::Rows() {
 }
 
 double PaneControl::SecondsUntil(const ScreenTest& done, double start) {
-  while (ok() && Seconds() - start < kPaneTimeLimit)
-    if (done(Rows())) return Seconds() - start;
-  return -1;
+  return ok() ? SecondsUntilLooked([this] { return Rows(); }, done, start) : -1;
 }
 
 double PaneControl::LookSeconds(int looks) {
-  std::vector<double> times;
-  for (int look = 0; look < looks; ++look) {
-    const double start = Seconds();
-    (void)Rows();
-    times.push_back(Seconds() - start);
-  }
-  return Median(times);
+  return MedianLookSeconds([this] { return Rows(); }, looks);
 }
 
 }  // namespace bench
